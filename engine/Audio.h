@@ -1,0 +1,53 @@
+// The audio player: one looping background track at a time and preloaded effects with pitch,
+// pan and gain. It also keeps what it played since the last take (for dumps and tests).
+// A missing file logs one line and stays silent.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioEngine {
+public:
+    static AudioEngine& getInstance();
+    // Decodes an effect now so that playing it costs nothing later.
+    void preloadEffect(const std::string& file);
+    // Plays an effect once; returns a channel, -1 when nothing plays (no audio, missing file).
+    // The play is recorded either way.
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                   float pan = 0.0f, float gain = 1.0f);
+    void stopAllEffects();
+    // Starts a track, replacing the current one.
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    // Stops the track (its data stays loaded).
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    // The track playing (file name), if any.
+    std::optional<std::string> currentMusic() const { return music_; }
+
+    struct PlayedEffect {
+        std::string file;
+        float pitch, pan, gain;
+    };
+    // The effects played since the last call, in order; clears the record.
+    std::vector<PlayedEffect> takePlayedEffects();
+    // The preload order so far.
+    const std::vector<std::string>& preloaded() const { return preloadOrder_; }
+    // Forgets everything (tests).
+    void reset();
+
+private:
+    uint32_t effectId(const std::string& file);
+    std::map<std::string, uint32_t> effects_;
+    std::vector<std::string> preloadOrder_;
+    std::vector<PlayedEffect> played_;
+    std::optional<std::string> music_;
+    bool paused_ = false;
+};
+
+}  // namespace engine

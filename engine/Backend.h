@@ -1,0 +1,120 @@
+// The engine's only door to the machine. A platform (SDL on the desktop) implements these
+// interfaces and installs them with setBackend(); any of them may be absent (null), in which
+// case the engine still runs: nothing is drawn, heard or decoded.
+// Pixel coordinates here have their origin at the top left, y down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace engine {
+
+// Straight-alpha RGBA, 8 bits a channel, rows top to bottom.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
+    const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+// A textured quad. Corners are target pixels; `src` is in texels (top-left origin). When
+// `rotated`, the texels of `src` hold the picture turned 90 degrees clockwise (as packers
+// store rotated frames) and the backend turns it back.
+struct QuadCommand {
+    uint32_t texture = 0;  // 0: a flat quad of `color`
+    Rect src;
+    bool rotated = false;
+    Vec2 topLeft, topRight, bottomLeft, bottomRight;
+    Color4B color;  // tint and opacity
+};
+
+struct Vertex {
+    Vec2 position;  // target pixels
+    Vec2 texCoord;  // 0..1
+    Color4B color;
+};
+
+class GraphicsBackend {
+public:
+    virtual ~GraphicsBackend() = default;
+    // Size of the render target in pixels.
+    virtual int targetWidth() const = 0;
+    virtual int targetHeight() const = 0;
+    // Decodes a picture file (PNG, JPEG). False when it cannot be read.
+    virtual bool loadImage(const std::string& path, Image& out) = 0;
+    // Uploads a picture; returns a handle, 0 on failure.
+    virtual uint32_t createTexture(const Image& image) = 0;
+    virtual void destroyTexture(uint32_t texture) = 0;
+    // Starts a frame cleared to `clear`.
+    virtual void beginFrame(Color4B clear) = 0;
+    virtual void drawQuad(const QuadCommand& quad) = 0;
+    // Triangles (three vertices each) of one texture (0: untextured).
+    virtual void drawTriangles(uint32_t texture, const std::vector<Vertex>& vertices) = 0;
+    // Ends the frame (presents it on a window).
+    virtual void endFrame() = 0;
+    // The last finished frame.
+    virtual bool readPixels(Image& out) = 0;
+};
+
+class FontBackend {
+public:
+    virtual ~FontBackend() = default;
+    // Opens a TrueType file at a pixel size; 0 on failure.
+    virtual uint32_t openFont(const std::string& path, int pixelSize) = 0;
+    virtual void closeFont(uint32_t font) = 0;
+    // Line metrics in pixels.
+    virtual int ascent(uint32_t font) = 0;
+    virtual int descent(uint32_t font) = 0;  // negative or zero
+    virtual int lineSkip(uint32_t font) = 0;
+    // Advance width of a UTF-8 run, in pixels.
+    virtual int measure(uint32_t font, const std::string& utf8) = 0;
+    // Renders one line (no wrapping): white glyphs, coverage in alpha. With outlinePixels > 0
+    // the glyphs are drawn grown by that many pixels (the outline shape). The image is
+    // lineSkip high (or the outlined height) and measure() wide (plus 2 * outline).
+    virtual bool renderLine(uint32_t font, const std::string& utf8, int outlinePixels,
+                            Image& out) = 0;
+};
+
+// Decoded 16-bit stereo PCM at the output rate, for tests and the mixer.
+struct Pcm {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  // interleaved
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Decodes an effect file into memory; 0 on failure.
+    virtual uint32_t loadEffect(const std::string& path) = 0;
+    virtual void unloadEffect(uint32_t effect) = 0;
+    // Plays an effect once (or looping). pitch 1 = as recorded (2 = an octave up, half as
+    // long); pan -1 (left) to 1 (right); gain 1 = full, louder values are clamped by the
+    // mixer. Returns a channel handle, -1 when nothing plays.
+    virtual int playEffect(uint32_t effect, float pitch, float pan, float gain, bool loop) = 0;
+    virtual void stopEffect(int channel) = 0;
+    virtual void stopAllEffects() = 0;
+    // The samples an effect plays at a pitch (resampled and cached per pitch step).
+    virtual const Pcm* effectPcm(uint32_t effect, float pitch) = 0;
+    // Starts a music file, replacing the current one. False when it cannot be opened.
+    virtual bool playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() const = 0;
+};
+
+struct Backend {
+    GraphicsBackend* graphics = nullptr;
+    FontBackend* fonts = nullptr;
+    AudioBackend* audio = nullptr;
+};
+
+// Installs the platform's implementations (not owned). Call before creating textures.
+void setBackend(const Backend& backend);
+const Backend& backend();
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// The director owns the running scene, the scheduler, the action manager and the event
+// dispatcher, and runs one frame per frame(dt) call: pending scene change, schedules,
+// actions, drawing, then the autorelease pool drain.
+#pragma once
+
+#include <memory>
+
+#include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
+#include "engine/Types.h"
+#include "engine/View.h"
+
+namespace engine {
+
+class Scene;
+
+class Director {
+public:
+    static Director* getInstance();
+    // Tears everything down (tests); the next getInstance() makes a new director.
+    static void reset();
+
+    View* getView() const { return view_.get(); }
+    void setView(View* view);
+    // The design area (1136 x 640 in the game); zero before a view exists.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    Size getWinSize() const { return getVisibleSize(); }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+    void setClearColor(Color4B c) { clear_ = c; }
+
+    // Starts the first scene.
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the start of the next frame, without a transition.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_.get(); }
+
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &actions_; }
+    EventDispatcher* getEventDispatcher() { return &events_; }
+
+    // One frame of dt seconds. Draws only when `draw` and a graphics backend exist.
+    void frame(float dt, bool draw = true);
+    // Draws the running scene now.
+    void drawScene();
+    unsigned long getTotalFrames() const { return frames_; }
+    // Seconds of frame time since start.
+    double getTotalTime() const { return time_; }
+
+private:
+    Director() = default;
+    void applyPendingScene();
+    RefPtr<View> view_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    double interval_ = 1.0 / 60;
+    bool stats_ = false;
+    Color4B clear_ = Color4B::BLACK;
+    unsigned long frames_ = 0;
+    double time_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Delivers touches, keys and custom events to listeners. Touches go first to the menus
+// (topmost first); a touch that begins on a visible, enabled menu item is swallowed by that
+// menu for its whole life. The remaining touches of each phase go to the all-at-once
+// listeners in order of fixed priority (lower first; equal priorities in order of addition).
+// Listeners may be added or removed while an event is being delivered.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Event.h"
+
+namespace engine {
+
+class Menu;
+
+class EventDispatcher {
+public:
+    // Adds a listener (retained) that is always active.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    // Adds a listener active only while `node` is running.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    // Removes every listener of every kind (menus keep their own touch routing).
+    void removeAllEventListeners();
+    size_t listenerCount() const;
+
+    // Menus register themselves while they run.
+    void addMenu(Menu* menu);
+    void removeMenu(Menu* menu);
+
+    // Touch phases, with locations already in design points.
+    void dispatchTouchesBegan(const std::vector<Touch>& touches);
+    void dispatchTouchesMoved(const std::vector<Touch>& touches);
+    void dispatchTouchesEnded(const std::vector<Touch>& touches);
+    void dispatchTouchesCancelled(const std::vector<Touch>& touches);
+    void dispatchKeyReleased(KeyCode key);
+    void dispatchKeyPressed(KeyCode key);
+    // Delivers a custom event to the listeners of that name, in order of priority.
+    void dispatchCustomEvent(const std::string& name, void* data = nullptr);
+
+private:
+    enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
+    void dispatchTouches(Phase phase, const std::vector<Touch>& touches);
+    std::vector<EventListener*> sorted(EventListener::Type type) const;
+    bool isActive(const EventListener* l) const;
+    std::vector<EventListener*> listeners_;
+    std::vector<Menu*> menus_;
+    struct Claim {
+        int touchId;
+        Menu* menu;
+    };
+    std::vector<Claim> claims_;
+    std::vector<Touch> active_;  // touches currently down, with their start locations
+    unsigned nextOrder_ = 0;
+};
+
+}  // namespace engine

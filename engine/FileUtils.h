@@ -1,0 +1,35 @@
+// File lookup: a name is tried under each search path of each resource root, in order
+// (a root, then root/<search path>...), then as given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+    // Folders that hold the resources (the build's resource folder on the desktop).
+    void setResourceRoots(const std::vector<std::string>& roots) { roots_ = roots; }
+    const std::vector<std::string>& getResourceRoots() const { return roots_; }
+    // Sub-folders tried under every root before the root itself ("iphonehd" in the game).
+    void setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // The full path of an existing file, or "" when none is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Reads a whole file found through the lookup; false when it is missing or unreadable.
+    bool readFile(const std::string& name, std::string& out) const;
+    // The user's writable data folder ($XDG_DATA_HOME/crease, else ~/.local/share/crease),
+    // unless set. Created on demand.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir) { writable_ = dir; }
+
+private:
+    std::vector<std::string> roots_;
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+// A TrueType text label. UTF-8 text, optionally in a box (width, height) with alignment; lines
+// break at spaces (or inside a word longer than the box) by measured width, never by the
+// font library's own wrapping. Effects: shadow (offset, no blur), outline (colour, width in
+// points) and glow. The anchor defaults to the centre; the content size is the box, or the
+// text's own size when there is no box. A missing font logs once and falls back to the
+// engine's default font.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Texture;
+
+class Label : public Node {
+public:
+    // fontFile is looked up through the file search paths; fontSize in points; a zero
+    // dimension means "no limit" in that direction.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, Size dimensions = Size(),
+                                TextHAlignment h = TextHAlignment::LEFT,
+                                TextVAlignment v = TextVAlignment::TOP) {
+        return engine::create<Label>(text, fontFile, fontSize, dimensions, h, v);
+    }
+    bool init(const std::string& text, const std::string& fontFile, float fontSize,
+              Size dimensions, TextHAlignment h, TextVAlignment v);
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(TextHAlignment h);
+    void setVerticalAlignment(TextVAlignment v);
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    float getFontSize() const { return fontSize_; }
+    // The glyph colour (the node colour and opacity multiply into it).
+    void setTextColor(Color4B c);
+    Color4B getTextColor() const { return textColor_; }
+    // Offset in points, x right, y up.
+    void enableShadow(Color4B color = Color4B(0, 0, 0, 128), Size offset = Size(2, -2));
+    void enableOutline(Color4B color, int widthPoints);
+    void enableGlow(Color4B color);
+    void disableEffects();
+    // The text broken into lines as it is drawn (for tests and layout checks).
+    std::vector<std::string> getLines();
+    // The size the text itself takes, before the box.
+    Size getTextSize();
+
+    void setContentSize(Size s) override;
+    void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) override;
+
+private:
+    struct Impl;
+    void layout();
+    void markDirty() { layoutDirty_ = true; }
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Color4B textColor_ = Color4B::WHITE;
+    bool shadow_ = false;
+    Color4B shadowColor_;
+    Size shadowOffset_;
+    bool outline_ = false;
+    Color4B outlineColor_;
+    int outlineWidth_ = 0;
+    bool glow_ = false;
+    Color4B glowColor_;
+    bool layoutDirty_ = true;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+// The scene-graph node: transform, children ordered by z then insertion, tags, visibility,
+// opacity, per-node schedules and actions. Coordinates are points in the parent's space,
+// origin at the bottom left, y up; rotation is in degrees, clockwise.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+
+class Node : public Ref {
+public:
+    static Node* create() { return engine::create<Node>(); }
+    virtual bool init() { return true; }
+    ~Node() override;
+
+    // --- transform ------------------------------------------------------------------------
+    virtual void setPosition(Vec2 p) { position_ = p; dirty(); }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    // Anchor as a fraction of the content size; the position places this point.
+    void setAnchorPoint(Vec2 a) { anchor_ = a; dirty(); }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    // When set, the anchor is not used to place the node (layers and scenes).
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; dirty(); }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    virtual void setContentSize(Size s) { contentSize_ = s; dirty(); }
+    Size getContentSize() const { return contentSize_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; dirty(); }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty(); }
+    void setScaleX(float s) { scaleX_ = s; dirty(); }
+    void setScaleY(float s) { scaleY_ = s; dirty(); }
+    // The x scale; getScale() is meaningful only when x and y scale agree.
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Degrees, clockwise.
+    void setRotation(float degrees) { rotation_ = degrees; dirty(); }
+    float getRotation() const { return rotation_; }
+
+    // Maps the node's own space (content rectangle from (0,0)) into the parent's space.
+    Affine nodeToParentTransform() const;
+    // Maps the node's own space into world (scene) space.
+    Affine nodeToWorldTransform() const;
+    // Bounding box of the content rectangle in the parent's space.
+    Rect getBoundingBox() const;
+    // Converts a world point into the node's own space.
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    // Converts a point of the node's own space into world space.
+    Vec2 convertToWorldSpace(Vec2 local) const;
+
+    // --- tree -----------------------------------------------------------------------------
+    // Adds a child (retained) with z-order z (default 0) and tag (default -1). Equal z keeps
+    // the order of insertion. A running parent makes the child enter at once.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int z);
+    virtual void addChild(Node* child, int z, int tag);
+    // First child with the tag, or null.
+    Node* getChildByTag(int tag) const;
+    // Children in insertion order (not sorted by z).
+    const std::vector<Node*>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    // Removes a child; with cleanup its actions and schedules (and those of its subtree) stop.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    // Removes the first child with the tag, if any.
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    // Removes this node from its parent, if it has one.
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    // Changes the z-order; the node goes after the siblings already at that z.
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return z_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+    // Opaque pointer for the game's own use; never owned.
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
+
+    // --- appearance -----------------------------------------------------------------------
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // 0 to 255; multiplies into the children's opacity.
+    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    uint8_t getOpacity() const { return opacity_; }
+    virtual void setColor(Color3B c) { color_ = c; }
+    Color3B getColor() const { return color_; }
+
+    // --- life cycle -----------------------------------------------------------------------
+    // Called when the node (or an ancestor) joins the running scene; resumes its schedules
+    // and actions. Overrides must call the base.
+    virtual void onEnter();
+    // Called when the node leaves the running scene; pauses its schedules and actions.
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops every action and schedule of this node (not of its children).
+    virtual void cleanup();
+
+    // --- actions --------------------------------------------------------------------------
+    // Runs an action (retained) on this node; returns it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- schedules ------------------------------------------------------------------------
+    // A schedule calls back with the elapsed seconds every `interval` seconds (0: every
+    // frame). Schedules of a node run only while it is running. Scheduling the same key
+    // again replaces the interval. A callback may unschedule itself (the one-shot pattern).
+    void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Member-function forms, keyed by the member.
+    template <class T>
+    void schedule(void (T::*method)(float), float interval = 0) {
+        T* self = static_cast<T*>(this);
+        schedule([self, method](float dt) { (self->*method)(dt); }, interval, keyOf(method));
+    }
+    template <class T>
+    void unschedule(void (T::*method)(float)) { unschedule(keyOf(method)); }
+    template <class T>
+    bool isScheduled(void (T::*method)(float)) const { return isScheduled(keyOf(method)); }
+    // Runs the member once after `delay` seconds (a schedule that unschedules itself).
+    template <class T>
+    void scheduleOnce(void (T::*method)(float), float delay) {
+        T* self = static_cast<T*>(this);
+        std::string key = keyOf(method);
+        schedule([self, method, key](float dt) { self->unschedule(key); (self->*method)(dt); },
+                 delay, key);
+    }
+    template <class T>
+    static std::string keyOf(void (T::*method)(float)) {
+        char bytes[sizeof(method)];
+        std::memcpy(bytes, &method, sizeof(method));
+        return std::string(typeid(T).name()) + "#" + std::string(bytes, sizeof(bytes));
+    }
+
+    // --- drawing --------------------------------------------------------------------------
+    // Draws this node and its subtree: children with z < 0, then the node, then the rest.
+    virtual void visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parentOpacity);
+    // Draws the node itself; `toWorld` maps its own space to world points.
+    virtual void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {}
+    // Children sorted by z, then insertion (the drawing order).
+    std::vector<Node*> sortedChildren() const;
+
+protected:
+    Node();
+    void dirty() {}
+    void detachChild(Node* child, bool cleanup);
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool ignoreAnchor_ = false;
+    int z_ = 0;
+    unsigned arrival_ = 0;
+    int tag_ = -1;
+    std::string name_;
+    void* userData_ = nullptr;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool running_ = false;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Turns the nodes' draw calls into backend commands: applies the design-to-pixel transform
+// (exact fit: x and y stretched independently, y flipped) and the opacity.
+#pragma once
+
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Texture;
+class SpriteFrame;
+
+class Renderer {
+public:
+    // `designToPixels` maps world points to target pixels.
+    explicit Renderer(GraphicsBackend* graphics, const Affine& designToPixels)
+        : graphics_(graphics), designToPixels_(designToPixels) {}
+    // Draws the rectangle (0,0)-(w,h) of a node's space with a frame's picture (or a flat
+    // colour when the frame is null). flipX/flipY mirror the picture inside the rectangle.
+    void drawFrame(const SpriteFrame* frame, const Rect& local, const Affine& toWorld,
+                   Color4B color, bool flipX = false, bool flipY = false);
+    // Draws part of a texture (texels, top-left origin) into the local rectangle.
+    void drawTexture(const Texture* texture, const Rect& texels, const Rect& local,
+                     const Affine& toWorld, Color4B color);
+    // Draws a flat rectangle.
+    void drawRect(const Rect& local, const Affine& toWorld, Color4B color);
+    // Draws triangles given in world points.
+    void drawTriangles(const Texture* texture, std::vector<Vertex> worldVertices);
+    const Affine& designToPixels() const { return designToPixels_; }
+    GraphicsBackend* graphics() const { return graphics_; }
+    // Number of draw commands sent this frame.
+    int commandCount() const { return commands_; }
+
+private:
+    GraphicsBackend* graphics_;
+    Affine designToPixels_;
+    int commands_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// A textured quad: from a cached sheet frame or from a picture file. The content size is the
+// frame's untrimmed size; the anchor defaults to the centre. A missing frame or file logs one
+// line naming it and draws a magenta placeholder of 32 x 32 points.
+#pragma once
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/SpriteFrame.h"
+
+namespace engine {
+
+class Sprite : public Node {
+public:
+    // From the sprite-frame cache.
+    static Sprite* createWithSpriteFrameName(const std::string& frameName) {
+        return engine::create<Sprite>(frameName, true);
+    }
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame) {
+        return engine::create<Sprite>(frame);
+    }
+    // From a picture file found through the file lookup (texture cached).
+    static Sprite* create(const std::string& file) { return engine::create<Sprite>(file, false); }
+    bool init(const std::string& name, bool isFrameName);
+    bool init(SpriteFrame* frame);
+
+    // Swaps the picture; the content size becomes the new frame's.
+    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const std::string& frameName);
+    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+    // Shows only part of the texture (texels, top-left origin); the content size becomes its size.
+    void setTextureRect(Rect rect);
+    Rect getTextureRect() const;
+    void setFlippedX(bool f) { flipX_ = f; }
+    void setFlippedY(bool f) { flipY_ = f; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
+    // True when the sprite shows the placeholder of a missing picture.
+    bool isPlaceholder() const { return !frame_; }
+
+    void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) override;
+
+private:
+    RefPtr<SpriteFrame> frame_;
+    bool flipX_ = false, flipY_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Named sprite frames loaded from plist sprite sheets, formats 0 to 3 (rotated and trimmed
+// frames included). Without a graphics backend the frames still exist, with geometry only.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/SpriteFrame.h"
+
+namespace engine {
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+    // Adds the frames of a sheet; `textureFile` overrides the texture the sheet names.
+    // Returns false (and logs the file and the fault) when the sheet is missing or malformed.
+    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile = "");
+    // The frame, or null after one log line naming it.
+    SpriteFrame* getSpriteFrameByName(const std::string& name);
+    bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void removeAll();
+    const std::map<std::string, RefPtr<SpriteFrame>>& frames() const { return frames_; }
+
+private:
+    std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::map<std::string, bool> reportedMissing_;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// Textures by file name, loaded once through the file lookup and the graphics backend.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    // The texture of a picture file; null (after one log line naming it) when it is missing
+    // or cannot be decoded, or when there is no graphics backend.
+    Texture* addImage(const std::string& file);
+    Texture* getTextureForKey(const std::string& file) const;
+    void removeAll();
+
+private:
+    std::map<std::string, RefPtr<Texture>> textures_;
+    std::map<std::string, bool> reportedMissing_;
+};
+
+}  // namespace engine
