@@ -1,0 +1,53 @@
+// One bowled ball: its picture, its shadow on the ground line and its dynamic circle body.
+// A data record only, never added to the scene; GameLayer::balls keeps each live ball
+// retained, and taking a ball out of that list releases it. The contact listener sets
+// `struck` and `touchedBall`; the frame loop, the scoring and the wicket rules read and set
+// the rest.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+class MyBall : public engine::Node {
+  public:
+    // State codes.
+    static constexpr int STATE_IN_PLAY = 0;
+    // The bat hit has been handled (sound, fast-ball blast); the bat test skips it.
+    static constexpr int STATE_HIT_HANDLED = 2;
+    // Finished: removed from the list at the end of the frame.
+    static constexpr int STATE_FINISHED = 7;
+
+    static MyBall* create() { return engine::create<MyBall>(); }
+    ~MyBall() override = default;
+
+    b2Body* GetBody() const { return body; }
+
+    // Owned by the physics world; null once destroyed.
+    b2Body* body = nullptr;
+    // The innings ball count when this ball was made (0 for a play's first ball).
+    int ballIndex = 0;
+    // The picture: the body's user data; its own user data points back to this ball.
+    engine::Sprite* sprite = nullptr;
+    // "ball_shadow.png", kept on the ground line under the ball.
+    engine::Sprite* shadow = nullptr;
+    // The ball has left the bat.
+    bool struck = false;
+    // The ball has touched another ball.
+    bool touchedBall = false;
+    // Run value of the boundary zone the ball left by; 0 until it scores.
+    int runs = 0;
+    int state = STATE_IN_PLAY;
+    // Where the body is made, in metres.
+    b2Vec2 startPos{0.0f, 0.0f};
+    // Pushed once on the body's centre when it is made, in newtons.
+    b2Vec2 deliveryForce{0.0f, 0.0f};
+    // The fixture's collision mask has been widened: the ball now meets bat, balls, ground,
+    // roof.
+    bool maskOpened = false;
+    // 0 plain, 1 rapid fire, 2 splitting, 3 lob, 4 fast.
+    int type = 0;
+    // Picks the picture "ball%d.png" with %d = frameIndex % 6 + 1.
+    int frameIndex = 0;
+};
