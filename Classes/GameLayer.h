@@ -1,0 +1,342 @@
+// The game scene's one layer: it owns the physics world, the play container and nearly all
+// game state. The class is one, its methods live in one source file per subsystem
+// (GameLayer.cpp is the frame; GameLayerSound.cpp, GameLayerField.cpp, ... the rest).
+// Fields are public: the desktop dump and the tests read them directly.
+//
+// Units: physics in metres, kilograms and seconds; the screen in design points;
+// PTM_RATIO points per metre; body angles in radians, sprite rotations in degrees clockwise.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "InningsData.h"
+#include "JointData.h"
+#include "MyBall.h"
+#include "PopupIds.h"
+#include "engine/Event.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/LayerColor.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/ProgressBar.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+class MyBall;
+class MyContactListener;
+
+// Points per metre between the physics world and the screen.
+constexpr float PTM_RATIO = 32.0f;
+// Radians to the engine's clockwise degrees: rotation = -(angle * RAD_TO_DEG).
+constexpr float RAD_TO_DEG = 57.29578f;
+
+class GameLayer : public engine::Layer {
+  public:
+    // ===================================================================== frame (GameLayer.cpp)
+    // The game scene: an empty scene holding one game layer (none if it failed to initialise).
+    static engine::Scene* createScene();
+    // Two-phase creation: construct, init(), autorelease; null when init fails.
+    static GameLayer* create();
+
+    GameLayer();
+    ~GameLayer() override;
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // Twice the value; screen values of the roof, the run indicators and the boundary test
+    // pass through it.
+    static float GetPVal(float v);
+    void setupWorld();
+    // Per-frame physics: fixed steps of FIXED_TIMESTEP, at most five a frame.
+    void SetSpriteAsPerBodyPosition(float dt);
+    void resetVariables();
+    // Listener of "applicationWillEnterForeground".
+    void onApplicationWillEnterForeground();
+
+    static constexpr float FIXED_TIMESTEP = 1.0f / 60.0f;
+    static constexpr int MAX_STEPS_PER_FRAME = 5;
+
+    b2World* world = nullptr;
+    double accumulator = 0;
+    engine::LayerColor* playLayer = nullptr;
+    engine::Size visibleSize;
+    std::string buttonFrameSuffix = "_v.png";
+    MyBall* currentBall = nullptr;
+    // Keeps the blank ball record of the initialisation alive.
+    engine::RefPtr<MyBall> initialBall;
+    MyContactListener* contactListener = nullptr;
+    engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    engine::EventListenerCustom* foregroundListener = nullptr;
+    engine::EventListenerKeyboard* keyListener = nullptr;
+    // Physics steps run since the layer was made (dumps and tests; the game never reads it).
+    unsigned long physicsSteps = 0;
+
+    // ================================================ sound buttons (GameLayerSound.cpp)
+    void AddSoundMusicButtons();
+    void Sound_on_off_fun(engine::Ref* sender);
+    void Music_on_off_fun(engine::Ref* sender);
+
+    engine::MenuItemImage* soundButton = nullptr;
+    engine::MenuItemImage* musicButton = nullptr;
+
+    // ====================================================== field: ground, stumps, roof
+    void setupGround();
+    void DrawFlaps();
+
+    b2Body* groundBody = nullptr;
+    b2Body* trolleyBody = nullptr;
+    engine::Sprite* stumpFront = nullptr;
+    engine::Sprite* stumpMiddle = nullptr;
+    engine::Sprite* stumpBack = nullptr;
+
+    // ================================================================================ batsman
+    void createPlayer();
+    void drawrightleg_fixed(engine::Vec2 unused);
+    void drawleftleg_fixed(engine::Vec2 unused);
+    void drawlefthand(engine::Vec2 unused);
+    void drawrighthand(engine::Vec2 unused);
+    void changeFaceExp(int code);
+    void setNormalFaceExp(float dt);
+    void ShowHidePlayer(bool show);
+    void ShowHideZarvikPlayer(bool show);
+    void ShowHideIndicator(bool show);
+    void move_player_shadow();
+
+    b2Body* playerBody = nullptr;
+    b2Body* rightThighBody = nullptr;
+    b2Body* rightShinBody = nullptr;
+    b2Body* leftThighBody = nullptr;
+    b2Body* leftShinBody = nullptr;
+    b2Body* leftUpperArmBody = nullptr;
+    b2Body* leftForearmBody = nullptr;
+    b2Body* rightUpperArmBody = nullptr;
+    b2Body* rightForearmBody = nullptr;
+    b2Body* batBody = nullptr;
+    b2Body* dragBody = nullptr;
+    b2Body* natureBody = nullptr;
+    std::array<JointData, 12> jointData = batsmanJointTable();
+    engine::Sprite* playerShadow = nullptr;
+    int faceExpression = 0;
+    bool faceExpActive = false;
+    engine::MenuItemImage* slideLeft = nullptr;
+    engine::MenuItemImage* slideRight = nullptr;
+
+    // ================================================================================== touch
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void CreateMouseJoint(b2Vec2 target);
+    void slideLeftClicked(engine::Ref* sender);
+    void slideRightClicked(engine::Ref* sender);
+    void slideLeftgoing();
+    void slideRightgoing();
+
+    b2MouseJoint* mouseJoint = nullptr;
+    b2Vec2 mouseTarget{0, 0};
+    b2Vec2 touchOffset{0, 0};
+    engine::Vec2 touchStart;
+    bool playStarted = false;
+
+    // ============================================================================= frame loop
+    void tick(float dt);
+    void calculationsEveryFrame(float dt);
+    void tickOne(float dt);
+    // Frames to the next delivery after one that brought the play's ball count to
+    // `ballsBowled`: 70 for the first five, then random and shorter as the play goes on.
+    static int nextDeliveryInterval(int ballsBowled);
+
+    int frameCounter = 0;
+    int framesToNextBall = 60;
+    int chooseBallType = 0;
+
+    // ================================================================================== balls
+    int GetBallType();
+    void throwBall(int type);
+    void setBallDeliveryData(MyBall* ball);
+    void createBallSprite(MyBall* ball);
+    void createBallBody(MyBall* ball);
+    void destroyBall(MyBall* ball);
+    void removeOtherBalls();
+    void removeAllBalls();
+    void resetBallData(MyBall* ball);
+    void move_ball_shadow(MyBall* ball);
+    // Splits a splitting ball (type 2) that has crossed mid-screen unstruck: it becomes plain
+    // and a struck plain ball is made beside it.
+    void splitBall(MyBall* ball);
+
+    // Live balls in the order thrown; each is retained while it is in the list.
+    BallList balls;
+    bool rapidFire = false;
+    int rapidFireCount = 0;
+    // Keeps the ball that currentBall names alive after the list lets go of it.
+    engine::RefPtr<MyBall> currentBallHold;
+
+    // ================================================================================ scoring
+    void check_ball_bat_collision(MyBall* ball);
+    bool check_left_right_boundries(MyBall* ball);
+    void calculate_run(MyBall* ball);
+    void ShowRunIndicator(MyBall* ball);
+    void LoadRunIndicators();
+
+    engine::Sprite* runIndicators[4] = {nullptr, nullptr, nullptr, nullptr};
+    int sixesInRow = 0;
+    int foursInRow = 0;
+
+    // ================================================================================ innings
+    bool check_bowled_wicket(MyBall* ball);
+    void WicketFallNow();
+    void CallPopup(float dt);
+    void OutAnimationOver();
+    void resetCurrentInningsData();
+    void doreset();
+
+    InningsData innings;
+    MyBall* outBall = nullptr;
+    // Keeps outBall alive after the list lets go of it (its type is reported at the end).
+    engine::RefPtr<MyBall> outBallHold;
+
+    // =============================================================================== power-ups
+    void ShowPower();
+    bool CheckBallColideWithPower(MyBall* ball);
+    void StartPowerEffect();
+    void ShowPowerText();
+    void HidePower();
+    void RemovePowerText(float dt);
+    void RemovePowerEffect();
+
+    int pendingPower = 0;
+    int activePower = 0;
+    int powerBallCounter = 0;
+    int powerShownBalls = 0;
+    bool powerVisible = false;
+
+    // ================================================================================ effects
+    void showBlastSix();
+    void ShowBlastClean(MyBall* ball);
+    void BlastMid(float dt);
+    void BlastOver(float dt);
+
+    // ================================================================================= energy
+    void AddMenuEnergy();
+    void FuelUpdate(float dt);
+
+    engine::Layer* energyLayer = nullptr;
+    engine::ProgressBar* energySlider = nullptr;
+    engine::Label* energyLabel = nullptr;
+
+    // ==================================================================== out-of-energy panel
+    void CloseOutOfEnergy(engine::Ref* sender);
+    void PurchaseEnergy(engine::Ref* sender);
+    void onInappDoneRefillEnergy(engine::Ref* sender);
+
+    bool newGameRequested = false;
+    bool outOfEnergyShown = false;
+    bool overlayShown = false;
+
+    // =============================================================================== continue
+    void ShowThirdUmpirePrompt();
+    void ShowVideoAd(engine::Ref* sender);
+    void ShowVideoAdEnergy(engine::Ref* sender);
+    void SkipVideoAd(engine::Ref* sender);
+    void onIncentVideoPlayed(engine::Ref* sender);
+    void onIncentVideoClosed(engine::Ref* sender);
+    void onInterstitialAdClosed(engine::Ref* sender);
+    void resumeAfterVid(float dt);
+    void resumeAfterVidClosed(float dt);
+    void handleVideoGratified();
+
+    engine::Layer* thirdUmpireLayer = nullptr;
+    bool wicketSaved = false;
+
+    // ===================================================================== menus and popups
+    void showPopup(POPUP_SCREEN_IDS id);
+    void RunMenuAnimation(float dt);
+    void popupHideAnimationOver();
+    void AddTopMenu();
+    void AddBottomMenu();
+    void AddMenuLabels();
+
+    engine::Layer* topMenuLayer = nullptr;
+    engine::Layer* bottomMenuLayer = nullptr;
+    engine::Layer* menuLabelsLayer = nullptr;
+    engine::Layer* logoLayer = nullptr;
+    bool gamePaused = true;
+    POPUP_SCREEN_IDS currentPopup = POPUP_NONE;
+    bool interstitialDue = false;
+    engine::MenuItemImage* playButton = nullptr;
+    engine::MenuItemImage* resumeButton = nullptr;
+    engine::MenuItemImage* restartButton = nullptr;
+    engine::MenuItemImage* pauseButton = nullptr;
+    engine::Label* bestScoreLabel = nullptr;
+    engine::Label* runsLabel = nullptr;
+
+    // ============================================================================ score board
+    void drawScoreBoard();
+    void updateScorePanel();
+    void hideNextTarget(bool show);
+    int updateLastPanel(int n);
+    bool is_digits(const std::string& text);
+    void onServerCallbackRecived(engine::Ref* sender);
+    void onRefreshServerCallback(float dt);
+
+    engine::Layer* scoreBoardLayer = nullptr;
+    engine::Sprite* playerPanelSprite = nullptr;
+    engine::Sprite* targetPanelSprite = nullptr;
+    engine::Label* currentRunsLabel = nullptr;
+    engine::Label* playerRankLabel = nullptr;
+    engine::Label* targetRankTitle = nullptr;
+    engine::Label* targetNameLabel = nullptr;
+    engine::Label* targetRankLabel = nullptr;
+    engine::Label* targetScoreLabel = nullptr;
+    int lastPanelIndex = 1;
+
+    // =========================================================================== achievements
+    // (the achievements list is a table view; its data-source and delegate call-backs belong
+    // here once the engine has one)
+    // Fills the fifteen titles and colours; the constructor calls it.
+    void fillAchievementData();
+    void CheckAchievements(MyBall* ball);
+    void UnlockAchievement(int index);
+    void HideAchievementPanel(float dt);
+    void RemoveAchievementPanel();
+    void ShowAchievement(engine::Ref* sender);
+    void HideAchievementTable();
+    void RemoveAchievementTable();
+
+    std::vector<std::string> achievementNames;
+    std::vector<engine::Color3B> achievementColors;
+    engine::LayerColor* achievementPanel = nullptr;
+    engine::Node* achievementTable = nullptr;
+    bool achievementTableShown = false;
+    bool achievementTableClosing = false;
+
+    // =================================================================================== help
+    void showIngameHelp2();
+    void removeIngameHelp();
+
+    int helpStep = 0;
+    b2Body* helpBallBody = nullptr;
+    engine::Sprite* helpNode = nullptr;
+
+    // ============================================================================== play flow
+    void NewGameClicked(engine::Ref* sender);
+    void resumeGame(engine::Ref* sender);
+    void RestartGame(engine::Ref* sender);
+    void goPauseButton(engine::Ref* sender);
+    void ShowScore(engine::Ref* sender);
+    void Share(engine::Ref* sender);
+    void ShowProfile(engine::Ref* sender);
+    void ShowShop(engine::Ref* sender);
+    void openKurloChop(engine::Ref* sender);
+    void showIngameHelp();
+    void startGame();
+    void ExitClicked();
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+};

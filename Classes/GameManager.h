@@ -1,0 +1,118 @@
+// The process-wide game state: settings and progress that survive restarts, energy, the
+// leaderboard entries the host leaves in the settings store, achievement flags, the device
+// clock readings, the sound helpers and a few small helpers. Created on the first GetGM()
+// and never destroyed while the game runs. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+// One leaderboard entry as the host stores it.
+struct PlayerData {
+    std::string name;
+    std::string rank;
+    std::string image;
+    int score = 0;
+
+    PlayerData() = default;
+    PlayerData(const PlayerData& o) = default;
+    PlayerData(PlayerData&& o) = default;
+    PlayerData& operator=(const PlayerData& o) = default;
+    ~PlayerData() = default;
+};
+
+class GameManager {
+  public:
+    static constexpr int ACHIEVEMENT_COUNT = 15;
+    static constexpr int LEADERBOARD_SIZE = 500;
+
+    // The instance, created and loaded on the first call. The pointer is published before
+    // init() runs, so calls made during init() see the same half-loaded instance.
+    static GameManager* GetGM();
+    // Forgets the instance so that the next GetGM() loads afresh: an in-process restart of
+    // the application (desktop sessions, tests). The running game never calls it.
+    static void destroyInstance();
+
+    virtual ~GameManager() = default;
+    virtual bool init();
+
+    // --- settings store wrappers (every setter writes through at once) -------------------
+    std::string getGameDataString(const char* key);
+    int getGameDataInt(const char* key);
+    bool getGameDataBOOL(const char* key);
+    void setGameDataString(const char* key, std::string value);
+    void setGameDataInt(const char* key, int value);
+    void setGameDataBOOL(const char* key, bool value);
+    void setGameDataDouble(const char* key, double value);
+
+    void saveGameData();
+    void loadGameData();
+    // Uniform in [0, n-1]; n must be positive.
+    int getNewRandomNumber(int n);
+    std::string intToString(int v);
+
+    // --- scenes (GameManager.cpp) ----------------------------------------------------------
+    void GotoGame();
+
+    // --- clock and daily reset (GameManagerClock.cpp) -------------------------------------
+    // The device clock in whole minutes since 1970 (0 when the clock cannot be read).
+    int GetSystemTimeinMins();
+    // The device clock in whole seconds since 1970.
+    long getServerTimeStamp();
+    // Calendar days from the local date of `from` to the local date of `to`.
+    int getDateDiff(long from, long to);
+    void checkDailyReset();
+
+    // --- sound and music (GameManagerSound.cpp) -------------------------------------------
+    void SetupSounds();
+    void playMusic(const char* file);
+    void stopMusic();
+    void playSoundEffect(const char* file);
+    void playSoundEffect(const char* file, float pitch, float gain);
+
+    // --- score board -----------------------------------------------------------------------
+    void UpdateNextTarget();
+
+    // --- achievements ----------------------------------------------------------------------
+    bool GetAchiementStatus(int index);
+    void UnlockAchievement(int index);
+
+    // --- bridge wrappers -------------------------------------------------------------------
+    // (the calls into the host's activity)
+
+    // --- state -----------------------------------------------------------------------------
+    bool soundOn = false;
+    bool musicOn = false;
+    bool firstTimeDone = true;
+    bool targetListReloading = false;
+    bool shopOpening = false;
+    int lastBestRuns = 0;
+    int storedStd = 0;
+    int storedPl = 0;
+    int bestScore = 0;
+    int fuelRefillInappAmount = 10;
+    int powerChance1 = 30;
+    int powerChance2 = 50;
+    int powerChance3 = 80;
+    int fuelRefillPerInapp = 100;
+    int fuelRefillPerVid = 10;
+    double currentFuel = 100.0;
+    double fuelTime = 0.0;
+    int saveMeCount = 2;
+    int fuelLossForTry = 5;
+    bool helpShownToday = false;
+    bool achievementUnlocked[ACHIEVEMENT_COUNT] = {};
+    engine::Size visibleSize;
+    std::vector<PlayerData> players;
+
+  private:
+    GameManager() = default;
+    void loadLeaderboard();
+    // Reads an int, treating an absent key as `fallback`.
+    int getGameDataIntOr(const char* key, int fallback);
+    double getGameDataDoubleOr(const char* key, double fallback);
+
+    static GameManager* _sharedContext;
+};

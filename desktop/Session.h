@@ -1,0 +1,107 @@
+// One run of the game on the desktop: the engine, the SDL platform (a window or the
+// offscreen target), the settings store in a data folder, the application delegate, and the
+// script language that drives it. Tests use it in-process; the `crease` executable wraps it.
+//
+// Time: every frame is exactly 1/60 s (as a float) of game time, and the device clock moves
+// by the same 1/60 s each frame, so a session with the same seed, clock and commands gives
+// the same dumps every time. Only one Session may exist at a time (the engine is global).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class AppDelegate;
+class GameLayer;
+
+namespace desktop {
+
+struct SessionOptions {
+    bool headless = true;
+    uint64_t seed = 1;
+    // The folder of the settings store; empty: the user's data folder.
+    std::string dataDir;
+    // Start of the device clock, seconds since 1970 UTC; absent: the real time now.
+    std::optional<double> clockEpoch;
+    // Window (or offscreen target) size in pixels.
+    int width = 1136;
+    int height = 640;
+    bool fullscreen = false;
+    // Real audio output; otherwise audio is off (effects and music are still recorded).
+    bool audio = false;
+    // Draw every headless frame (a screenshot draws the last frame anyway).
+    bool drawEveryFrame = false;
+    // The resource folder; empty: found beside the executable.
+    std::string resourceDir;
+};
+
+class Session {
+  public:
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+    explicit Session(const SessionOptions& options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // False when the platform or the launch failed; error() says why.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    // Runs n frames of FRAME_SECONDS.
+    void runFrames(int n);
+    // Runs one script line (comments and blank lines do nothing). False, with a message in
+    // `error`, for a line that is not a valid command.
+    bool runLine(const std::string& line, std::string& error);
+    // Runs a whole script; on a bad line stops and sets `error` to "line N: message".
+    // Every dump is appended to `dumps`.
+    bool runScript(const std::string& text, std::vector<nlohmann::json>& dumps, std::string& error);
+    // The state as the `dump` command prints it (takes the sounds and host calls made since
+    // the last dump).
+    nlohmann::json dump();
+    // Called for every `dump` command of runLine (the executable prints it).
+    void setDumpSink(std::function<void(const nlohmann::json&)> sink) {
+        dumpSink_ = std::move(sink);
+    }
+
+    // Window mode: real time at 60 frames a second with real input, until the window closes.
+    // Returns the exit status.
+    int runWindow();
+    // Draws the current frame and writes it as a PNG.
+    bool saveScreenshot(const std::string& file, std::string& error);
+
+    unsigned long frameCount() const { return frames_; }
+    // True once the first frame has run (commands before it run ahead of the game).
+    bool started() const { return frames_ > 0; }
+    // The game layer, null while the splash runs.
+    GameLayer* gameLayer() const;
+    // "splash" or "game".
+    std::string sceneName() const;
+    AppDelegate& app() { return *app_; }
+
+  private:
+    void frame();
+    bool setUpPlatform();
+    void touch(int phase, float x, float y);
+
+    SessionOptions options_;
+    bool ok_ = false;
+    std::string error_;
+    unsigned long frames_ = 0;
+    struct Platform;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<AppDelegate> app_;
+    bool fingerDown_ = false;
+    std::function<void(const nlohmann::json&)> dumpSink_;
+};
+
+// The resource folder beside an executable: <dir>/Resources, else
+// <dir>/../share/crease/Resources; empty when neither exists.
+std::string findResourceDir(const std::string& executablePath);
+
+}  // namespace desktop
