@@ -1,0 +1,344 @@
+// A quad reaches SDL_RenderCopyEx whenever its corners form a rectangle: the picture's x and y
+// axes in the target give the size, the angle and (when the corners are mirrored) a flip. A
+// frame stored turned 90 degrees clockwise is drawn as its stored rectangle turned back by
+// -90 degrees. Everything else is cut into triangles.
+#include "platform/sdl/SdlGraphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Corners closer than this (in pixels) count as the same point.
+constexpr float kCornerTolerance = 0.05f;
+// Cosine of the angle between the picture's axes below which they count as perpendicular.
+constexpr float kRightAngleTolerance = 1e-3f;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+float dot(engine::Vec2 a, engine::Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float cross(engine::Vec2 a, engine::Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+SDL_Color toSdl(engine::Color4B c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+}  // namespace
+
+SdlGraphics* SdlGraphics::createOffscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width),
+                                                          std::max(1, height), 32, kTargetFormat);
+    if (!surface) {
+        engine::log("graphics: cannot make a %dx%d offscreen surface: %s", width, height,
+                    SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        engine::log("graphics: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto* g = new SdlGraphics();
+    g->surface_ = surface;
+    g->renderer_ = renderer;
+    g->init();
+    return g;
+}
+
+SdlGraphics* SdlGraphics::createForWindow(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        engine::log("graphics: no accelerated renderer (%s), using the software one",
+                    SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        engine::log("graphics: cannot make a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    auto* g = new SdlGraphics();
+    g->window_ = window;
+    g->renderer_ = renderer;
+    g->init();
+    return g;
+}
+
+bool SdlGraphics::init() {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        engine::log("graphics: renderer %s, target %dx%d", info.name, targetWidth(),
+                    targetHeight());
+    }
+    return true;
+}
+
+SdlGraphics::~SdlGraphics() {
+    for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+int SdlGraphics::targetWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlGraphics::targetHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+bool SdlGraphics::loadImage(const std::string& path, engine::Image& out) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(size_t(out.width) * out.height * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        std::copy(row, row + size_t(out.width) * 4, out.rgba.begin() + size_t(y) * out.width * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+uint32_t SdlGraphics::createTexture(const engine::Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < size_t(image.width) * image.height * 4) {
+        return 0;
+    }
+    // Textures are kept in the target's own format so that the software renderer blits them
+    // without a per-pixel conversion.
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, kTargetFormat, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
+    if (!texture) {
+        engine::log("graphics: cannot make a %dx%d texture: %s", image.width, image.height,
+                    SDL_GetError());
+        return 0;
+    }
+    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, kTargetFormat, pixels.data(), image.width * 4);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    uint32_t id = nextId_++;
+    textures_[id] = TextureEntry{texture, image.width, image.height};
+    return id;
+}
+
+void SdlGraphics::destroyTexture(uint32_t texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+}
+
+SDL_Texture* SdlGraphics::sdlTexture(uint32_t texture) const {
+    const TextureEntry* entry = find(texture);
+    return entry ? entry->texture : nullptr;
+}
+
+const SdlGraphics::TextureEntry* SdlGraphics::find(uint32_t texture) const {
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
+void SdlGraphics::beginFrame(engine::Color4B clear) {
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
+    const TextureEntry* entry = nullptr;
+    if (quad.texture != 0) {
+        entry = find(quad.texture);
+        if (!entry) return;
+    }
+    if (quad.color.a == 0) return;
+    const engine::Vec2 ex = quad.topRight - quad.topLeft;    // the picture's x axis
+    const engine::Vec2 ey = quad.bottomLeft - quad.topLeft;  // the picture's y axis (down)
+    const float lx = ex.length(), ly = ey.length();
+    if (lx < 1e-4f || ly < 1e-4f) return;
+    const engine::Vec2 gap = quad.bottomRight - quad.bottomLeft - ex;
+    const bool rectangle = gap.length() <= kCornerTolerance &&
+                           std::fabs(dot(ex, ey)) <= kRightAngleTolerance * lx * ly;
+    if (!rectangle) {
+        drawQuadGeometry(quad, entry);
+        return;
+    }
+    const engine::Vec2 centre = (quad.topLeft + quad.bottomRight) * 0.5f;
+    const bool axisAligned =
+        std::fabs(ex.y) <= kCornerTolerance && std::fabs(ey.x) <= kCornerTolerance;
+    if (!entry) {
+        if (!axisAligned) {
+            drawQuadGeometry(quad, entry);
+            return;
+        }
+        SDL_FRect r{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
+        if (surface_) {
+            // The software renderer truncates; rounding both edges keeps neighbours seamless.
+            const float x0 = std::round(r.x), y0 = std::round(r.y);
+            r = SDL_FRect{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+        }
+        SDL_SetRenderDrawColor(renderer_, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        ++copies_;
+        return;
+    }
+    // The axes of the stored texels in the target: a frame stored turned clockwise has its
+    // stored x axis along the picture's -y and its stored y axis along the picture's x.
+    engine::Vec2 ax = ex, ay = ey;
+    float w = lx, h = ly;
+    if (quad.rotated) {
+        ax = -ey;
+        ay = ex;
+        std::swap(w, h);
+    }
+    const bool mirrored = cross(ax, ay) < 0;
+    double angle = std::atan2(ax.y, ax.x) * kDegreesPerRadian;
+    if (std::fabs(angle) < 1e-3) angle = 0;
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (surface_ && angle == 0) {
+        const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        dst = SDL_FRect{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+    }
+    const SDL_Rect src{int(std::lround(quad.src.origin.x)), int(std::lround(quad.src.origin.y)),
+                       int(std::lround(quad.src.size.width)),
+                       int(std::lround(quad.src.size.height))};
+    SDL_SetTextureColorMod(entry->texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(entry->texture, quad.color.a);
+    if (angle == 0 && !mirrored) {
+        SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, entry->texture, &src, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
+    ++copies_;
+}
+
+void SdlGraphics::drawQuadGeometry(const engine::QuadCommand& quad, const TextureEntry* entry) {
+    const SDL_Color color = toSdl(quad.color);
+    SDL_Vertex v[4];
+    const engine::Vec2 corners[4] = {quad.topLeft, quad.topRight, quad.bottomLeft,
+                                     quad.bottomRight};
+    // Texel corners of the picture's top-left, top-right, bottom-left and bottom-right.
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    if (entry) {
+        u0 = quad.src.origin.x / entry->width;
+        v0 = quad.src.origin.y / entry->height;
+        u1 = (quad.src.origin.x + quad.src.size.width) / entry->width;
+        v1 = (quad.src.origin.y + quad.src.size.height) / entry->height;
+    }
+    const SDL_FPoint plain[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+    const SDL_FPoint turned[4] = {{u1, v0}, {u1, v1}, {u0, v0}, {u0, v1}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{corners[i].x, corners[i].y};
+        v[i].color = color;
+        v[i].tex_coord = quad.rotated ? turned[i] : plain[i];
+    }
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_Texture* texture = entry ? entry->texture : nullptr;
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+    ++geometries_;
+}
+
+void SdlGraphics::drawTriangles(uint32_t texture, const std::vector<engine::Vertex>& vertices) {
+    SDL_Texture* sdl = nullptr;
+    if (texture != 0) {
+        const TextureEntry* entry = find(texture);
+        if (!entry) return;
+        sdl = entry->texture;
+        SDL_SetTextureColorMod(sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdl, 255);
+    }
+    const size_t count = vertices.size() / 3 * 3;
+    if (count == 0) return;
+    std::vector<SDL_Vertex> v(count);
+    for (size_t i = 0; i < count; ++i) {
+        const engine::Vertex& in = vertices[i];
+        v[i].position = SDL_FPoint{in.position.x, in.position.y};
+        v[i].color = toSdl(in.color);
+        v[i].tex_coord = SDL_FPoint{in.texCoord.x, in.texCoord.y};
+    }
+    SDL_RenderGeometry(renderer_, sdl, v.data(), int(count), nullptr, 0);
+    ++geometries_;
+}
+
+void SdlGraphics::endFrame() {
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (captureNext_) {
+        captureNext_ = false;
+        hasCapture_ = readTarget(capture_);
+        if (hasCapture_ && !capturePath_.empty()) writePng(capture_, capturePath_);
+        capturePath_.clear();
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlGraphics::readTarget(engine::Image& out) {
+    const int w = targetWidth(), h = targetHeight();
+    if (w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(size_t(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) !=
+        0) {
+        engine::log("graphics: cannot read the frame: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlGraphics::readPixels(engine::Image& out) {
+    if (surface_) return readTarget(out);
+    if (!hasCapture_) return false;
+    out = capture_;
+    return true;
+}
+
+bool SdlGraphics::writePng(const engine::Image& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        engine::log("graphics: cannot wrap the frame: %s", SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) engine::log("graphics: cannot write %s: %s", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The engine's graphics backend on an SDL_Renderer: either a window (hardware renderer when
+// there is one, vsync on) or an offscreen surface drawn by SDL's software renderer, which needs
+// no display at all. Quads that are rectangles go through SDL_RenderCopyEx (rotation, flips and
+// sheet frames stored turned); only shapes it cannot express (skewed quads) and triangle
+// batches use SDL_RenderGeometry.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/Backend.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace platform {
+
+class SdlGraphics : public engine::GraphicsBackend {
+  public:
+    // Draws into a new offscreen surface of width x height pixels. Null (after a log line)
+    // when SDL cannot make one.
+    static SdlGraphics* createOffscreen(int width, int height);
+    // Draws into an existing window (not owned).
+    static SdlGraphics* createForWindow(SDL_Window* window);
+    ~SdlGraphics() override;
+
+    int targetWidth() const override;
+    int targetHeight() const override;
+    bool loadImage(const std::string& path, engine::Image& out) override;
+    uint32_t createTexture(const engine::Image& image) override;
+    void destroyTexture(uint32_t texture) override;
+    void beginFrame(engine::Color4B clear) override;
+    void drawQuad(const engine::QuadCommand& quad) override;
+    void drawTriangles(uint32_t texture, const std::vector<engine::Vertex>& vertices) override;
+    void endFrame() override;
+    // Offscreen: the surface as it is now. Window: the frame kept at the last endFrame after
+    // a capture was asked for (requestCapture), false until then.
+    bool readPixels(engine::Image& out) override;
+
+    // Window only: the next endFrame copies the frame before presenting it (and writes it to
+    // `pngPath` as a PNG unless that is empty).
+    void requestCapture(const std::string& pngPath = std::string()) {
+        captureNext_ = true;
+        capturePath_ = pngPath;
+    }
+    // Writes an image as a PNG; false (after a log line) when it cannot.
+    static bool writePng(const engine::Image& image, const std::string& path);
+    bool isOffscreen() const { return surface_ != nullptr; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The SDL texture behind a handle (benchmarks draw the same pictures directly).
+    SDL_Texture* sdlTexture(uint32_t texture) const;
+    // Commands drawn with SDL_RenderCopyEx and with SDL_RenderGeometry since the start.
+    long copyCount() const { return copies_; }
+    long geometryCount() const { return geometries_; }
+
+  private:
+    SdlGraphics() = default;
+    bool init();
+    bool readTarget(engine::Image& out);
+    struct TextureEntry {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    const TextureEntry* find(uint32_t texture) const;
+    void drawQuadGeometry(const engine::QuadCommand& quad, const TextureEntry* entry);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unordered_map<uint32_t, TextureEntry> textures_;
+    uint32_t nextId_ = 1;
+    bool captureNext_ = false;
+    std::string capturePath_;
+    bool hasCapture_ = false;
+    engine::Image capture_;
+    long copies_ = 0;
+    long geometries_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,333 @@
+// Input rules: the left mouse button is a finger; real finger events are fingers too. SDL's own
+// translations between the two are switched off and, should a driver send them anyway, dropped,
+// so one physical touch never arrives twice. Engine touch ids are the lowest free numbers, so
+// the first finger down is always 0.
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/Application.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/View.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlGraphics.h"
+
+namespace platform {
+
+namespace {
+
+enum Phase { BEGAN, MOVED, ENDED, CANCELLED };
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() {
+    shutdown();
+}
+
+bool SdlPlatform::init(const PlatformOptions& options) {
+    shutdown();
+    headless_ = options.headless;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    if (headless_) {
+        // The software renderer on a plain surface needs neither a display nor SDL's video.
+        graphics_.reset(SdlGraphics::createOffscreen(options.width, options.height));
+        if (!graphics_) return false;
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            engine::log("platform: no video: %s", SDL_GetError());
+            return false;
+        }
+        sdlVideo_ = true;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!window_) {
+            engine::log("platform: cannot open a window: %s", SDL_GetError());
+            shutdown();
+            return false;
+        }
+        graphics_.reset(SdlGraphics::createForWindow(window_));
+        if (!graphics_) {
+            shutdown();
+            return false;
+        }
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    imageStarted_ = true;
+
+    fonts_ = std::make_unique<SdlFonts>();
+    if (!fonts_->init()) fonts_.reset();
+
+    using Audio = PlatformOptions::Audio;
+    if (options.audio != Audio::Off) {
+        audio_ = std::make_unique<SdlAudio>();
+        SdlAudio::Driver driver = options.audio == Audio::Dummy  ? SdlAudio::Driver::Dummy
+                                  : options.audio == Audio::Disk ? SdlAudio::Driver::Disk
+                                                                 : SdlAudio::Driver::Device;
+        bool ok = audio_->init(driver, options.audioFile);
+        if (!ok && driver == SdlAudio::Driver::Device) {
+            engine::log("platform: no sound card, mixing silently");
+            audio_ = std::make_unique<SdlAudio>();
+            ok = audio_->init(SdlAudio::Driver::Dummy);
+        }
+        if (!ok) {
+            engine::log("platform: running without audio");
+            audio_.reset();
+        }
+    }
+
+    engine::Backend b;
+    b.graphics = graphics_.get();
+    b.fonts = fonts_.get();
+    b.audio = audio_.get();
+    engine::setBackend(b);
+    running_ = true;
+    background_ = false;
+    quit_ = false;
+
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size pixels{float(pixelWidth()), float(pixelHeight())};
+    if (engine::View* view = director->getView()) {
+        view->setFrameSize(pixels);
+    } else {
+        director->setView(engine::View::create(options.title, pixels));
+    }
+    lastFrameCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void SdlPlatform::shutdown() {
+    if (running_) engine::setBackend(engine::Backend());
+    running_ = false;
+    fingers_.clear();
+    audio_.reset();
+    fonts_.reset();
+    graphics_.reset();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (imageStarted_) {
+        IMG_Quit();
+        imageStarted_ = false;
+    }
+    if (sdlVideo_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlVideo_ = false;
+    }
+}
+
+int SdlPlatform::pixelWidth() const {
+    return graphics_ ? graphics_->targetWidth() : 0;
+}
+
+int SdlPlatform::pixelHeight() const {
+    return graphics_ ? graphics_->targetHeight() : 0;
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    updateViewSize();
+}
+
+bool SdlPlatform::saveScreenshot(const std::string& pngPath) {
+    if (!graphics_) return false;
+    if (!graphics_->isOffscreen()) {
+        graphics_->requestCapture(pngPath);
+        return true;
+    }
+    engine::Image frame;
+    return graphics_->readPixels(frame) && SdlGraphics::writePng(frame, pngPath);
+}
+
+double SdlPlatform::waitForNextFrame(double intervalSeconds) {
+    if (headless_) return intervalSeconds;
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    double elapsed = double(SDL_GetPerformanceCounter() - lastFrameCounter_) / frequency;
+    if (elapsed < intervalSeconds) {
+        const double rest = intervalSeconds - elapsed;
+        if (rest > 0.002) SDL_Delay(Uint32((rest - 0.001) * 1000));
+        while ((elapsed = double(SDL_GetPerformanceCounter() - lastFrameCounter_) / frequency) <
+               intervalSeconds) {
+        }
+    }
+    lastFrameCounter_ = SDL_GetPerformanceCounter();
+    return std::min(elapsed, 0.25);
+}
+
+bool SdlPlatform::pumpEvents() {
+    if (headless_ || !running_) return !quit_;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    return !quit_;
+}
+
+engine::Vec2 SdlPlatform::windowToPixels(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return engine::Vec2(x, y);
+    return engine::Vec2(x * float(pixelWidth()) / float(ww), y * float(pixelHeight()) / float(wh));
+}
+
+void SdlPlatform::updateViewSize() {
+    if (engine::View* view = engine::Director::getInstance()->getView()) {
+        view->setFrameSize(engine::Size(float(pixelWidth()), float(pixelHeight())));
+    }
+}
+
+void SdlPlatform::setBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) return;
+    if (background) {
+        app->applicationDidEnterBackground();
+    } else {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void SdlPlatform::touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 pixels) {
+    engine::View* view = engine::Director::getInstance()->getView();
+    if (!view) return;
+    const engine::Vec2 design = view->pixelsToDesign(pixels);
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.mouse == mouse && f.sdlId == sdlId; });
+    engine::Touch t;
+    if (phase == BEGAN) {
+        if (it != fingers_.end()) return;  // already down (a lost release): keep the first
+        int id = 0;
+        while (std::any_of(fingers_.begin(), fingers_.end(),
+                           [id](const Finger& f) { return f.id == id; })) {
+            ++id;
+        }
+        fingers_.push_back(Finger{mouse, sdlId, id, design, design});
+        t.id = id;
+        t.location = t.previousLocation = t.startLocation = design;
+    } else {
+        if (it == fingers_.end()) return;  // a move or release of a touch that never began
+        t.id = it->id;
+        t.location = design;
+        t.previousLocation = it->last;
+        t.startLocation = it->start;
+        it->last = design;
+        if (phase == ENDED || phase == CANCELLED) fingers_.erase(it);
+    }
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    const std::vector<engine::Touch> touches{t};
+    switch (phase) {
+        case BEGAN:
+            events->dispatchTouchesBegan(touches);
+            break;
+        case MOVED:
+            events->dispatchTouchesMoved(touches);
+            break;
+        case ENDED:
+            events->dispatchTouchesEnded(touches);
+            break;
+        default:
+            events->dispatchTouchesCancelled(touches);
+            break;
+    }
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    setBackground(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    setBackground(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateViewSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setBackground(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            touch(e.type == SDL_MOUSEBUTTONDOWN ? BEGAN : ENDED, true, 0,
+                  windowToPixels(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            touch(MOVED, true, 0, windowToPixels(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            const engine::Vec2 pixels(e.tfinger.x * float(pixelWidth()),
+                                      e.tfinger.y * float(pixelHeight()));
+            const int phase = e.type == SDL_FINGERDOWN ? BEGAN
+                              : e.type == SDL_FINGERUP ? ENDED
+                                                       : MOVED;
+            touch(phase, false, int64_t(e.tfinger.fingerId), pixels);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool down = e.type == SDL_KEYDOWN;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)) {
+                if (down && !e.key.repeat) toggleFullscreen();
+                break;
+            }
+            engine::KeyCode code = engine::KeyCode::NONE;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) code = engine::KeyCode::BACK;
+            if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
+            if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
+            if (code == engine::KeyCode::NONE || e.key.repeat) break;
+            if (down) {
+                events->dispatchKeyPressed(code);
+            } else {
+                events->dispatchKeyReleased(code);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// The desktop platform: a resizable window (or, headless, an offscreen surface with no display
+// and no window), the SDL backends installed into the engine, and the window's input turned
+// into engine events. The mouse is the first finger; real touch screens add their fingers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class SdlAudio;
+class SdlFonts;
+class SdlGraphics;
+
+struct PlatformOptions {
+    // Draw offscreen with SDL's software renderer; no window, no display, no input.
+    bool headless = false;
+    // Window size (points of the desktop) or offscreen size (pixels).
+    int width = 1136, height = 640;
+    bool fullscreen = false;
+    enum class Audio {
+        Device,  // the sound card; falls back to Dummy when it cannot open
+        Dummy,   // SDL's dummy driver: the mixer runs, nothing is heard
+        Disk,    // SDL's disk driver: the mix goes to `audioFile`
+        Off,     // no audio backend at all
+    } audio = Audio::Device;
+    std::string audioFile;
+    std::string title = "Crease";
+};
+
+class SdlPlatform {
+  public:
+    SdlPlatform();
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Creates the window or the offscreen target and the backends, installs them with
+    // engine::setBackend and gives the director a view of the target's pixel size (or resizes
+    // the view it has). False, after a log line, when graphics cannot start; audio that cannot
+    // start only logs.
+    bool init(const PlatformOptions& options);
+    // Uninstalls the backends and closes everything init opened. Safe to call twice.
+    void shutdown();
+    // Delivers the pending window events to the engine. False once the window is closed.
+    // Headless: does nothing and returns true (input comes from scripts).
+    bool pumpEvents();
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // Writes the last drawn frame as a PNG. Headless: at once. Window: the frame is captured
+    // before the next present and written then; true means it is queued.
+    bool saveScreenshot(const std::string& pngPath);
+    // The render target in pixels.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    bool isHeadless() const { return headless_; }
+    // Frame pacing for the window loop: waits until `intervalSeconds` have passed since the
+    // previous call (vsync usually has waited already) and returns the seconds that did pass,
+    // at most 0.25. Headless: returns the interval at once.
+    double waitForNextFrame(double intervalSeconds);
+
+    SdlGraphics* graphics() const { return graphics_.get(); }
+    SdlFonts* fonts() const { return fonts_.get(); }
+    SdlAudio* audio() const { return audio_.get(); }
+
+  private:
+    struct Finger {
+        bool mouse;
+        int64_t sdlId;  // SDL finger id (mouse: 0)
+        int id;         // engine touch id
+        engine::Vec2 start, last;
+    };
+    void handle(const SDL_Event& event);
+    void touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 windowPixels);
+    void setBackground(bool background);
+    void updateViewSize();
+    engine::Vec2 windowToPixels(float x, float y) const;
+
+    bool headless_ = false;
+    bool sdlVideo_ = false;
+    bool imageStarted_ = false;
+    bool running_ = false;
+    bool background_ = false;
+    bool quit_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlGraphics> graphics_;
+    std::unique_ptr<SdlFonts> fonts_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::vector<Finger> fingers_;
+    uint64_t lastFrameCounter_ = 0;
+};
+
+}  // namespace platform
