@@ -1,24 +1,28 @@
 // The audio player: one looping background track at a time and preloaded effects with pitch,
 // pan and gain. It also keeps what it played since the last take (for dumps and tests).
-// A missing file logs one line and stays silent.
+// A missing file logs one line and stays silent. Without an audio backend nothing is heard
+// but the record and the music state are kept all the same, so headless runs see the same
+// sounds as the window.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine& getInstance();
     // Decodes an effect now so that playing it costs nothing later.
     void preloadEffect(const std::string& file);
     // Plays an effect once; returns a channel, -1 when nothing plays (no audio, missing file).
     // The play is recorded either way.
-    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                   float pan = 0.0f, float gain = 1.0f);
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                   float gain = 1.0f);
     void stopAllEffects();
     // Starts a track, replacing the current one.
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -41,13 +45,17 @@ public:
     // Forgets everything (tests).
     void reset();
 
-private:
+  private:
     uint32_t effectId(const std::string& file);
+    // The file's full path, or "" after one log line naming it.
+    std::string find(const std::string& file);
     std::map<std::string, uint32_t> effects_;
     std::vector<std::string> preloadOrder_;
     std::vector<PlayedEffect> played_;
     std::optional<std::string> music_;
     bool paused_ = false;
+    bool musicStarted_ = false;  // the backend accepted the current track
+    std::set<std::string> reportedMissing_;
 };
 
 }  // namespace engine

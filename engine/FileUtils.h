@@ -1,5 +1,6 @@
-// File lookup: a name is tried under each search path of each resource root, in order
-// (a root, then root/<search path>...), then as given.
+// File lookup: a relative name is tried under each resource root in order, first under each
+// of the root's search paths (root/<search path>/name), then in the root itself (root/name);
+// at last the name is tried as given. Only regular files count.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
     // Folders that hold the resources (the build's resource folder on the desktop).
     void setResourceRoots(const std::vector<std::string>& roots) { roots_ = roots; }
@@ -22,11 +23,11 @@ public:
     // Reads a whole file found through the lookup; false when it is missing or unreadable.
     bool readFile(const std::string& name, std::string& out) const;
     // The user's writable data folder ($XDG_DATA_HOME/crease, else ~/.local/share/crease),
-    // unless set. Created on demand.
+    // unless set; without a trailing slash (join names with "/"). Created on demand.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir) { writable_ = dir; }
 
-private:
+  private:
     std::vector<std::string> roots_;
     std::vector<std::string> searchPaths_;
     std::string writable_;

@@ -20,7 +20,7 @@ struct PlistValue {
 
     // The member `key` of a dict, or null.
     const PlistValue* get(const std::string& key) const;
-    // Numbers and numeric strings as a number; 0 otherwise.
+    // Numbers, numeric strings and bools (1 or 0) as a number; 0 otherwise.
     double asNumber() const;
     std::string asString() const;
     bool asBool() const;

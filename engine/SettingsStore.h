@@ -3,7 +3,21 @@
 // at any moment leaves the old or the new file, never a torn one. The fsync that guards
 // against power loss runs on a background thread, off the frame thread. A file that cannot
 // be parsed is moved aside (renamed with a ".corrupt-N" suffix), logged, and the store starts
-// empty. A value of another type than asked, or a double that is not finite, reads as absent.
+// empty. A value of another type than asked, a value whose text does not parse as its type,
+// or a double that is not finite, reads as absent (the default), with one log line per key.
+//
+// The file is UTF-8 text, one entry a line, keys in sorted order:
+//
+//     # Crease settings ...            comment lines (and blank lines) are ignored
+//     crease-settings 1                the header: the first line that is not a comment
+//     b bSoundOn true                  TYPE KEY VALUE: b bool (true/false), i int (decimal),
+//     i hs 57                            d double (shortest text that reads back exactly),
+//     d currentFuel 100                  s string (the rest of the line after one space)
+//     s NAME0 Ann Lee
+//     end                              the trailer: a file without it is taken as truncated
+//
+// In keys and values a backslash starts an escape: \\ (backslash), \n, \r, \t, and \xHH for
+// any other control byte and for a space inside a key. Bytes 0x80 and above are kept as is.
 #pragma once
 
 #include <map>
@@ -13,7 +27,7 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     // The store the game uses; open() must have been called first (else it is in memory only).
     static SettingsStore& getInstance();
     // Opens (or creates) the store at `path`, loading what is there. Returns false when the
@@ -36,6 +50,10 @@ public:
     // Writes are already durable on return (renamed into place); flush() also waits for the
     // background fsync. Kept for callers that want an explicit point.
     void flush();
+    // Between beginBatch() and the matching endBatch() setters only change memory; the file
+    // is written once at the end (nesting allowed). For hosts that store many keys at once.
+    void beginBatch();
+    void endBatch();
 
     enum class Type { BOOL, INT, DOUBLE, STRING };
     struct Value {
@@ -46,10 +64,17 @@ public:
 
     ~SettingsStore();
 
-private:
+  private:
+    void set(const std::string& key, Type type, const std::string& text);
+    // The value under `key` if it has `type`; logs (once per key) when it has another.
+    const Value* typed(const std::string& key, Type type) const;
+    void reportOnce(const std::string& key, const std::string& what) const;
     void write();
     std::string path_;
     std::map<std::string, Value> values_;
+    mutable std::map<std::string, bool> reported_;
+    int batchDepth_ = 0;
+    bool batchDirty_ = false;
     struct Syncer;
     std::unique_ptr<Syncer> syncer_;
 };
