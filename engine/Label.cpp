@@ -1,0 +1,523 @@
+// Layout happens here, in pixels at the view's scale, with the font backend only measuring:
+// lines break at spaces by measured width (a word wider than the box breaks between
+// characters, never inside a UTF-8 sequence), '\n' always breaks, and spaces at the end of a
+// line never count. The picture (glow, shadow, outline, glyphs, back to front) is composited
+// here too and uploaded as one texture, redone only when the text, its box, its look or the
+// scale changes. Without a font backend the metrics are a fixed approximation, so sizes and
+// line breaks stay deterministic in tests that draw nothing.
+#include "engine/Label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// The engine's fallback face, a free font found on the system at run time.
+const char* const kDefaultFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+
+// Metrics used without a font backend, as fractions of the pixel size.
+constexpr float kApproxAdvance = 0.6f;
+constexpr float kApproxLineSkip = 1.2f;
+
+// A width fits when it exceeds the box by less than this many pixels (the box is in points,
+// so its pixel width is rarely a whole number).
+constexpr float kFitSlack = 0.01f;
+
+size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;  // a stray continuation or invalid byte stands alone
+}
+
+// Byte offsets of every character boundary of s, 0 and s.size() included.
+std::vector<size_t> boundaries(const std::string& s) {
+    std::vector<size_t> at{0};
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t n = utf8Length(static_cast<unsigned char>(s[i]));
+        bool whole = i + n <= s.size();
+        for (size_t k = 1; whole && k < n; ++k) {
+            whole = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        }
+        i += whole ? n : 1;
+        at.push_back(i);
+    }
+    return at;
+}
+
+size_t characterCount(const std::string& s) {
+    return boundaries(s).size() - 1;
+}
+
+std::string trimRight(const std::string& s) {
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::set<std::string>& reportedFonts() {
+    static std::set<std::string> names;
+    return names;
+}
+
+std::string defaultFontPath() {
+    for (const char* path : kDefaultFonts) {
+        if (FileUtils::getInstance().isFileExist(path)) return path;
+    }
+    return std::string();
+}
+
+// Separable box blur of a coverage mask, in place.
+void boxBlur(std::vector<float>& mask, int w, int h, int radius) {
+    if (radius <= 0) return;
+    std::vector<float> tmp(mask.size());
+    const float norm = 1.0f / float(2 * radius + 1);
+    for (int y = 0; y < h; ++y) {
+        const float* row = &mask[size_t(y) * w];
+        float sum = 0;
+        for (int x = -radius; x <= radius; ++x) sum += (x >= 0 && x < w) ? row[x] : 0;
+        for (int x = 0; x < w; ++x) {
+            tmp[size_t(y) * w + x] = sum * norm;
+            const int out = x - radius, in = x + radius + 1;
+            if (out >= 0) sum -= row[out];
+            if (in < w) sum += row[in];
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        float sum = 0;
+        for (int y = -radius; y <= radius; ++y)
+            sum += (y >= 0 && y < h) ? tmp[size_t(y) * w + x] : 0;
+        for (int y = 0; y < h; ++y) {
+            mask[size_t(y) * w + x] = sum * norm;
+            const int out = y - radius, in = y + radius + 1;
+            if (out >= 0) sum -= tmp[size_t(out) * w + x];
+            if (in < h) sum += tmp[size_t(in) * w + x];
+        }
+    }
+}
+
+}  // namespace
+
+struct Label::Impl {
+    // The font as opened, with the backend that opened it (closed only through that one).
+    FontBackend* fonts = nullptr;
+    FontBackend* seen = nullptr;  // the backend installed when the font was last looked for
+    uint32_t font = 0;
+    int pixelSize = 0;
+    std::string requested;  // fontFile_ the font was opened for
+    float scale = 0;        // pixels per point of the current layout
+
+    std::vector<std::string> lines;
+    std::vector<int> widths;  // pixels
+    int lineSkip = 0;
+    Size textPixels;
+
+    bool rasterDirty = true;
+    RefPtr<Texture> texture;
+    Rect textureRect;  // where the texture goes, in the label's own points
+
+    ~Impl() { closeFont(); }
+
+    void closeFont() {
+        if (font != 0 && fonts && backend().fonts == fonts) fonts->closeFont(font);
+        font = 0;
+        fonts = nullptr;
+    }
+
+    int measure(const std::string& s) const {
+        if (s.empty()) return 0;
+        if (font != 0) return fonts->measure(font, s);
+        return int(std::lround(kApproxAdvance * pixelSize * float(characterCount(s))));
+    }
+
+    // Opens the label's font at the pixel size, or the default font when it cannot be found.
+    void openFont(const std::string& file, int size) {
+        FontBackend* current = backend().fonts;
+        if (seen == current && pixelSize == size && requested == file) return;
+        closeFont();
+        seen = current;
+        pixelSize = size;
+        requested = file;
+        if (!current) {
+            lineSkip = int(std::lround(kApproxLineSkip * size));
+            return;
+        }
+        std::string path = FileUtils::getInstance().fullPathForFilename(file);
+        uint32_t handle = path.empty() ? 0 : current->openFont(path, size);
+        if (handle == 0) {
+            if (reportedFonts().insert(file).second) {
+                log("label: font %s not found, using the default font", file.c_str());
+            }
+            std::string fallback = defaultFontPath();
+            if (!fallback.empty()) handle = current->openFont(fallback, size);
+        }
+        if (handle != 0) {
+            fonts = current;
+            font = handle;
+            lineSkip = current->lineSkip(handle);
+        } else {
+            lineSkip = int(std::lround(kApproxLineSkip * size));
+        }
+    }
+
+    // Breaks one paragraph (no '\n') into lines no wider than maxWidth pixels (<= 0: no limit).
+    void breakParagraph(const std::string& text, float maxWidth) {
+        auto emit = [this](const std::string& line) {
+            lines.push_back(trimRight(line));
+            widths.push_back(measure(lines.back()));
+        };
+        if (maxWidth <= 0) {
+            emit(text);
+            return;
+        }
+        auto fits = [&](const std::string& s) { return float(measure(s)) <= maxWidth + kFitSlack; };
+        std::string line;
+        bool continued = false;  // the current line follows a break inside this paragraph
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t wordStart = text.find_first_not_of(' ', i);
+            if (wordStart == std::string::npos) break;  // only trailing spaces are left
+            size_t wordEnd = text.find(' ', wordStart);
+            if (wordEnd == std::string::npos) wordEnd = text.size();
+            const std::string spaces = text.substr(i, wordStart - i);
+            const std::string word = text.substr(wordStart, wordEnd - wordStart);
+            i = wordEnd;
+            // Spaces at a break are dropped; leading spaces of a paragraph are kept.
+            std::string candidate = (line.empty() && continued) ? word : line + spaces + word;
+            if (fits(candidate)) {
+                line = candidate;
+                continue;
+            }
+            if (!line.empty()) {
+                emit(line);
+                line.clear();
+                continued = true;
+                if (fits(word)) {
+                    line = word;
+                    continue;
+                }
+            }
+            // A word wider than the box: as many whole characters per line as fit, at least one.
+            std::string rest = word;
+            while (!fits(rest)) {
+                std::vector<size_t> at = boundaries(rest);
+                size_t lo = 1, hi = at.size() - 2;  // counts of characters; hi < all of them
+                while (lo < hi) {
+                    size_t mid = (lo + hi + 1) / 2;
+                    if (fits(rest.substr(0, at[mid]))) {
+                        lo = mid;
+                    } else {
+                        hi = mid - 1;
+                    }
+                }
+                emit(rest.substr(0, at[lo]));
+                rest = rest.substr(at[lo]);
+                continued = true;
+            }
+            line = rest;
+        }
+        emit(line);
+    }
+};
+
+bool Label::init(const std::string& text, const std::string& fontFile, float fontSize,
+                 Size dimensions, TextHAlignment h, TextVAlignment v) {
+    if (!Node::init()) return false;
+    impl_ = std::make_unique<Impl>();
+    text_ = text;
+    fontFile_ = fontFile;
+    fontSize_ = fontSize > 0 ? fontSize : 12;
+    dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
+    hAlign_ = h;
+    vAlign_ = v;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    layout();
+    return true;
+}
+
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    markDirty();
+    layout();
+}
+
+void Label::setDimensions(float width, float height) {
+    Size d(std::max(0.0f, width), std::max(0.0f, height));
+    if (d == dimensions_) return;
+    dimensions_ = d;
+    markDirty();
+    layout();
+}
+
+void Label::setContentSize(Size s) {
+    setDimensions(s.width, s.height);
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == hAlign_ && v == vAlign_) return;
+    hAlign_ = h;
+    vAlign_ = v;
+    impl_->rasterDirty = true;
+}
+
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    setAlignment(h, vAlign_);
+}
+
+void Label::setVerticalAlignment(TextVAlignment v) {
+    setAlignment(hAlign_, v);
+}
+
+void Label::setTextColor(Color4B c) {
+    if (c == textColor_) return;
+    textColor_ = c;
+    impl_->rasterDirty = true;
+}
+
+void Label::enableShadow(Color4B color, Size offset) {
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+    impl_->rasterDirty = true;
+}
+
+void Label::enableOutline(Color4B color, int widthPoints) {
+    outline_ = widthPoints > 0;
+    outlineColor_ = color;
+    outlineWidth_ = std::max(0, widthPoints);
+    impl_->rasterDirty = true;
+}
+
+void Label::enableGlow(Color4B color) {
+    glow_ = true;
+    glowColor_ = color;
+    impl_->rasterDirty = true;
+}
+
+void Label::disableEffects() {
+    shadow_ = outline_ = glow_ = false;
+    impl_->rasterDirty = true;
+}
+
+std::vector<std::string> Label::getLines() {
+    layout();
+    return impl_->lines;
+}
+
+Size Label::getTextSize() {
+    layout();
+    const float s = impl_->scale;
+    return Size(impl_->textPixels.width / s, impl_->textPixels.height / s);
+}
+
+void Label::layout() {
+    float scale = 1;
+    if (View* view = Director::getInstance()->getView()) scale = view->getScaleY();
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    Impl& m = *impl_;
+    const bool fontsChanged = m.seen != backend().fonts;
+    if (!layoutDirty_ && scale == m.scale && !fontsChanged) return;
+    layoutDirty_ = false;
+    m.scale = scale;
+    m.rasterDirty = true;
+    m.openFont(fontFile_, std::max(1, int(std::lround(fontSize_ * scale))));
+
+    m.lines.clear();
+    m.widths.clear();
+    if (!text_.empty()) {
+        const float maxWidth = dimensions_.width * scale;
+        size_t start = 0;
+        while (true) {
+            size_t end = text_.find('\n', start);
+            m.breakParagraph(text_.substr(start, end == std::string::npos ? end : end - start),
+                             maxWidth);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    int widest = 0;
+    for (int w : m.widths) widest = std::max(widest, w);
+    m.textPixels = Size(float(widest), float(m.lineSkip) * float(m.lines.size()));
+    Node::setContentSize(
+        Size(dimensions_.width > 0 ? dimensions_.width : widest / scale,
+             dimensions_.height > 0 ? dimensions_.height : m.textPixels.height / scale));
+}
+
+namespace {
+
+// Premultiplied-alpha canvas that layers are painted onto, back to front.
+struct Canvas {
+    int w, h;
+    std::vector<float> r, g, b, a;
+    Canvas(int w_, int h_) : w(w_), h(h_), r(size_t(w_) * h_), g(r), b(r), a(r) {}
+    // Paints `color` through a coverage mask placed at (dx, dy).
+    void paint(const std::vector<float>& mask, int dx, int dy, Color4B color) {
+        const Color4F c(color);
+        for (int y = 0; y < h; ++y) {
+            const int sy = y - dy;
+            if (sy < 0 || sy >= h) continue;
+            for (int x = 0; x < w; ++x) {
+                const int sx = x - dx;
+                if (sx < 0 || sx >= w) continue;
+                const float cover = mask[size_t(sy) * w + sx];
+                if (cover <= 0) continue;
+                const float alpha = std::min(1.0f, cover) * c.a;
+                const size_t i = size_t(y) * w + x;
+                const float keep = 1 - alpha;
+                r[i] = c.r * alpha + r[i] * keep;
+                g[i] = c.g * alpha + g[i] * keep;
+                b[i] = c.b * alpha + b[i] * keep;
+                a[i] = alpha + a[i] * keep;
+            }
+        }
+    }
+    Image toImage() const {
+        Image out;
+        out.width = w;
+        out.height = h;
+        out.rgba.resize(size_t(w) * h * 4);
+        for (size_t i = 0; i < size_t(w) * h; ++i) {
+            const float alpha = a[i];
+            uint8_t* p = &out.rgba[i * 4];
+            if (alpha <= 0) {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            auto byte = [](float v) {
+                return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            };
+            p[0] = byte(r[i] / alpha);
+            p[1] = byte(g[i] / alpha);
+            p[2] = byte(b[i] / alpha);
+            p[3] = byte(alpha);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
+    layout();
+    Impl& m = *impl_;
+    if (m.lines.empty() || !backend().graphics || m.font == 0) return;
+    if (m.rasterDirty) {
+        m.rasterDirty = false;
+        m.texture = RefPtr<Texture>();
+        FontBackend* fonts = m.fonts;
+        const float s = m.scale;
+        const Size box(contentSize_.width * s, contentSize_.height * s);
+        const int outline = outline_ ? std::max(1, int(std::lround(outlineWidth_ * s))) : 0;
+        const int sx = shadow_ ? int(std::lround(shadowOffset_.width * s)) : 0;
+        const int sy = shadow_ ? int(std::lround(-shadowOffset_.height * s)) : 0;
+        const int glow = glow_ ? std::max(2, int(std::lround(m.pixelSize * 0.15f))) : 0;
+
+        // Lines placed in the box (pixels, y down from the top of the box).
+        const float top = vAlign_ == TextVAlignment::TOP ? 0
+                          : vAlign_ == TextVAlignment::CENTER
+                              ? (box.height - m.textPixels.height) / 2
+                              : box.height - m.textPixels.height;
+        struct Placed {
+            Image glyphs, grown;
+            int x, y;
+        };
+        std::vector<Placed> placed;
+        int minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
+        for (size_t i = 0; i < m.lines.size(); ++i) {
+            if (m.lines[i].empty()) continue;
+            Placed p;
+            const float free = box.width - float(m.widths[i]);
+            const float left = hAlign_ == TextHAlignment::LEFT     ? 0
+                               : hAlign_ == TextHAlignment::CENTER ? free / 2
+                                                                   : free;
+            p.x = int(std::lround(left));
+            p.y = int(std::lround(top)) + int(i) * m.lineSkip;
+            if (!fonts->renderLine(m.font, m.lines[i], 0, p.glyphs)) continue;
+            if (outline > 0 && !fonts->renderLine(m.font, m.lines[i], outline, p.grown)) {
+                p.grown = Image();
+            }
+            const int grow = p.grown.width > 0 ? outline : 0;
+            const int x0 = p.x - grow, y0 = p.y - grow;
+            const int x1 = std::max(p.x + p.glyphs.width, x0 + p.grown.width);
+            const int y1 = std::max(p.y + p.glyphs.height, y0 + p.grown.height);
+            if (!any) {
+                minX = x0, minY = y0, maxX = x1, maxY = y1;
+                any = true;
+            } else {
+                minX = std::min(minX, x0), minY = std::min(minY, y0);
+                maxX = std::max(maxX, x1), maxY = std::max(maxY, y1);
+            }
+            placed.push_back(std::move(p));
+        }
+        if (!any) return;
+        // Room for the shadow's offset and the glow's spread.
+        const int padL = std::max(0, -sx) + glow, padR = std::max(0, sx) + glow;
+        const int padT = std::max(0, -sy) + glow, padB = std::max(0, sy) + glow;
+        const int ox = minX - padL, oy = minY - padT;
+        const int w = maxX - minX + padL + padR, h = maxY - minY + padT + padB;
+
+        std::vector<float> glyphMask(size_t(w) * h, 0.0f);
+        std::vector<float> shapeMask;  // glyphs grown by the outline, when there is one
+        if (outline > 0) shapeMask.assign(size_t(w) * h, 0.0f);
+        auto stamp = [&](std::vector<float>& mask, const Image& img, int x, int y) {
+            for (int iy = 0; iy < img.height; ++iy) {
+                for (int ix = 0; ix < img.width; ++ix) {
+                    const int cx = x + ix - ox, cy = y + iy - oy;
+                    if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
+                    float& dst = mask[size_t(cy) * w + cx];
+                    dst = std::max(dst, img.pixel(ix, iy)[3] / 255.0f);
+                }
+            }
+        };
+        for (const Placed& p : placed) {
+            stamp(glyphMask, p.glyphs, p.x, p.y);
+            if (outline > 0) {
+                stamp(shapeMask, p.glyphs, p.x, p.y);
+                if (p.grown.width > 0) stamp(shapeMask, p.grown, p.x - outline, p.y - outline);
+            }
+        }
+        const std::vector<float>& shape = outline > 0 ? shapeMask : glyphMask;
+
+        Canvas canvas(w, h);
+        if (glow_) {
+            std::vector<float> halo = shape;
+            boxBlur(halo, w, h, (glow + 1) / 2);
+            boxBlur(halo, w, h, (glow + 1) / 2);
+            for (float& v : halo) v = std::min(1.0f, v * 2.0f);
+            canvas.paint(halo, 0, 0, glowColor_);
+        }
+        if (shadow_) canvas.paint(shape, sx, sy, shadowColor_);
+        if (outline > 0) canvas.paint(shapeMask, 0, 0, outlineColor_);
+        canvas.paint(glyphMask, 0, 0, textColor_);
+
+        m.texture = RefPtr<Texture>(Texture::createFromImage(canvas.toImage(), "label:" + text_));
+        // Canvas pixels back to the label's points (y up from the bottom of the box).
+        m.textureRect =
+            Rect(float(ox) / s, (box.height - float(oy + h)) / s, float(w) / s, float(h) / s);
+    }
+    if (!m.texture) return;
+    const Rect texels(0, 0, float(m.texture->getPixelsWide()), float(m.texture->getPixelsHigh()));
+    renderer.drawTexture(m.texture.get(), texels, m.textureRect, toWorld,
+                         Color4B(color_.r, color_.g, color_.b, opacity));
+}
+
+}  // namespace engine
