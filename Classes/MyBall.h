@@ -7,6 +7,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -50,4 +53,42 @@ class MyBall : public engine::Node {
     int type = 0;
     // Picks the picture "ball%d.png" with %d = frameIndex % 6 + 1.
     int frameIndex = 0;
+};
+
+// The live balls, in the order thrown. The list holds one reference to each ball: adding
+// retains it, erasing releases it, and so does clearing or destroying the list. Indexing and
+// iteration see plain MyBall pointers.
+class BallList {
+  public:
+    using const_iterator = std::vector<MyBall*>::const_iterator;
+
+    BallList() = default;
+    BallList(const BallList&) = delete;
+    BallList& operator=(const BallList&) = delete;
+    ~BallList() { clear(); }
+
+    void push_back(MyBall* ball) {
+        ball->retain();
+        balls_.push_back(ball);
+    }
+    // Takes the ball out of the list (if present) and releases it.
+    void erase(MyBall* ball) {
+        auto it = std::find(balls_.begin(), balls_.end(), ball);
+        if (it == balls_.end()) return;
+        balls_.erase(it);
+        ball->release();
+    }
+    void clear() {
+        std::vector<MyBall*> gone;
+        gone.swap(balls_);
+        for (MyBall* ball : gone) ball->release();
+    }
+    size_t size() const { return balls_.size(); }
+    bool empty() const { return balls_.empty(); }
+    MyBall* operator[](size_t i) const { return balls_[i]; }
+    const_iterator begin() const { return balls_.begin(); }
+    const_iterator end() const { return balls_.end(); }
+
+  private:
+    std::vector<MyBall*> balls_;
 };
