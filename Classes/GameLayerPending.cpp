@@ -6,34 +6,6 @@
 #include "GameManager.h"
 #include "MyBall.h"
 
-// --- field: ground, stumps, roof
-void GameLayer::setupGround() {}
-void GameLayer::DrawFlaps() {}
-
-// --- batsman
-void GameLayer::createPlayer() {}
-void GameLayer::drawrightleg_fixed(engine::Vec2) {}
-void GameLayer::drawleftleg_fixed(engine::Vec2) {}
-void GameLayer::drawlefthand(engine::Vec2) {}
-void GameLayer::drawrighthand(engine::Vec2) {}
-void GameLayer::changeFaceExp(int code) { faceExpression = code; }
-void GameLayer::setNormalFaceExp(float) {}
-void GameLayer::ShowHidePlayer(bool) {}
-void GameLayer::ShowHideZarvikPlayer(bool) {}
-void GameLayer::ShowHideIndicator(bool) {}
-void GameLayer::move_player_shadow() {}
-
-// --- touch
-void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*) {}
-void GameLayer::onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) {}
-void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
-void GameLayer::onTouchesCancelled(const std::vector<engine::Touch*>&, engine::Event*) {}
-void GameLayer::CreateMouseJoint(b2Vec2) {}
-void GameLayer::slideLeftClicked(engine::Ref*) {}
-void GameLayer::slideRightClicked(engine::Ref*) {}
-void GameLayer::slideLeftgoing() {}
-void GameLayer::slideRightgoing() {}
-
 // --- frame loop
 void GameLayer::tick(float) {}
 void GameLayer::calculationsEveryFrame(float) {}

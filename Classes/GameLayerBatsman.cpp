@@ -1,0 +1,266 @@
+// The batsman: ten dynamic bodies held by twelve limited hinges, his feet hinged to the stance
+// base and both hands on the bat. Every body's user data is the sprite that draws it. All his
+// fixtures share group -1, so no two parts of him collide, nor with the ground; the bat alone
+// (fixture tag 1) meets the balls. Also his face expressions, his shadow, and showing him.
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "MyBall.h"
+#include "MyContactListener.h"
+
+namespace {
+
+constexpr float DEG_TO_RAD = 0.01745329f;
+
+// Tags of the segment sprites on playLayer (1301 torso to 1310 bat) and of the side-step menu.
+constexpr int FIRST_SEGMENT_TAG = 1301;
+constexpr int LAST_SEGMENT_TAG = 1310;
+constexpr int SIDE_STEP_MENU_TAG = 23684;
+constexpr int SIDE_STEP_MENU_Z = 21;
+// Face sprites on the torso sprite, by expression code.
+constexpr int FACE_SMILE = 1;
+constexpr int FACE_BLINK = 2;
+constexpr int FACE_MISS = 3;
+constexpr float FACE_SECONDS = 4.0f;
+
+// One segment of the rig. The box is the picture's size divided by `divisor`: the pictures
+// carry margins and overlapping joints that the collision shape leaves out.
+struct Segment {
+    const char* frame;
+    int z;
+    int tag;
+    float divisor;
+    float density;
+    uint16_t category;
+    uint16_t mask;
+    uintptr_t fixtureTag;  // 0: no user data
+};
+
+const Segment TORSO = {"body_normal_0_M.png", 9, 1301, 4, 3.0f, 1, 0xFFFF, 0};
+const Segment RIGHT_THIGH = {"leg_l1_0_M.png", 8, 1302, 2, 6.0f, 1, 0xFFFF, 0};
+const Segment RIGHT_SHIN = {"leg_l2_0_M.png", 7, 1303, 2, 9.0f, 1, 0xFFFF, 0};
+const Segment LEFT_THIGH = {"leg_r1_0_M.png", 8, 1304, 2, 6.0f, 1, 0xFFFF, 0};
+const Segment LEFT_SHIN = {"leg_r2_0_M.png", 9, 1305, 2, 9.0f, 1, 0xFFFF, 0};
+const Segment LEFT_UPPER_ARM = {"hand_r1_0_M.png", 12, 1306, 3, 1.0f, 1, 0xFFFF, 0};
+const Segment LEFT_FOREARM = {"hand_r2_0_M.png", 13, 1307, 3, 1.0f, 1, 0xFFFF, 0};
+const Segment BAT = {"bat_M.png", 9, 1310, 2, 0.9f, 2, 4, MyContactListener::TAG_BAT};
+const Segment RIGHT_UPPER_ARM = {"hand_l1_0_M.png", 4, 1308, 3, 1.0f, 1, 0xFFFF, 0};
+const Segment RIGHT_FOREARM = {"hand_l2_0_M.png", 10, 1309, 3, 1.0f, 1, 0xFFFF, 0};
+
+// The torso starts at (80, 82) points; every other segment starts at the world origin and the
+// joints draw it into place during the first physics steps.
+const b2Vec2 TORSO_START(2.5f, 2.5625f);
+// The bat's weight sits in its blade, below the middle of the picture.
+const b2Vec2 BAT_CENTRE_OF_MASS(0.0f, -0.625f);
+
+engine::Sprite* spriteOf(b2Body* body) {
+    return reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer);
+}
+
+// The segment's sprite with its overlay (a second copy of the picture, centred on it, that
+// the power-up and help effects hide), its box fixture and its body.
+b2Body* makeSegment(GameLayer* layer, const Segment& s, b2Vec2 position) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(s.frame);
+    layer->playLayer->addChild(sprite, s.z, s.tag);
+    engine::Sprite* overlay = engine::Sprite::createWithSpriteFrameName(s.frame);
+    engine::Size size = sprite->getContentSize();
+    overlay->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+    sprite->addChild(overlay, s.z, s.tag);
+
+    b2PolygonShape box;
+    box.SetAsBox(size.width / s.divisor / PTM_RATIO, size.height / s.divisor / PTM_RATIO);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.density = s.density;
+    fixture.filter.categoryBits = s.category;
+    fixture.filter.maskBits = s.mask;
+    fixture.filter.groupIndex = -1;
+    fixture.userData.pointer = s.fixtureTag;
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = position;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
+    b2Body* body = layer->world->CreateBody(&def);
+    body->CreateFixture(&fixture);
+    return body;
+}
+
+void makeJoint(b2World* world, b2Body* a, b2Body* b, const JointData& data, float referenceAngle) {
+    b2RevoluteJointDef def;
+    def.bodyA = a;
+    def.bodyB = b;
+    def.localAnchorA = data.anchorA;
+    def.localAnchorB = data.anchorB;
+    def.referenceAngle = referenceAngle;
+    def.enableLimit = true;
+    def.lowerAngle = data.lowerAngle * DEG_TO_RAD;
+    def.upperAngle = data.upperAngle * DEG_TO_RAD;
+    def.enableMotor = false;
+    def.collideConnected = false;
+    world->CreateJoint(&def);
+}
+
+}  // namespace
+
+void GameLayer::createPlayer() {
+    float screenWidth = GameManager::GetGM()->visibleSize.width;
+    slideLeft = engine::MenuItemImage::createWithFrames(
+        "btn_unselect.png", "btn_select.png",
+        [this](engine::Ref* sender) { slideLeftClicked(sender); });
+    slideLeft->setScale(-1);
+    slideLeft->setPosition(engine::Vec2(screenWidth - 300, 50));
+    slideRight = engine::MenuItemImage::createWithFrames(
+        "btn_unselect.png", "btn_select.png",
+        [this](engine::Ref* sender) { slideRightClicked(sender); });
+    slideRight->setPosition(engine::Vec2(screenWidth - 200, 50));
+    engine::Menu* sideSteps = engine::Menu::create({slideLeft, slideRight});
+    sideSteps->setPosition(engine::Vec2(0, 0));
+    playLayer->addChild(sideSteps, SIDE_STEP_MENU_Z, SIDE_STEP_MENU_TAG);
+    sideSteps->setVisible(false);
+
+    playerBody = makeSegment(this, TORSO, TORSO_START);
+
+    engine::Sprite* torso = spriteOf(playerBody);
+    engine::Size torsoSize = torso->getContentSize();
+    const char* faces[] = {"body_smile_0_M.png", "body_blink_0_M.png", "body_miss_0_M.png"};
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* face = engine::Sprite::createWithSpriteFrameName(faces[i]);
+        face->setPosition(engine::Vec2(torsoSize.width / 2, torsoSize.height / 2));
+        face->setVisible(false);
+        torso->addChild(face, 1, FACE_SMILE + i);
+    }
+
+    faceExpActive = false;
+    changeFaceExp(0);
+
+    drawrightleg_fixed(engine::Vec2(0, 0));
+    drawleftleg_fixed(engine::Vec2(0, 0));
+    drawlefthand(engine::Vec2(0, 0));
+    drawrighthand(engine::Vec2(0, 0));
+
+    natureBody = playerBody;
+}
+
+void GameLayer::drawrightleg_fixed(engine::Vec2) {
+    rightThighBody = makeSegment(this, RIGHT_THIGH, b2Vec2(0, 0));
+    makeJoint(world, playerBody, rightThighBody, jointData[0], 0.5235988f);
+    rightShinBody = makeSegment(this, RIGHT_SHIN, b2Vec2(0, 0));
+    makeJoint(world, rightThighBody, rightShinBody, jointData[1], -1.047198f);
+    makeJoint(world, rightShinBody, trolleyBody, jointData[2], 0.0f);
+}
+
+void GameLayer::drawleftleg_fixed(engine::Vec2) {
+    leftThighBody = makeSegment(this, LEFT_THIGH, b2Vec2(0, 0));
+    makeJoint(world, playerBody, leftThighBody, jointData[3], -0.1745329f);
+    leftShinBody = makeSegment(this, LEFT_SHIN, b2Vec2(0, 0));
+    makeJoint(world, leftThighBody, leftShinBody, jointData[4], -0.5235988f);
+    makeJoint(world, leftShinBody, trolleyBody, jointData[5], 0.8726646f);
+}
+
+void GameLayer::drawlefthand(engine::Vec2) {
+    leftUpperArmBody = makeSegment(this, LEFT_UPPER_ARM, b2Vec2(0, 0));
+    makeJoint(world, playerBody, leftUpperArmBody, jointData[6], -0.7853982f);
+    leftForearmBody = makeSegment(this, LEFT_FOREARM, b2Vec2(0, 0));
+    makeJoint(world, leftUpperArmBody, leftForearmBody, jointData[7], 1.745329f);
+
+    batBody = makeSegment(this, BAT, b2Vec2(0, 0));
+    b2MassData mass;
+    batBody->GetMassData(&mass);
+    mass.center = BAT_CENTRE_OF_MASS;
+    batBody->SetMassData(&mass);
+    makeJoint(world, leftForearmBody, batBody, jointData[8], -0.5235988f);
+    dragBody = batBody;
+}
+
+void GameLayer::drawrighthand(engine::Vec2) {
+    rightUpperArmBody = makeSegment(this, RIGHT_UPPER_ARM, b2Vec2(0, 0));
+    makeJoint(world, playerBody, rightUpperArmBody, jointData[9], 0.7853982f);
+    rightForearmBody = makeSegment(this, RIGHT_FOREARM, b2Vec2(0, 0));
+    makeJoint(world, rightUpperArmBody, rightForearmBody, jointData[10], -1.745329f);
+    makeJoint(world, rightForearmBody, batBody, jointData[11], 0.0f);
+}
+
+void GameLayer::changeFaceExp(int code) {
+    // A showing expression runs its 4 s; callers that must replace it clear the flag first.
+    if (faceExpActive) return;
+    faceExpression = code;
+    unschedule(&GameLayer::setNormalFaceExp);
+
+    engine::Sprite* torso = spriteOf(playerBody);
+    engine::Node* smile = torso->getChildByTag(FACE_SMILE);
+    engine::Node* blink = torso->getChildByTag(FACE_BLINK);
+    engine::Node* miss = torso->getChildByTag(FACE_MISS);
+    switch (code) {
+        case 0:
+            smile->setVisible(false);
+            blink->setVisible(false);
+            miss->setVisible(false);
+            return;
+        case FACE_SMILE:
+            smile->setVisible(true);
+            blink->setVisible(false);
+            miss->setVisible(false);
+            break;
+        case FACE_BLINK:
+            smile->setVisible(false);
+            blink->setVisible(true);
+            miss->setVisible(false);
+            break;
+        case FACE_MISS:
+            smile->setVisible(false);
+            blink->setVisible(false);
+            miss->setVisible(true);
+            break;
+        default:
+            return;
+    }
+    schedule(&GameLayer::setNormalFaceExp, FACE_SECONDS);
+    faceExpActive = true;
+}
+
+void GameLayer::setNormalFaceExp(float) {
+    if (!faceExpActive) return;
+    faceExpActive = false;
+    unschedule(&GameLayer::setNormalFaceExp);
+    changeFaceExp(0);
+}
+
+void GameLayer::ShowHidePlayer(bool show) {
+    GameManager::GetGM()->playMusic(show ? "ingame sound.ogg" : "menu_music.ogg");
+    for (int tag = FIRST_SEGMENT_TAG; tag <= LAST_SEGMENT_TAG; ++tag)
+        if (engine::Node* segment = playLayer->getChildByTag(tag)) segment->setVisible(show);
+    playerShadow->setVisible(show);
+    // The no-stumps power-up keeps them away until it ends.
+    bool stumps = activePower == 1 ? false : show;
+    stumpFront->setVisible(stumps);
+    stumpMiddle->setVisible(stumps);
+    stumpBack->setVisible(stumps);
+    for (MyBall* ball : balls)
+        if (ball->sprite) ball->sprite->setVisible(show);
+    if (engine::Node* sideSteps = playLayer->getChildByTag(SIDE_STEP_MENU_TAG))
+        sideSteps->setVisible(show);
+}
+
+void GameLayer::ShowHideZarvikPlayer(bool show) {
+    for (int tag = FIRST_SEGMENT_TAG; tag <= LAST_SEGMENT_TAG; ++tag) {
+        engine::Node* segment = playLayer->getChildByTag(tag);
+        if (!segment) continue;
+        if (engine::Node* overlay = segment->getChildByTag(tag)) overlay->setVisible(show);
+    }
+}
+
+void GameLayer::ShowHideIndicator(bool show) {
+    for (int tag = 2131; tag <= 2136; ++tag)
+        if (engine::Node* board = playLayer->getChildByTag(tag)) board->setVisible(show);
+}
+
+void GameLayer::move_player_shadow() {
+    // On the ground line under the torso; when the torso leans far ahead of the back thigh,
+    // centred between the two.
+    float tx = spriteOf(playerBody)->getPositionX();
+    playerShadow->setPosition(engine::Vec2(tx + 30, 45));
+    float lx = spriteOf(leftThighBody)->getPositionX();
+    float d = tx - lx;
+    if (d > playerShadow->getContentSize().width / 2)
+        playerShadow->setPosition(engine::Vec2(lx + d / 2, 45));
+}
