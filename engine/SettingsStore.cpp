@@ -333,6 +333,8 @@ SettingsStore& SettingsStore::getInstance() {
     return instance;
 }
 
+SettingsStore::SettingsStore() = default;
+
 SettingsStore::~SettingsStore() {
     syncer_.reset();
 }

@@ -62,7 +62,10 @@ class SettingsStore {
     };
     const std::map<std::string, Value>& values() const { return values_; }
 
+    SettingsStore();
     ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
   private:
     void set(const std::string& key, Type type, const std::string& text);
