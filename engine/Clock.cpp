@@ -6,9 +6,16 @@ namespace engine {
 
 namespace {
 
-// Only the main thread reads and sets the clock.
+// Only the main thread reads and sets the clock. The manual reading is kept as a start and
+// the time advanced since, so that adding a frame of 1/60 s many thousand times to an epoch
+// near 2^31 does not drift by the rounding of each sum.
 bool manual = false;
-double manualSeconds = 0;
+double manualStart = 0;
+double manualElapsed = 0;
+
+double manualNow() {
+    return manualStart + manualElapsed;
+}
 
 double systemNow() {
     struct timeval tv;
@@ -24,8 +31,9 @@ void Clock::gettimeofday(struct timeval* tv) {
         ::gettimeofday(tv, nullptr);
         return;
     }
-    double whole = std::floor(manualSeconds);
-    long micros = long(std::llround((manualSeconds - whole) * 1e6));
+    double seconds = manualNow();
+    double whole = std::floor(seconds);
+    long micros = long(std::llround((seconds - whole) * 1e6));
     if (micros >= 1000000) {
         whole += 1;
         micros -= 1000000;
@@ -35,18 +43,19 @@ void Clock::gettimeofday(struct timeval* tv) {
 }
 
 time_t Clock::time(time_t* out) {
-    time_t t = manual ? time_t(std::floor(manualSeconds)) : ::time(nullptr);
+    time_t t = manual ? time_t(std::floor(manualNow())) : ::time(nullptr);
     if (out) *out = t;
     return t;
 }
 
 void Clock::setManual(double epochSeconds) {
     manual = true;
-    manualSeconds = epochSeconds;
+    manualStart = epochSeconds;
+    manualElapsed = 0;
 }
 
 void Clock::advance(double seconds) {
-    if (manual) manualSeconds += seconds;
+    if (manual) manualElapsed += seconds;
 }
 
 void Clock::useSystem() {
@@ -58,7 +67,7 @@ bool Clock::isManual() {
 }
 
 double Clock::now() {
-    return manual ? manualSeconds : systemNow();
+    return manual ? manualNow() : systemNow();
 }
 
 }  // namespace engine
