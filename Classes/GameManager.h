@@ -34,6 +34,8 @@ class GameManager {
     // Forgets the instance so that the next GetGM() loads afresh: an in-process restart of
     // the application (desktop sessions, tests). The running game never calls it.
     static void destroyInstance();
+    // The instance if it has been created, else null (never creates it).
+    static GameManager* existing() { return _sharedContext; }
 
     virtual ~GameManager() = default;
     virtual bool init();
@@ -80,7 +82,17 @@ class GameManager {
     void UnlockAchievement(int index);
 
     // --- bridge wrappers -------------------------------------------------------------------
-    // (the calls into the host's activity)
+    // (the calls into the host's activity; GameManagerBridge.cpp, NativeUtils.h)
+    // doPurchase: product 0 is the energy refill.
+    void _doPurchase(int productIndex);
+    // isVideoAvailable: false also when the host lacks the method.
+    bool _isVideoAvailable();
+    // playIncentVideo.
+    void _playIncentVideo();
+    // showMyCustomDialogue.
+    void _showCustomAlert(const char* message);
+    // isInterstitialAdAvailable.
+    bool _isInterstitialAdAvailable();
 
     // --- state -----------------------------------------------------------------------------
     bool soundOn = false;

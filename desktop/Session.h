@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Types.h"
+
 class AppDelegate;
 class GameLayer;
 
@@ -83,6 +85,8 @@ class Session {
     // "splash" or "game".
     std::string sceneName() const;
     AppDelegate& app() { return *app_; }
+    // The host calls made since the last take (an empty list before the host exists).
+    nlohmann::json takeHostCalls();
 
   private:
     void frame();
@@ -97,6 +101,7 @@ class Session {
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<AppDelegate> app_;
     bool fingerDown_ = false;
+    engine::Vec2 touchStart_, lastTouch_;
     std::function<void(const nlohmann::json&)> dumpSink_;
 };
 

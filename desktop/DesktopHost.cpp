@@ -1,0 +1,426 @@
+// The desktop host: what the phone's Java host does, done simply and honestly in the window.
+// Advertisements and rewarded videos "play" as a panel with a countdown and call back when it
+// runs out (a video closed early calls back without reward); the refill purchase asks for a
+// confirmation; the leaderboard is local, written into the settings store before the server
+// call-back, as the phone's host does; analytics lines go to a log file in the data folder;
+// sharing copies a line to the clipboard; the back key on a popup asks whether to quit.
+//
+// Panels are nodes on top of the running scene. A full-screen menu item under the panel's
+// buttons swallows every touch that begins on the panel, so the game sees none of them.
+// Every answer runs from the director's scheduler, on the main thread, between the game's own
+// callbacks, never inside the menu touch that asked for it.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "desktop/HostServices.h"
+#include "desktop/HostServicesInternal.h"
+#include "engine/Application.h"
+#include "engine/Backend.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+namespace host {
+
+namespace {
+
+using engine::jni::HostValue;
+using Args = std::vector<HostValue>;
+
+constexpr float INTERSTITIAL_SECONDS = 3.0f;
+constexpr float VIDEO_SECONDS = 5.0f;
+constexpr int PANEL_Z = 1000000;
+const char* const FONT = "fonts/TREBUCBD.TTF";
+
+std::string textArg(const Args& args, size_t i) {
+    const auto* s = i < args.size() ? std::get_if<std::string>(&args[i]) : nullptr;
+    return s ? *s : "";
+}
+
+long long numberArg(const Args& args, size_t i) {
+    if (i >= args.size()) return 0;
+    if (const auto* v = std::get_if<std::int32_t>(&args[i])) return *v;
+    if (const auto* v = std::get_if<std::int64_t>(&args[i])) return *v;
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------ timing
+
+const char g_timerTarget = 0;
+unsigned long g_nextTimer = 0;
+
+// Runs `fn` once, `seconds` from now (0: at the next frame), from the director's scheduler.
+void after(float seconds, std::function<void()> fn) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    std::string key = "host-" + std::to_string(g_nextTimer++);
+    scheduler->schedule(
+        [scheduler, key, fn](float) {
+            std::function<void()> run = fn;  // the schedule (and this lambda) goes next
+            scheduler->unschedule(&g_timerTarget, key);
+            run();
+        },
+        &g_timerTarget, seconds, key, false);
+}
+
+void answer(const char* callback) {
+    after(0, [callback] { invokeCallback(callback); });
+}
+
+// ------------------------------------------------------------------------------------- panels
+
+struct Button {
+    std::string label;
+    std::function<void()> onPress;
+};
+
+// A plain white texture for the panel's boxes; the sprites tint it.
+engine::SpriteFrame* whiteFrame() {
+    engine::Image image;
+    image.width = image.height = 8;
+    image.rgba.assign(8 * 8 * 4, 255);
+    engine::Texture* texture = engine::Texture::createFromImage(image, "host-panel");
+    if (!texture) return nullptr;
+    return engine::SpriteFrame::create(texture, engine::Rect(0, 0, 8, 8), false, engine::Vec2(),
+                                       engine::Size(8, 8));
+}
+
+// A box of `size` points centred on `centre`, or null without graphics.
+engine::Sprite* box(engine::SpriteFrame* frame, engine::Size size, engine::Color3B colour) {
+    if (!frame) return nullptr;
+    engine::Sprite* s = engine::Sprite::createWithSpriteFrame(frame);
+    s->setScale(size.width / 8, size.height / 8);
+    s->setColor(colour);
+    return s;
+}
+
+class Panel {
+  public:
+    // Shows a panel on the running scene: a title, a text and up to three buttons. A button
+    // closes the panel, then runs its action at the next frame.
+    static std::shared_ptr<Panel> show(const std::string& title, const std::string& text,
+                                       std::vector<Button> buttons) {
+        auto panel = std::shared_ptr<Panel>(new Panel());
+        panel->build(panel, title, text, std::move(buttons));
+        return panel;
+    }
+
+    void setText(const std::string& text) {
+        if (text_) text_->setString(text);
+    }
+
+    void close() {
+        if (closed_) return;
+        closed_ = true;
+        // Removed at the next frame: the menu that delivered the press is still at work. The
+        // panel itself lives until then.
+        engine::RefPtr<engine::Node> root = root_;
+        std::shared_ptr<Panel> self = std::move(self_);
+        after(0, [root, self] {
+            if (root && root->getParent()) root->removeFromParent();
+        });
+    }
+
+    bool isClosed() const { return closed_; }
+
+  private:
+    Panel() = default;
+
+    void build(const std::shared_ptr<Panel>& self, const std::string& title,
+               const std::string& text, std::vector<Button> buttons) {
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* scene = director->getRunningScene();
+        if (!scene) return;
+        engine::Size screen = director->getVisibleSize();
+        engine::Node* root = engine::Node::create();
+        root_ = root;
+        scene->addChild(root, PANEL_Z);
+
+        engine::SpriteFrame* frame = whiteFrame();
+        root->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 170)), 0);
+
+        // Swallows the touches that begin anywhere on the panel.
+        engine::Menu* blocker = engine::Menu::create();
+        blocker->setPosition(engine::Vec2());
+        if (engine::Sprite* normal = box(frame, screen, engine::Color3B::BLACK)) {
+            engine::Sprite* pressed = box(frame, screen, engine::Color3B::BLACK);
+            normal->setOpacity(0);
+            pressed->setOpacity(0);
+            auto* item = engine::MenuItemImage::create(normal, pressed, [](engine::Ref*) {});
+            item->setPosition(engine::Vec2(screen.width / 2, screen.height / 2));
+            blocker->addItem(item);
+        }
+        root->addChild(blocker, 1);
+
+        engine::Vec2 centre(screen.width / 2, screen.height / 2);
+        if (engine::Sprite* card =
+                box(frame, engine::Size(640, 360), engine::Color3B(30, 60, 40))) {
+            card->setPosition(centre);
+            root->addChild(card, 2);
+        }
+        auto* heading = engine::Label::createWithTTF(title, FONT, 40, engine::Size(600, 50),
+                                                     engine::TextHAlignment::CENTER);
+        heading->setPosition(centre + engine::Vec2(0, 130));
+        root->addChild(heading, 3);
+        text_ = engine::Label::createWithTTF(text, FONT, 28, engine::Size(580, 160),
+                                             engine::TextHAlignment::CENTER,
+                                             engine::TextVAlignment::CENTER);
+        text_->setPosition(centre + engine::Vec2(0, 20));
+        root->addChild(text_, 3);
+
+        engine::Menu* menu = engine::Menu::create();
+        menu->setPosition(engine::Vec2());
+        const float width = 180, gap = 30;
+        const float left = centre.x - (buttons.size() * width + (buttons.size() - 1) * gap) / 2;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            engine::Vec2 at(left + width / 2 + i * (width + gap), centre.y - 120);
+            std::weak_ptr<Panel> weak = self;
+            std::function<void()> action = buttons[i].onPress;
+            engine::Sprite* normal =
+                box(frame, engine::Size(width, 60), engine::Color3B(220, 170, 40));
+            engine::Sprite* pressed =
+                box(frame, engine::Size(width, 60), engine::Color3B(160, 110, 20));
+            if (normal) {
+                auto* item =
+                    engine::MenuItemImage::create(normal, pressed, [weak, action](engine::Ref*) {
+                        std::shared_ptr<Panel> panel = weak.lock();
+                        if (!panel || panel->isClosed()) return;
+                        panel->close();
+                        if (action) after(0, action);
+                    });
+                item->setPosition(at);
+                menu->addItem(item);
+            }
+            auto* label = engine::Label::createWithTTF(buttons[i].label, FONT, 28);
+            label->setTextColor(engine::Color4B(20, 20, 20, 255));
+            label->setPosition(at);
+            root->addChild(label, 5);
+        }
+        root->addChild(menu, 4);
+        self_ = self;
+    }
+
+    engine::RefPtr<engine::Node> root_;
+    engine::Label* text_ = nullptr;  // owned by root_
+    bool closed_ = false;
+    std::shared_ptr<Panel> self_;  // a shown panel keeps itself until it is closed
+};
+
+void alert(const std::string& title, const std::string& text) {
+    Panel::show(title, text, {{"OK", nullptr}});
+}
+
+// A panel that "plays" for `seconds` with a countdown; `onEnd` runs when it runs out, and
+// `onClose` when the player closes it first.
+void play(const std::string& title, float seconds, std::function<void()> onEnd,
+          std::function<void()> onClose) {
+    auto state = std::make_shared<float>(seconds);
+    auto panel = Panel::show(title, "", {{"Close", onClose}});
+    std::weak_ptr<Panel> weak = panel;
+    auto tick = std::make_shared<std::function<void()>>();
+    *tick = [weak, state, tick, onEnd] {
+        std::shared_ptr<Panel> p = weak.lock();
+        if (!p || p->isClosed()) {
+            *tick = nullptr;  // break the cycle
+            return;
+        }
+        if (*state <= 0) {
+            p->close();
+            *tick = nullptr;
+            if (onEnd) onEnd();
+            return;
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "Ends in %d s", int(*state + 0.999f));
+        p->setText(text);
+        *state -= 0.25f;
+        after(0.25f, *tick);
+    };
+    (*tick)();
+}
+
+// ----------------------------------------------------------------------- the local leaderboard
+
+struct Entry {
+    std::string name;
+    int score;
+    bool player;
+};
+
+// The other players of the local board, as a phone's host would receive them from its server.
+const Entry OPPONENTS[] = {
+    {"Ravi", 640, false}, {"Meera", 480, false}, {"Tom", 355, false}, {"Anya", 290, false},
+    {"Kofi", 240, false}, {"Lena", 190, false},  {"Sam", 150, false}, {"Iqbal", 120, false},
+    {"Zoe", 90, false},   {"Marco", 65, false},  {"Hana", 45, false}, {"Dev", 30, false},
+    {"Priya", 18, false}, {"Ole", 8, false},
+};
+
+const char* const LOCAL_BEST_KEY = "hostLocalBest";
+
+// Writes the board the way the game reads it: the other players by descending score, then
+// the player's own entry last, with the player's rank among everyone.
+void writeLeaderboard() {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
+    std::vector<Entry> all(std::begin(OPPONENTS), std::end(OPPONENTS));
+    all.push_back({"You", best, true});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    int index = 0;
+    int playerRank = 0;
+    char key[32];
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].player) {
+            playerRank = int(i) + 1;
+            continue;
+        }
+        std::snprintf(key, sizeof key, "NAME%d", index);
+        store.setStringForKey(key, all[i].name);
+        std::snprintf(key, sizeof key, "RANK%d", index);
+        store.setStringForKey(key, std::to_string(i + 1));
+        std::snprintf(key, sizeof key, "IMAGE%d", index);
+        store.setStringForKey(key, "");
+        std::snprintf(key, sizeof key, "SCORE%d", index);
+        store.setIntegerForKey(key, all[i].score);
+        ++index;
+    }
+    std::snprintf(key, sizeof key, "NAME%d", index);
+    store.setStringForKey(key, "You");
+    std::snprintf(key, sizeof key, "RANK%d", index);
+    store.setStringForKey(key, best > 0 ? std::to_string(playerRank) : "-");
+    std::snprintf(key, sizeof key, "IMAGE%d", index);
+    store.setStringForKey(key, "");
+    std::snprintf(key, sizeof key, "SCORE%d", index);
+    store.setIntegerForKey(key, best);
+    store.setIntegerForKey("NEXTARRAYSIZE", index + 1);
+}
+
+std::string leaderboardText() {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    std::string text;
+    const int n = std::min(store.getIntegerForKey("NEXTARRAYSIZE", 0), 6);
+    char key[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(key, sizeof key, "NAME%d", i);
+        std::string name = store.getStringForKey(key);
+        std::snprintf(key, sizeof key, "SCORE%d", i);
+        text += name + " " + std::to_string(store.getIntegerForKey(key, 0)) + "\n";
+    }
+    const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
+    return text + "You: " + std::to_string(best);
+}
+
+// ------------------------------------------------------------------------------------ analytics
+
+void logAnalytics(const std::string& name, const Args& args) {
+    std::string path = engine::FileUtils::getInstance().getWritablePath();
+    if (!path.empty() && path.back() != '/') path += '/';
+    std::ofstream out(path + "analytics.log", std::ios::app);
+    if (!out) return;
+    time_t now = engine::Clock::time();
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    out << stamp << ' ' << name;
+    for (const HostValue& a : args) {
+        if (const auto* s = std::get_if<std::string>(&a)) {
+            out << " \"" << *s << '"';
+        } else {
+            out << ' ' << numberArg({a}, 0);
+        }
+    }
+    out << '\n';
+}
+
+// ------------------------------------------------------------------------------- the services
+
+// The page of the phone's host takes the foreground; the game hears it leave and come back.
+void openPage(const std::string& title, const std::string& text) {
+    engine::Application* app = engine::Application::getInstance();
+    if (app) app->applicationDidEnterBackground();
+    Panel::show(title, text, {{"Back to the game", [] {
+                                   if (engine::Application* a = engine::Application::getInstance())
+                                       a->applicationWillEnterForeground();
+                               }}});
+}
+
+HostValue serve(const std::string& name, const Args& args) {
+    engine::logTagged("host", "%s", name.c_str());
+    if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable") return true;
+    if (name == "LogFlurryEvent" || name == "LogFlurryEventParam" ||
+        name == "LogFlurryEventParamString") {
+        logAnalytics(name, args);
+    } else if (name == "showAd") {
+        if (numberArg(args, 1) == 1) {
+            play(
+                "Advertisement", INTERSTITIAL_SECONDS, [] { answer("onInterstitialAdClosed"); },
+                [] { answer("onInterstitialAdClosed"); });
+        } else {
+            Panel::show("Quit Crease?", "",
+                        {{"Quit",
+                          [] {
+                              SDL_Event quit{};
+                              quit.type = SDL_QUIT;
+                              SDL_PushEvent(&quit);
+                          }},
+                         {"Stay", nullptr}});
+        }
+    } else if (name == "playIncentVideo") {
+        play(
+            "Rewarded video", VIDEO_SECONDS, [] { answer("onIncentVideoPlayed"); },
+            [] { answer("onIncentVideoClosed"); });
+    } else if (name == "doPurchase") {
+        Panel::show(
+            "Energy refill", "Buy a full refill of energy? (Nothing is charged.)",
+            {{"Buy", [] { invokeCallback("onResultInAppRefillEnergy"); }}, {"Cancel", nullptr}});
+    } else if (name == "showMyCustomDialogue") {
+        alert("", textArg(args, 0));
+    } else if (name == "submitScore") {
+        engine::SettingsStore& store = engine::SettingsStore::getInstance();
+        const long long score = numberArg(args, 1);
+        if (score > store.getIntegerForKey(LOCAL_BEST_KEY, 0))
+            store.setIntegerForKey(LOCAL_BEST_KEY, int(std::min<long long>(score, 1 << 30)));
+        writeLeaderboard();
+        answer("onServerCallbackRecived");
+    } else if (name == "showLeaderboard") {
+        alert("Leaderboard", leaderboardText());
+    } else if (name == "showProfile") {
+        alert("Profile", "Playing as You, on this computer.");
+    } else if (name == "showShare") {
+        std::string line =
+            "My best in Crease is " + std::to_string(numberArg(args, 1)) + " runs. Beat that!";
+        SDL_SetClipboardText(line.c_str());
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        alert("Share", "Copied to the clipboard:\n" + line);
+    } else if (name == "showTyrooShop") {
+        openPage("Offers", "The offers page of the phone's host.");
+    } else if (name == "openKurloDastinShop") {
+        openPage("Character shop", "The character shop of the phone's host.");
+    } else if (name == "openReward") {
+        openPage("Daily reward", "The reward page of the phone's host.");
+    }
+    return HostValue();
+}
+
+}  // namespace
+
+void installDesktopHost() {
+    resetHost();
+    writeLeaderboard();
+    installRecordingServices(serve);
+}
+
+}  // namespace host

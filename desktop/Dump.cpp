@@ -1,0 +1,179 @@
+// The state dump, one function per subsystem. Names are the game's own field names where it
+// has them; everything here is derived from game state and frame counts only, so the same
+// session dumps the same text every time. Nothing in here changes the game, apart from
+// taking the effects and host calls recorded since the last dump.
+#include "desktop/Dump.h"
+
+#include <string>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "MyBall.h"
+#include "desktop/Session.h"
+#include "engine/Audio.h"
+#include "engine/Label.h"
+
+namespace desktop {
+
+namespace {
+
+using nlohmann::json;
+
+// --- frame: the scene, the popup state and the fixed step
+void dumpFrame(Session& session, GameLayer* layer, json& out) {
+    out["frame"] = session.frameCount();
+    out["scene"] = session.sceneName();
+    out["popup"] = layer ? json(int(layer->currentPopup)) : json(nullptr);
+    out["gamePaused"] = layer ? json(layer->gamePaused) : json(nullptr);
+    out["accumulator"] = layer ? json(layer->accumulator) : json(nullptr);
+    out["physicsSteps"] = layer ? json(layer->physicsSteps) : json(nullptr);
+}
+
+// --- sound and music: the switches, the track, and the effects played since the last dump
+void dumpSound(GameManager* gm, json& out) {
+    auto& audio = engine::AudioEngine::getInstance();
+    out["soundOn"] = gm ? json(gm->soundOn) : json(nullptr);
+    out["musicOn"] = gm ? json(gm->musicOn) : json(nullptr);
+    const auto music = audio.currentMusic();
+    out["music"] = music ? json(*music) : json(nullptr);
+    json sounds = json::array(), details = json::array();
+    for (const auto& e : audio.takePlayedEffects()) {
+        sounds.push_back(e.file);
+        details.push_back({{"file", e.file}, {"pitch", e.pitch}, {"gain", e.gain}});
+    }
+    out["sounds"] = sounds;
+    out["soundDetails"] = details;
+}
+
+// --- game manager: energy, best score, first-run state
+void dumpGameManager(GameManager* gm, json& out) {
+    out["fuel"] = gm ? json(gm->currentFuel) : json(nullptr);
+    out["fuelTime"] = gm ? json(gm->fuelTime) : json(nullptr);
+    out["bestScore"] = gm ? json(gm->bestScore) : json(nullptr);
+    out["fuelLossForTry"] = gm ? json(gm->fuelLossForTry) : json(nullptr);
+    out["helpShownToday"] = gm ? json(gm->helpShownToday) : json(nullptr);
+}
+
+// --- nodes: every tagged direct child of playLayer and of the game layer
+void addTaggedChildren(engine::Node* parent, json& nodes) {
+    if (!parent) return;
+    for (engine::Node* child : parent->getChildren()) {
+        if (child->getTag() == -1) continue;
+        const std::string key = std::to_string(child->getTag());
+        if (nodes.contains(key)) continue;  // the first of a tag, as a lookup by tag finds it
+        json node = {{"visible", child->isVisible()}};
+        if (auto* label = dynamic_cast<engine::Label*>(child)) node["text"] = label->getString();
+        nodes[key] = node;
+    }
+}
+
+void dumpNodes(GameLayer* layer, json& out) {
+    json nodes = json::object();
+    if (layer) {
+        addTaggedChildren(layer->playLayer, nodes);
+        addTaggedChildren(layer, nodes);
+    }
+    out["nodes"] = nodes;
+}
+
+// --- delivery, scoring and innings: the innings record, the live balls, the delivery clock
+json inningsJson(const InningsData& i) {
+    return {{"powerUps", i.powerUps},  {"achievements", i.achievements},
+            {"runs", i.runs},          {"balls", i.balls},
+            {"fours", i.fours},        {"sixes", i.sixes},
+            {"ones", i.ones},          {"twos", i.twos},
+            {"continues", i.continues}};
+}
+
+json ballJson(const MyBall& ball) {
+    json b = {{"type", ball.type},
+              {"state", ball.state},
+              {"struck", ball.struck},
+              {"touchedBall", ball.touchedBall},
+              {"maskOpened", ball.maskOpened},
+              {"runs", ball.runs},
+              {"ballIndex", ball.ballIndex},
+              {"frameIndex", ball.frameIndex}};
+    if (ball.body) {
+        const b2Vec2 p = ball.body->GetPosition();
+        b["x"] = p.x * PTM_RATIO;
+        b["y"] = p.y * PTM_RATIO;
+    } else {
+        b["x"] = nullptr;
+        b["y"] = nullptr;
+    }
+    b["visible"] = ball.sprite ? json(ball.sprite->isVisible()) : json(nullptr);
+    return b;
+}
+
+void dumpPlay(GameLayer* layer, json& out) {
+    if (!layer) {
+        for (const char* key : {"innings", "balls", "frameCounter", "framesToNextBall", "rapidFire",
+                                "rapidFireCount", "tick", "outBall", "sixesInRow", "foursInRow"}) {
+            out[key] = nullptr;
+        }
+        return;
+    }
+    out["innings"] = inningsJson(layer->innings);
+    json balls = json::array();
+    for (const MyBall* ball : layer->balls) balls.push_back(ballJson(*ball));
+    out["balls"] = balls;
+    out["frameCounter"] = layer->frameCounter;
+    out["framesToNextBall"] = layer->framesToNextBall;
+    out["rapidFire"] = layer->rapidFire;
+    out["rapidFireCount"] = layer->rapidFireCount;
+    out["tick"] = layer->isScheduled(&GameLayer::tick);
+    out["outBall"] = layer->outBall ? json({{"type", layer->outBall->type}}) : json(nullptr);
+    out["sixesInRow"] = layer->sixesInRow;
+    out["foursInRow"] = layer->foursInRow;
+}
+
+// --- field, batsman and touch: the bat, the stance base, the drag joint and the face.
+// Physics values in metres and radians, as the bodies hold them; touchStart in points.
+json vecJson(b2Vec2 v) {
+    return json::array({v.x, v.y});
+}
+
+void dumpBatsman(GameLayer* layer, json& out) {
+    if (!layer || !layer->batBody) {
+        for (const char* key : {"bat", "trolleyX", "mouseJoint", "mouseTarget", "playStarted",
+                                "touchOffset", "touchStart", "faceExpression", "faceExpActive"}) {
+            out[key] = nullptr;
+        }
+        return;
+    }
+    const b2Vec2 bat = layer->batBody->GetPosition();
+    out["bat"] = {{"x", bat.x}, {"y", bat.y}, {"angle", layer->batBody->GetAngle()}};
+    out["trolleyX"] = layer->trolleyBody->GetPosition().x;
+    out["mouseJoint"] = layer->mouseJoint
+                            ? json({{"target", vecJson(layer->mouseJoint->GetTarget())}})
+                            : json(nullptr);
+    out["mouseTarget"] = vecJson(layer->mouseTarget);
+    out["playStarted"] = layer->playStarted;
+    out["touchOffset"] = vecJson(layer->touchOffset);
+    out["touchStart"] = json::array({layer->touchStart.x, layer->touchStart.y});
+    out["faceExpression"] = layer->faceExpression;
+    out["faceExpActive"] = layer->faceExpActive;
+}
+
+// --- host: the calls into the host since the last dump
+void dumpHost(Session& session, json& out) {
+    out["hostCalls"] = session.takeHostCalls();
+}
+
+}  // namespace
+
+nlohmann::json buildDump(Session& session, GameLayer* layer) {
+    json out = json::object();
+    GameManager* gm = GameManager::existing();
+    dumpFrame(session, layer, out);
+    dumpSound(gm, out);
+    dumpGameManager(gm, out);
+    dumpNodes(layer, out);
+    dumpPlay(layer, out);
+    dumpBatsman(layer, out);
+    dumpHost(session, out);
+    return out;
+}
+
+}  // namespace desktop

@@ -1,0 +1,117 @@
+// The in-process hosts' common part: the table of outbound methods, the record of calls, the
+// answers of the headless host, and the call-backs by name.
+#include "desktop/HostServices.h"
+
+#include <map>
+
+#include "HostCallbacks.h"
+#include "NativeUtils.h"
+#include "desktop/HostServicesInternal.h"
+#include "engine/JniLookup.h"
+#include "engine/Log.h"
+
+namespace host {
+
+namespace {
+
+nlohmann::json g_calls = nlohmann::json::array();
+std::map<std::string, bool> g_answers;
+
+nlohmann::json toJson(const engine::jni::HostValue& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+    if (const auto* l = std::get_if<std::int64_t>(&v)) return *l;
+    if (const auto* b = std::get_if<bool>(&v)) return *b;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<OutboundMethod>& outboundMethods() {
+    static const std::vector<OutboundMethod> methods = {
+        {NATIVE_UTILS_CLASS, "submitScore", "(Ljava/lang/String;J)V"},
+        {NATIVE_UTILS_CLASS, "showLeaderboard", "(Ljava/lang/String;)V"},
+        {NATIVE_UTILS_CLASS, "showProfile", "()V"},
+        {NATIVE_UTILS_CLASS, "showShare", "(Ljava/lang/String;J)V"},
+        {NATIVE_UTILS_CLASS, "showAd", "(Ljava/lang/String;I)V"},
+        {NATIVE_UTILS_CLASS, "openReward", "(Ljava/lang/String;I)V"},
+        {NATIVE_UTILS_CLASS, "showTyrooShop", "()V"},
+        {NATIVE_UTILS_CLASS, "openKurloDastinShop", "()V"},
+        {NATIVE_UTILS_CLASS, "LogFlurryEvent", "(Ljava/lang/String;)V"},
+        {NATIVE_UTILS_CLASS, "LogFlurryEventParam", "(Ljava/lang/String;Ljava/lang/String;J)V"},
+        {NATIVE_UTILS_CLASS, "LogFlurryEventParamString",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
+        {UTIL_ACTIVITY_CLASS, "doPurchase", "(I)V"},
+        {UTIL_ACTIVITY_CLASS, "isVideoAvailable", "()Z"},
+        {UTIL_ACTIVITY_CLASS, "playIncentVideo", "()V"},
+        {UTIL_ACTIVITY_CLASS, "showMyCustomDialogue", "(Ljava/lang/String;)V"},
+        {UTIL_ACTIVITY_CLASS, "isInterstitialAdAvailable", "()Z"},
+    };
+    return methods;
+}
+
+void resetHost() {
+    engine::jni::clearHostServices();
+    g_calls = nlohmann::json::array();
+    g_answers.clear();
+}
+
+void recordCall(const std::string& name, const std::vector<engine::jni::HostValue>& args) {
+    nlohmann::json call = nlohmann::json::array({name});
+    for (const auto& a : args) call.push_back(toJson(a));
+    g_calls.push_back(std::move(call));
+}
+
+void installRecordingServices(const Behaviour& behaviour) {
+    for (const OutboundMethod& m : outboundMethods()) {
+        std::string name = m.name;
+        engine::jni::registerHostService(
+            m.classPath, m.name, m.signature,
+            [name, behaviour](const std::vector<engine::jni::HostValue>& args) {
+                recordCall(name, args);
+                return behaviour ? behaviour(name, args) : engine::jni::HostValue();
+            });
+    }
+}
+
+void installHeadlessHost() {
+    resetHost();
+    installRecordingServices([](const std::string& name, const auto&) {
+        if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable")
+            return engine::jni::HostValue(g_answers[name]);
+        return engine::jni::HostValue();
+    });
+}
+
+bool setAnswer(const std::string& name, const std::string& value) {
+    if (name != "isVideoAvailable" && name != "isInterstitialAdAvailable") {
+        engine::log("host : no question '%s' to answer", name.c_str());
+        return false;
+    }
+    bool answer;
+    if (value == "true" || value == "1") {
+        answer = true;
+    } else if (value == "false" || value == "0") {
+        answer = false;
+    } else {
+        engine::log("host : '%s' is not true or false", value.c_str());
+        return false;
+    }
+    g_answers[name] = answer;
+    return true;
+}
+
+nlohmann::json takeCalls() {
+    nlohmann::json out = std::move(g_calls);
+    g_calls = nlohmann::json::array();
+    return out;
+}
+
+bool invokeCallback(const std::string& name) {
+    const HostCallback* callback = findHostCallback(name.c_str());
+    if (!callback) return false;
+    callback->function(engine::jni::getEnv(), nullptr);
+    return true;
+}
+
+}  // namespace host

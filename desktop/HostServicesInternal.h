@@ -1,0 +1,29 @@
+// What the headless and desktop hosts share (HostServices.cpp, DesktopHost.cpp).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/JniLookup.h"
+
+namespace host {
+
+// One method of the Java host the game calls.
+struct OutboundMethod {
+    const char* classPath;
+    const char* name;
+    const char* signature;
+};
+// Every method of the host, NativeUtils first, then the activity.
+const std::vector<OutboundMethod>& outboundMethods();
+
+// Clears the services, the recorded calls and the answers.
+void resetHost();
+// What a host does beyond recording a call; its result is the call's answer.
+using Behaviour = std::function<engine::jni::HostValue(
+    const std::string& name, const std::vector<engine::jni::HostValue>& args)>;
+// Registers every outbound method as a service that records the call, then runs `behaviour`.
+void installRecordingServices(const Behaviour& behaviour);
+
+}  // namespace host

@@ -1,0 +1,107 @@
+// Command-line parsing. Every option has one spelling; a value is the next argument.
+#include "desktop/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace desktop {
+
+namespace {
+
+bool toLong(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: crease [options]\n"
+           "  --headless           run without a display (offscreen target)\n"
+           "  --script FILE        run the commands of FILE (one a line, # comments)\n"
+           "  --seed N             seed of the random numbers (default 1)\n"
+           "  --data-dir DIR       folder of the settings store (default: the user's data folder)\n"
+           "  --clock EPOCH        start of the device clock, seconds since 1970 UTC\n"
+           "                       (headless default: the real time, then simulated)\n"
+           "  --frames N           run N more frames after the script\n"
+           "  --screenshot FILE    write the last frame as a PNG\n"
+           "  --window WxH         window size in pixels (default 1136x640)\n"
+           "  --fullscreen         start full screen (F11 toggles)\n"
+           "  --help               print this text\n";
+}
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    // Without --headless the game opens a window with sound.
+    out.session.headless = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.session.headless = true;
+        } else if (a == "--fullscreen") {
+            out.session.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(out.session.dataDir)) return false;
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!toLong(v, n) || n < 0) {
+                error = "--seed needs a whole number, 0 or more";
+                return false;
+            }
+            out.session.seed = uint64_t(n);
+        } else if (a == "--clock") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!toLong(v, n)) {
+                error = "--clock needs whole seconds since 1970";
+                return false;
+            }
+            out.session.clockEpoch = double(n);
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!toLong(v, n) || n < 0 || n > 100000000) {
+                error = "--frames needs a whole number, 0 or more";
+                return false;
+            }
+            out.frames = int(n);
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !toLong(v.substr(0, x), w) ||
+                !toLong(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT, e.g. 1136x640";
+                return false;
+            }
+            out.session.width = int(w);
+            out.session.height = int(h);
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    out.session.audio = !out.session.headless;
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,450 @@
+// A desktop session: start-up in a fixed order (seed, clock, settings store, resources,
+// platform, delegate, launch), frames of exactly 1/60 s, the script commands, and a
+// tear-down that leaves the engine clean for the next session in the same process.
+#include "desktop/Session.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AppDelegate.h"
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "desktop/Dump.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "platform/sdl/SdlPlatform.h"
+
+#if __has_include("desktop/HostServices.h")
+#include "desktop/HostServices.h"
+#define CREASE_HAS_HOST 1
+#endif
+
+namespace desktop {
+
+namespace {
+
+enum TouchPhase { DOWN, MOVE, UP };
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool parseFiniteDouble(const std::string& text, double& out) {
+    return parseDouble(text, out) && std::isfinite(out);
+}
+
+bool parseLong(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' && errno == 0;
+}
+
+// The host's call-backs that a script may fire.
+const char* const kHostCallbacks[] = {
+    "onServerCallbackRecived", "onInterstitialAdClosed",    "onIncentVideoPlayed",
+    "onIncentVideoClosed",     "onResultInAppRefillEnergy",
+};
+
+}  // namespace
+
+struct Session::Platform {
+    platform::SdlPlatform sdl;
+};
+
+std::string findResourceDir(const std::string& executablePath) {
+    std::string exe = executablePath;
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) {
+        buffer[n] = '\0';
+        exe = buffer;
+    }
+    const size_t slash = exe.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+    for (const std::string& candidate : {dir + "/Resources", dir + "/../share/crease/Resources"}) {
+        if (isDirectory(candidate)) return candidate;
+    }
+    return "";
+}
+
+Session::Session(const SessionOptions& options) : options_(options) {
+    engine::Random::seed(options_.seed);
+    // Headless, the device clock is simulated; in a window it is the real clock unless a
+    // start is given.
+    if (options_.clockEpoch) {
+        engine::Clock::setManual(*options_.clockEpoch);
+    } else if (options_.headless) {
+        engine::Clock::useSystem();
+        engine::Clock::setManual(std::floor(engine::Clock::now()));
+    } else {
+        engine::Clock::useSystem();
+    }
+
+    auto& files = engine::FileUtils::getInstance();
+    if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
+    const std::string dataDir = files.getWritablePath();
+    if (dataDir.empty()) {
+        error_ = "cannot create the data folder";
+        return;
+    }
+    engine::SettingsStore::getInstance().open(dataDir + "/settings");
+
+    std::string resources = options_.resourceDir;
+    if (resources.empty()) resources = findResourceDir("");
+    if (resources.empty()) engine::log("crease : no resource folder found beside the executable");
+    files.setResourceRoots({resources});
+
+    app_ = std::make_unique<AppDelegate>();
+    app_->initGLContextAttrs();
+
+    platform_ = std::make_unique<Platform>();
+    platform::PlatformOptions po;
+    po.headless = options_.headless;
+    po.width = options_.width;
+    po.height = options_.height;
+    po.fullscreen = options_.fullscreen;
+    po.audio = options_.audio ? platform::PlatformOptions::Audio::Device
+                              : platform::PlatformOptions::Audio::Off;
+    if (!platform_->sdl.init(po)) {
+        error_ = "the platform could not start";
+        return;
+    }
+#ifdef CREASE_HAS_HOST
+    if (options_.headless)
+        host::installHeadlessHost();
+    else
+        host::installDesktopHost();
+#endif
+    if (!app_->applicationDidFinishLaunching()) {
+        error_ = "the application did not launch";
+        return;
+    }
+    ok_ = true;
+}
+
+Session::~Session() {
+    // The scene goes first (the game layer's exit and destructor), then what it used.
+    engine::Director::reset();
+    engine::AutoreleasePool::instance().drain();
+    GameManager::destroyInstance();
+    engine::SpriteFrameCache::getInstance().removeAll();
+    engine::TextureCache::getInstance().removeAll();
+    engine::AudioEngine::getInstance().reset();
+    engine::SettingsStore::getInstance().flush();
+    engine::SettingsStore::getInstance().close();
+    if (platform_) platform_->sdl.shutdown();
+    platform_.reset();
+    app_.reset();
+    engine::Clock::useSystem();
+}
+
+void Session::frame() {
+    const bool draw = !options_.headless || options_.drawEveryFrame;
+    engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
+    ++frames_;
+    if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
+}
+
+void Session::runFrames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+GameLayer* Session::gameLayer() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+std::string Session::sceneName() const {
+    return gameLayer() ? "game" : "splash";
+}
+
+void Session::touch(int phase, float x, float y) {
+    engine::Touch t;
+    t.id = 0;
+    t.location = engine::Vec2(x, y);
+    t.previousLocation = phase == DOWN ? t.location : lastTouch_;
+    t.startLocation = phase == DOWN ? t.location : touchStart_;
+    if (phase == DOWN) touchStart_ = t.location;
+    lastTouch_ = t.location;
+    fingerDown_ = phase != UP;
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    const std::vector<engine::Touch> touches{t};
+    if (phase == DOWN)
+        events->dispatchTouchesBegan(touches);
+    else if (phase == MOVE)
+        events->dispatchTouchesMoved(touches);
+    else
+        events->dispatchTouchesEnded(touches);
+}
+
+bool Session::runLine(const std::string& rawLine, std::string& error) {
+    std::string line = rawLine.substr(0, rawLine.find('#'));
+    const std::vector<std::string> w = split(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    auto args = [&](size_t n, const char* usage) {
+        if (w.size() - 1 == n) return true;
+        error = "'" + cmd + "' takes " + usage;
+        return false;
+    };
+    auto number = [&](size_t i, double& out) {
+        if (parseFiniteDouble(w[i], out)) return true;
+        error = "'" + w[i] + "' is not a number";
+        return false;
+    };
+    auto count = [&](size_t i, long long& out) {
+        if (parseLong(w[i], out) && out >= 0) return true;
+        error = "'" + w[i] + "' is not a frame count (a whole number, 0 or more)";
+        return false;
+    };
+
+    if (cmd == "frames") {
+        long long n = 0;
+        if (!args(1, "N") || !count(1, n)) return false;
+        runFrames(int(n));
+    } else if (cmd == "wait") {
+        double s = 0;
+        if (!args(1, "SECONDS") || !number(1, s)) return false;
+        if (s < 0) {
+            error = "'wait' needs a time of 0 or more";
+            return false;
+        }
+        runFrames(int(std::lround(s * 60)));
+    } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
+        double x = 0, y = 0;
+        if (!args(2, "X Y") || !number(1, x) || !number(2, y)) return false;
+        const bool wantDown = cmd == "move" || cmd == "up";
+        if (fingerDown_ != wantDown) {
+            error = fingerDown_ ? "the finger is already down" : "the finger is not down";
+            return false;
+        }
+        if (cmd == "down") {
+            touch(DOWN, float(x), float(y));
+        } else if (cmd == "move") {
+            touch(MOVE, float(x), float(y));
+        } else if (cmd == "up") {
+            touch(UP, float(x), float(y));
+        } else {
+            touch(DOWN, float(x), float(y));
+            frame();
+            touch(UP, float(x), float(y));
+        }
+    } else if (cmd == "drag") {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        long long n = 0;
+        if (!args(5, "X1 Y1 X2 Y2 N") || !number(1, x1) || !number(2, y1) || !number(3, x2) ||
+            !number(4, y2) || !count(5, n))
+            return false;
+        if (fingerDown_) {
+            error = "the finger is already down";
+            return false;
+        }
+        // Down at the start; then N times one frame and a move a step further; up at the end.
+        touch(DOWN, float(x1), float(y1));
+        for (long long i = 1; i <= n; ++i) {
+            frame();
+            const double t = double(i) / double(n);
+            touch(MOVE, float(x1 + (x2 - x1) * t), float(y1 + (y2 - y1) * t));
+        }
+        touch(UP, float(x2), float(y2));
+    } else if (cmd == "key") {
+        if (!args(1, "a key name (back)")) return false;
+        if (w[1] != "back") {
+            error = "unknown key '" + w[1] + "' (known: back)";
+            return false;
+        }
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        events->dispatchKeyPressed(engine::KeyCode::BACK);
+        events->dispatchKeyReleased(engine::KeyCode::BACK);
+    } else if (cmd == "background" || cmd == "foreground") {
+        if (!args(0, "no arguments")) return false;
+        if (cmd == "background")
+            app_->applicationDidEnterBackground();
+        else
+            app_->applicationWillEnterForeground();
+    } else if (cmd == "clock") {
+        if (w.size() == 3 && w[1] == "set") {
+            double epoch = 0;
+            if (!number(2, epoch)) return false;
+            engine::Clock::setManual(epoch);
+        } else if (w.size() == 2 && (w[1][0] == '+' || w[1][0] == '-')) {
+            double minutes = 0;
+            if (!parseFiniteDouble(w[1].substr(1), minutes) || w[1].size() < 2 ||
+                !std::isdigit(static_cast<unsigned char>(w[1][1]))) {
+                error = "'" + w[1] + "' is not a number of minutes";
+                return false;
+            }
+            if (!engine::Clock::isManual()) engine::Clock::setManual(engine::Clock::now());
+            engine::Clock::advance((w[1][0] == '-' ? -60.0 : 60.0) * minutes);
+        } else {
+            error = "'clock' takes +M, -M or set EPOCH";
+            return false;
+        }
+    } else if (cmd == "host") {
+        if (!args(1, "a call-back name")) return false;
+        bool known = false;
+        for (const char* name : kHostCallbacks) known = known || w[1] == name;
+#ifdef CREASE_HAS_HOST
+        known = host::invokeCallback(w[1]);
+#else
+        if (known) engine::NotificationCenter::getInstance().postNotification(w[1]);
+#endif
+        if (!known) {
+            error = "unknown host call-back '" + w[1] + "'";
+            return false;
+        }
+    } else if (cmd == "hostset") {
+        if (!args(2, "NAME VALUE")) return false;
+#ifdef CREASE_HAS_HOST
+        host::setAnswer(w[1], w[2]);
+#endif
+    } else if (cmd == "store") {
+        if (w.size() < 4 && !(w.size() == 3 && w[1] == "string")) {
+            error = "'store' takes TYPE KEY VALUE";
+            return false;
+        }
+        const std::string& type = w[1];
+        const std::string& key = w[2];
+        auto& store = engine::SettingsStore::getInstance();
+        if (type == "string") {
+            // The value is the rest of the line, spaces included.
+            const size_t keyAt = line.find(key, line.find(type) + type.size());
+            std::string value = line.substr(keyAt + key.size());
+            value.erase(0, value.find_first_not_of(" \t"));
+            value.erase(value.find_last_not_of(" \t\r") + 1);
+            store.setStringForKey(key, value);
+        } else if (w.size() != 4) {
+            error = "'store' takes TYPE KEY VALUE";
+            return false;
+        } else if (type == "int") {
+            long long v = 0;
+            if (!parseLong(w[3], v) || v < INT32_MIN || v > INT32_MAX) {
+                error = "'" + w[3] + "' is not an int";
+                return false;
+            }
+            store.setIntegerForKey(key, int(v));
+        } else if (type == "bool") {
+            if (w[3] != "true" && w[3] != "false") {
+                error = "'" + w[3] + "' is not a bool (true or false)";
+                return false;
+            }
+            store.setBoolForKey(key, w[3] == "true");
+        } else if (type == "double") {
+            // Not-a-number and infinities are allowed: the game must cope with them.
+            double v = 0;
+            if (!parseDouble(w[3], v)) {
+                error = "'" + w[3] + "' is not a double";
+                return false;
+            }
+            store.setDoubleForKey(key, v);
+        } else {
+            error = "unknown store type '" + type + "' (int, bool, double, string)";
+            return false;
+        }
+    } else if (cmd == "dump") {
+        if (!args(0, "no arguments")) return false;
+        const nlohmann::json state = dump();
+        if (dumpSink_) dumpSink_(state);
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+bool Session::runScript(const std::string& text, std::vector<nlohmann::json>& dumps,
+                        std::string& error) {
+    auto previous = dumpSink_;
+    dumpSink_ = [&](const nlohmann::json& d) {
+        dumps.push_back(d);
+        if (previous) previous(d);
+    };
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    bool ok = true;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string message;
+        if (!runLine(line, message)) {
+            error = "line " + std::to_string(number) + ": " + message;
+            ok = false;
+            break;
+        }
+    }
+    dumpSink_ = previous;
+    return ok;
+}
+
+nlohmann::json Session::dump() {
+    return buildDump(*this, gameLayer());
+}
+
+nlohmann::json Session::takeHostCalls() {
+#ifdef CREASE_HAS_HOST
+    return host::takeCalls();
+#else
+    return nlohmann::json::array();
+#endif
+}
+
+bool Session::saveScreenshot(const std::string& file, std::string& error) {
+    engine::Director::getInstance()->drawScene();
+    if (!platform_->sdl.saveScreenshot(file)) {
+        error = "cannot write the screenshot " + file;
+        return false;
+    }
+    return true;
+}
+
+int Session::runWindow() {
+    const double interval = engine::Director::getInstance()->getAnimationInterval();
+    while (platform_->sdl.pumpEvents()) {
+        platform_->sdl.waitForNextFrame(interval);
+        frame();
+    }
+    return 0;
+}
+
+}  // namespace desktop

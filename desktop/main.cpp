@@ -1,0 +1,63 @@
+// The desktop executable: `crease` opens the game in a window; `crease --headless` runs it
+// with no display, driven by a script, printing each dump as one line of JSON on stdout.
+// Exit status: 0 done, 1 the game could not start, 2 a bad option or a bad script line.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/Options.h"
+#include "desktop/Session.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    desktop::CommandLine cl;
+    std::string error;
+    if (!desktop::parseCommandLine(args, cl, error)) {
+        std::fprintf(stderr, "crease: %s\n%s", error.c_str(), desktop::usage().c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(desktop::usage().c_str(), stdout);
+        return 0;
+    }
+    std::string script;
+    if (!cl.script.empty()) {
+        std::ifstream in(cl.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "crease: cannot read the script %s\n", cl.script.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        script = text.str();
+    }
+
+    cl.session.resourceDir = desktop::findResourceDir(argv[0]);
+    desktop::Session session(cl.session);
+    if (!session.ok()) {
+        std::fprintf(stderr, "crease: %s\n", session.error().c_str());
+        return 1;
+    }
+    session.setDumpSink([](const nlohmann::json& state) {
+        std::fputs((state.dump() + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    });
+
+    if (!cl.script.empty()) {
+        std::vector<nlohmann::json> dumps;
+        if (!session.runScript(script, dumps, error)) {
+            std::fprintf(stderr, "crease: %s: %s\n", cl.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    session.runFrames(cl.frames);
+    int status = 0;
+    if (!cl.session.headless) status = session.runWindow();
+    if (!cl.screenshot.empty() && !session.saveScreenshot(cl.screenshot, error)) {
+        std::fprintf(stderr, "crease: %s\n", error.c_str());
+        return 1;
+    }
+    return status;
+}

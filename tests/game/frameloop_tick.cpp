@@ -1,0 +1,170 @@
+// The play tick in a headless game: what runs before the first touch and while paused, the
+// delivery clock and its interval table, the first ball's timing, and when a ball is shown
+// and begins to meet things.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/Random.h"
+#include "frameloop_play.h"
+
+namespace {
+
+using playtest::Delivery;
+using playtest::Play;
+
+TEST(FrameLoop, BeforeTheFirstTouchOnlyPhysicsRunsAndWhilePausedNothingSteps) {
+    Play play;
+    play.startGame();
+    GameLayer* layer = play.layer;
+    ASSERT_TRUE(layer->isScheduled(&GameLayer::tick));
+
+    const unsigned long steps = layer->physicsSteps;
+    play.frames(120);
+    EXPECT_EQ(layer->physicsSteps, steps + 120) << "the tick keeps the physics going";
+    EXPECT_EQ(layer->frameCounter, 0) << "no delivery clock before the play's first touch";
+    EXPECT_TRUE(layer->balls.empty());
+
+    play.firstTouch();
+    ASSERT_TRUE(layer->playStarted);
+    play.frames(10);
+    EXPECT_EQ(layer->frameCounter, 10);
+
+    layer->gamePaused = true;
+    const unsigned long pausedAt = layer->physicsSteps;
+    play.frames(30);
+    EXPECT_EQ(layer->physicsSteps, pausedAt);
+    EXPECT_EQ(layer->frameCounter, 10);
+
+    // A popup stops the delivery clock but not the physics.
+    layer->gamePaused = false;
+    layer->currentPopup = POPUP_PAUSE;
+    play.frames(30);
+    EXPECT_EQ(layer->physicsSteps, pausedAt + 30);
+    EXPECT_EQ(layer->frameCounter, 10);
+}
+
+TEST(FrameLoop, FirstBallComesSixtyFramesAfterTheFirstTouchThenByTheIntervalTable) {
+    Play play;
+    play.hideStumps();
+    play.startPlay();
+    const std::vector<Delivery> d = playtest::watchDeliveries(
+        play, 2000, [](const std::vector<Delivery>& out) { return out.size() >= 11; });
+    ASSERT_EQ(d.size(), 11u);
+    EXPECT_EQ(d[0].frame, 60);
+
+    // The gap after the delivery that made the play's ball count b. Only plain balls come in
+    // the first eleven, so no streak or blast moves the clock.
+    struct Gap {
+        int b, lo, hi;
+    };
+    const Gap table[] = {{1, 70, 70}, {2, 70, 70}, {3, 70, 70}, {4, 70, 70}, {5, 60, 69},
+                         {6, 60, 69}, {7, 60, 69}, {8, 60, 69}, {9, 60, 69}, {10, 50, 69}};
+    for (const Gap& g : table) {
+        SCOPED_TRACE("after ball " + std::to_string(g.b));
+        const int gap = d[g.b].frame - d[g.b - 1].frame;
+        EXPECT_GE(gap, g.lo);
+        EXPECT_LE(gap, g.hi);
+        EXPECT_EQ(d[g.b - 1].type, 0);
+    }
+}
+
+TEST(FrameLoop, DeliveryIntervalTableCoversItsRangesExactly) {
+    struct Row {
+        int b, lo, hi;
+    };
+    const Row table[] = {{0, 70, 70},  {4, 70, 70},  {5, 60, 69},  {9, 60, 69},  {10, 50, 69},
+                         {14, 50, 69}, {15, 40, 69}, {19, 40, 69}, {20, 30, 69}, {500, 30, 69}};
+    engine::Random::seed(11);
+    for (const Row& r : table) {
+        SCOPED_TRACE("ball count " + std::to_string(r.b));
+        int lo = 1000, hi = -1;
+        for (int i = 0; i < 3000; ++i) {
+            const int v = GameLayer::nextDeliveryInterval(r.b);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        EXPECT_EQ(lo, r.lo);
+        EXPECT_EQ(hi, r.hi);
+    }
+}
+
+TEST(FrameLoop, FrameCounterCarriesOverIntoTheNextPlay) {
+    Play play;
+    play.startPlay();
+    GameLayer* layer = play.layer;
+    play.frames(25);
+    ASSERT_EQ(layer->frameCounter, 25);
+
+    // The play ends (a wicket stops the tick); the next one starts with a fresh innings.
+    layer->unschedule(&GameLayer::tick);
+    layer->playStarted = false;
+    layer->resetCurrentInningsData();
+    play.startPlay();
+    const std::vector<Delivery> d = playtest::watchDeliveries(
+        play, 200, [](const std::vector<Delivery>& out) { return !out.empty(); });
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].frame, 60 - 25) << "a later play's first ball comes sooner";
+}
+
+TEST(FrameLoop, BallIsShownFortyPointsInAndMeetsThingsFromOneHundredSixty) {
+    Play play;
+    play.hideStumps();
+    play.startPlay();
+    GameLayer* layer = play.layer;
+    const float width = layer->visibleSize.width;
+    const std::vector<Delivery> d = playtest::watchDeliveries(
+        play, 200, [](const std::vector<Delivery>& out) { return !out.empty(); });
+    ASSERT_EQ(d.size(), 1u);
+    MyBall* ball = d[0].ball;
+    EXPECT_FALSE(ball->sprite->isVisible()) << "a new ball starts hidden at the right edge";
+    EXPECT_EQ(ball->body->GetFixtureList()->GetFilterData().maskBits, 0);
+
+    bool sawHidden = false, sawShownClosed = false, sawOpen = false;
+    for (int f = 0; f < 120 && ball->body; ++f) {
+        play.frames(1);
+        if (!ball->body) break;
+        const float x = ball->sprite->getPositionX();
+        const uint16_t mask = ball->body->GetFixtureList()->GetFilterData().maskBits;
+        SCOPED_TRACE("x = " + std::to_string(x));
+        EXPECT_EQ(ball->sprite->isVisible(), x < width - 40);
+        EXPECT_EQ(ball->maskOpened, x < width - 160);
+        EXPECT_EQ(mask, x < width - 160 ? 30 : 0);
+        sawHidden |= !ball->sprite->isVisible();
+        sawShownClosed |= ball->sprite->isVisible() && mask == 0;
+        sawOpen |= mask == 30;
+        if (sawOpen) break;
+    }
+    EXPECT_TRUE(sawHidden);
+    EXPECT_TRUE(sawShownClosed) << "between 40 and 160 points in, seen but meeting nothing";
+    EXPECT_TRUE(sawOpen);
+}
+
+TEST(FrameLoop, BallsPastEitherEdgeLeaveAtTheEndOfTheFrame) {
+    Play play;
+    play.startPlay();
+    GameLayer* layer = play.layer;
+    layer->framesToNextBall = playtest::kNoDelivery;
+    const float width = layer->visibleSize.width;
+
+    // Held here so that the test may look at them after the list has let them go.
+    const engine::RefPtr<MyBall> right = play.ballAt(0, width + 30, 300);
+    const engine::RefPtr<MyBall> left = play.ballAt(0, -30, 300);
+    const engine::RefPtr<MyBall> onField = play.ballAt(0, width / 2, 300);
+    const int bodies = layer->world->GetBodyCount();
+    const size_t children = layer->playLayer->getChildrenCount();
+    play.frames(1);
+
+    ASSERT_EQ(layer->balls.size(), 1u);
+    EXPECT_EQ(layer->balls[0], onField.get());
+    EXPECT_EQ(layer->world->GetBodyCount(), bodies - 2);
+    EXPECT_EQ(layer->playLayer->getChildrenCount(), children - 4) << "pictures and shadows";
+    for (const MyBall* gone : {right.get(), left.get()}) {
+        EXPECT_EQ(gone->body, nullptr);
+        EXPECT_EQ(gone->sprite, nullptr);
+        EXPECT_EQ(gone->shadow, nullptr);
+    }
+    EXPECT_EQ(right->getReferenceCount(), 1u) << "the list has released it";
+}
+
+}  // namespace
