@@ -16,7 +16,7 @@ class Node;
 class SpriteFrame;
 
 class Action : public Ref {
-public:
+  public:
     // Binds the action to its node and resets its progress.
     virtual void startWithTarget(Node* target) { target_ = target; }
     // Advances by dt seconds.
@@ -32,13 +32,13 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     int tag_ = -1;
 };
 
 class ActionInterval : public Action {
-public:
+  public:
     bool initWithDuration(float seconds);
     float getDuration() const { return duration_; }
     double getElapsed() const { return elapsed_; }
@@ -46,38 +46,46 @@ public:
     void step(float dt) override;
     bool isDone() const override;
 
-protected:
+  protected:
+    // An action is done when its elapsed time is this close to its duration, so that float
+    // frame times summing to the duration end it on that frame.
+    static constexpr double kTimeTolerance = 1e-5;
+    // Progress for the elapsed time: 1 once done, else elapsed / duration.
+    float progress() const;
+    // Time beyond the duration after the last step (0 when not over).
+    static double leftover(const Action* action);
+
     float duration_ = 0;
     double elapsed_ = 0;
-    bool firstTick_ = true;
+    bool firstTick_ = true;  // not stepped since it started
 };
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     static MoveTo* create(float seconds, Vec2 to) { return engine::create<MoveTo>(seconds, to); }
     bool init(float seconds, Vec2 to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
 
-protected:
+  protected:
     Vec2 start_, end_, delta_;
 };
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static MoveBy* create(float seconds, Vec2 by) { return engine::create<MoveBy>(seconds, by); }
     bool init(float seconds, Vec2 by);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
 
-protected:
+  protected:
     Vec2 start_, delta_;
 };
 
 class RotateTo : public ActionInterval {
-public:
+  public:
     // Turns the shorter way to `degrees`.
     static RotateTo* create(float seconds, float degrees) {
         return engine::create<RotateTo>(seconds, degrees);
@@ -87,12 +95,12 @@ public:
     void update(float t) override;
     Action* clone() const override;
 
-private:
+  private:
     float to_ = 0, start_ = 0, delta_ = 0;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RotateBy* create(float seconds, float degrees) {
         return engine::create<RotateBy>(seconds, degrees);
     }
@@ -101,13 +109,15 @@ public:
     void update(float t) override;
     Action* clone() const override;
 
-private:
+  private:
     float start_ = 0, delta_ = 0;
 };
 
 class ScaleTo : public ActionInterval {
-public:
-    static ScaleTo* create(float seconds, float s) { return engine::create<ScaleTo>(seconds, s, s); }
+  public:
+    static ScaleTo* create(float seconds, float s) {
+        return engine::create<ScaleTo>(seconds, s, s);
+    }
     static ScaleTo* create(float seconds, float sx, float sy) {
         return engine::create<ScaleTo>(seconds, sx, sy);
     }
@@ -116,12 +126,12 @@ public:
     void update(float t) override;
     Action* clone() const override;
 
-private:
+  private:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float seconds, uint8_t opacity) {
         return engine::create<FadeTo>(seconds, opacity);
     }
@@ -130,13 +140,13 @@ public:
     void update(float t) override;
     Action* clone() const override;
 
-protected:
+  protected:
     uint8_t to_ = 255, from_ = 255;
 };
 
 // Fades from the current opacity to 255.
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float seconds) { return engine::create<FadeIn>(seconds); }
     bool init(float seconds) { return FadeTo::init(seconds, 255); }
     Action* clone() const override;
@@ -144,14 +154,14 @@ public:
 
 // Fades from the current opacity to 0.
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float seconds) { return engine::create<FadeOut>(seconds); }
     bool init(float seconds) { return FadeTo::init(seconds, 0); }
     Action* clone() const override;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float seconds) { return engine::create<DelayTime>(seconds); }
     bool init(float seconds) { return initWithDuration(seconds); }
     Action* clone() const override;
@@ -160,7 +170,7 @@ public:
 // Shows the frames one after another, `delayPerFrame` seconds each; optionally restores the
 // original frame at the end.
 class Animate : public ActionInterval {
-public:
+  public:
     static Animate* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
                            bool restoreOriginalFrame = false) {
         return engine::create<Animate>(frames, delayPerFrame, restoreOriginalFrame);
@@ -172,7 +182,7 @@ public:
     void stop() override;
     Action* clone() const override;
 
-private:
+  private:
     std::vector<SpriteFrame*> frames_;
     float delay_ = 0;
     bool restore_ = false;
@@ -182,7 +192,7 @@ private:
 
 // Wraps an interval action and reshapes its progress.
 class ActionEase : public ActionInterval {
-public:
+  public:
     bool init(ActionInterval* inner);
     ~ActionEase() override;
     void startWithTarget(Node* target) override;
@@ -191,25 +201,25 @@ public:
     // The curve, t in [0, 1].
     virtual float ease(float t) const = 0;
 
-protected:
+  protected:
     ActionInterval* inner_ = nullptr;
 };
 
 // Back easing with overshoot 1.70158.
 class EaseBackIn : public ActionEase {
-public:
+  public:
     static EaseBackIn* create(ActionInterval* inner) { return engine::create<EaseBackIn>(inner); }
     float ease(float t) const override;
     Action* clone() const override;
 };
 class EaseBackOut : public ActionEase {
-public:
+  public:
     static EaseBackOut* create(ActionInterval* inner) { return engine::create<EaseBackOut>(inner); }
     float ease(float t) const override;
     Action* clone() const override;
 };
 class EaseBackInOut : public ActionEase {
-public:
+  public:
     static EaseBackInOut* create(ActionInterval* inner) {
         return engine::create<EaseBackInOut>(inner);
     }
@@ -220,7 +230,7 @@ public:
 // Runs actions one after the other; a zero-length action (a call-back, a delay of 0) runs in
 // the same frame as the end of the one before it.
 class Sequence : public ActionInterval {
-public:
+  public:
     static Sequence* create(std::initializer_list<Action*> actions) {
         return engine::create<Sequence>(std::vector<Action*>(actions));
     }
@@ -236,14 +246,15 @@ public:
     void stop() override;
     Action* clone() const override;
 
-private:
+  private:
     std::vector<Action*> actions_;
     size_t current_ = 0;
+    bool currentStarted_ = false;
 };
 
 // Runs actions at the same time; done when the longest is.
 class Spawn : public ActionInterval {
-public:
+  public:
     static Spawn* create(std::initializer_list<Action*> actions) {
         return engine::create<Spawn>(std::vector<Action*>(actions));
     }
@@ -256,12 +267,12 @@ public:
     void stop() override;
     Action* clone() const override;
 
-private:
+  private:
     std::vector<Action*> actions_;
 };
 
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(ActionInterval* inner) {
         return engine::create<RepeatForever>(inner);
     }
@@ -273,27 +284,30 @@ public:
     void stop() override;
     Action* clone() const override;
 
-private:
+  private:
+    static constexpr double kLoopTooShort = 1e-5;  // seconds
     ActionInterval* inner_ = nullptr;
 };
 
 // Calls a function once, at its turn.
 class CallFunc : public ActionInterval {
-public:
-    static CallFunc* create(std::function<void()> fn) { return engine::create<CallFunc>(std::move(fn)); }
+  public:
+    static CallFunc* create(std::function<void()> fn) {
+        return engine::create<CallFunc>(std::move(fn));
+    }
     bool init(std::function<void()> fn);
     void update(float t) override;
     void startWithTarget(Node* target) override;
     Action* clone() const override;
 
-private:
+  private:
     std::function<void()> fn_;
     bool called_ = false;
 };
 
 // Removes the node from its parent (with clean-up).
 class RemoveSelf : public CallFunc {
-public:
+  public:
     static RemoveSelf* create() { return engine::create<RemoveSelf>(); }
     bool init();
     Action* clone() const override;
@@ -301,13 +315,13 @@ public:
 
 // Shows or hides the node.
 class Show : public CallFunc {
-public:
+  public:
     static Show* create() { return engine::create<Show>(); }
     bool init();
     Action* clone() const override;
 };
 class Hide : public CallFunc {
-public:
+  public:
     static Hide* create() { return engine::create<Hide>(); }
     bool init();
     Action* clone() const override;

@@ -2,6 +2,7 @@
 // Actions of a node that is not running are paused.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -11,7 +12,11 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+    ~ActionManager();
     // Starts an action on a node (retained until it is done or stopped).
     void addAction(Action* action, Node* target);
     void removeAllActionsFromTarget(Node* target);
@@ -23,13 +28,18 @@ public:
     // actions were started; finished actions are released.
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         Action* action;
         Node* target;
         bool removed;
     };
+    // Marks an entry finished and stops its action; the release waits for compact().
+    void finish(Entry& entry);
+    // Drops finished entries (not while update() runs).
+    void compact();
     std::vector<Entry> entries_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

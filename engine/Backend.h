@@ -22,7 +22,8 @@ struct Image {
 
 // A textured quad. Corners are target pixels; `src` is in texels (top-left origin). When
 // `rotated`, the texels of `src` hold the picture turned 90 degrees clockwise (as packers
-// store rotated frames) and the backend turns it back.
+// store rotated frames) and the backend turns it back; `src` is always the area as stored, so a
+// rotated picture of w x h occupies h x w texels.
 struct QuadCommand {
     uint32_t texture = 0;  // 0: a flat quad of `color`
     Rect src;

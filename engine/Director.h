@@ -16,10 +16,12 @@ namespace engine {
 class Scene;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
     // Tears everything down (tests); the next getInstance() makes a new director.
     static void reset();
+    // Whether a director exists now (objects torn down after reset() must not make a new one).
+    static bool hasInstance();
 
     View* getView() const { return view_.get(); }
     void setView(View* view);
@@ -51,7 +53,7 @@ public:
     // Seconds of frame time since start.
     double getTotalTime() const { return time_; }
 
-private:
+  private:
     Director() = default;
     void applyPendingScene();
     RefPtr<View> view_;

@@ -2,7 +2,8 @@
 // (topmost first); a touch that begins on a visible, enabled menu item is swallowed by that
 // menu for its whole life. The remaining touches of each phase go to the all-at-once
 // listeners in order of fixed priority (lower first; equal priorities in order of addition).
-// Listeners may be added or removed while an event is being delivered.
+// Listeners may be added or removed while an event is being delivered. Scene-graph listeners
+// sort as fixed priority 0.
 #pragma once
 
 #include <string>
@@ -15,7 +16,11 @@ namespace engine {
 class Menu;
 
 class EventDispatcher {
-public:
+  public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    ~EventDispatcher();
     // Adds a listener (retained) that is always active.
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
     // Adds a listener active only while `node` is running.
@@ -29,6 +34,8 @@ public:
     // Menus register themselves while they run.
     void addMenu(Menu* menu);
     void removeMenu(Menu* menu);
+    // Forgets a node being destroyed: its listeners and, for a menu, its registration.
+    void nodeDestroyed(const Node* node);
 
     // Touch phases, with locations already in design points.
     void dispatchTouchesBegan(const std::vector<Touch>& touches);
@@ -40,17 +47,26 @@ public:
     // Delivers a custom event to the listeners of that name, in order of priority.
     void dispatchCustomEvent(const std::string& name, void* data = nullptr);
 
-private:
+  private:
     enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
+    struct Claim {
+        int touchId;
+        Menu* menu;  // null once the menu has gone: the touch stays away from the listeners
+    };
     void dispatchTouches(Phase phase, const std::vector<Touch>& touches);
+    void dispatchKey(KeyCode key, bool released);
+    // Fills in the previous and start locations from the touches already down.
+    Touch track(Phase phase, const Touch& touch);
+    // The topmost reachable menu that claims a new touch, or null.
+    Menu* claimingMenu(const Touch& touch);
+    Claim* findClaim(int touchId);
+    void detach(EventListener* listener);
+    // Active listeners of a type in delivery order, each retained (release with releaseAll).
     std::vector<EventListener*> sorted(EventListener::Type type) const;
+    static void releaseAll(const std::vector<EventListener*>& listeners);
     bool isActive(const EventListener* l) const;
     std::vector<EventListener*> listeners_;
     std::vector<Menu*> menus_;
-    struct Claim {
-        int touchId;
-        Menu* menu;
-    };
     std::vector<Claim> claims_;
     std::vector<Touch> active_;  // touches currently down, with their start locations
     unsigned nextOrder_ = 0;

@@ -21,6 +21,8 @@ class Scene;
 class Node : public Ref {
 public:
     static Node* create() { return engine::create<Node>(); }
+    // Public so that the two-phase create<Node>() can construct one.
+    Node();
     virtual bool init() { return true; }
     ~Node() override;
 
@@ -113,6 +115,8 @@ public:
     bool isRunning() const { return running_; }
     // Stops every action and schedule of this node (not of its children).
     virtual void cleanup();
+    // cleanup() on this node and every node below it.
+    void cleanupSubtree();
 
     // --- actions --------------------------------------------------------------------------
     // Runs an action (retained) on this node; returns it.
@@ -165,7 +169,6 @@ public:
     std::vector<Node*> sortedChildren() const;
 
 protected:
-    Node();
     void dirty() {}
     void detachChild(Node* child, bool cleanup);
 

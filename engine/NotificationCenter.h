@@ -11,7 +11,7 @@ namespace engine {
 class Ref;
 
 class NotificationCenter {
-public:
+  public:
     using Callback = std::function<void(Ref* object)>;
     static NotificationCenter& getInstance();
     // Adds an observer of `name`; `sender` (null: any) filters the posting object.
@@ -25,7 +25,7 @@ public:
     void postNotification(const std::string& name, Ref* object = nullptr);
     size_t observerCount(const std::string& name) const;
 
-private:
+  private:
     struct Entry {
         const void* observer;
         Callback cb;
@@ -33,6 +33,7 @@ private:
         Ref* sender;
         bool removed;
     };
+    void compact();
     std::vector<Entry> entries_;
     int posting_ = 0;
 };

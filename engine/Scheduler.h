@@ -11,7 +11,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     // Adds or replaces the schedule (target, key). Schedules of a paused target wait.
     void schedule(Callback cb, const void* target, float interval, const std::string& key,
@@ -24,7 +24,7 @@ public:
     // Runs the due call-backs, in the order they were first scheduled.
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         Callback cb;
         const void* target;
@@ -33,13 +33,14 @@ private:
         double elapsed;
         bool paused;
         bool removed;
-        unsigned long generation;
     };
     Entry* find(const void* target, const std::string& key);
     const Entry* find(const void* target, const std::string& key) const;
+    bool isTargetPaused(const void* target) const;
+    // Drops unscheduled entries (not while update() runs).
+    void compact();
     std::vector<Entry> entries_;
     std::vector<const void*> pausedTargets_;
-    unsigned long generation_ = 0;
     bool updating_ = false;
 };
 

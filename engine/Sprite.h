@@ -11,7 +11,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     // From the sprite-frame cache.
     static Sprite* createWithSpriteFrameName(const std::string& frameName) {
         return engine::create<Sprite>(frameName, true);
@@ -30,6 +30,9 @@ public:
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     // Shows only part of the texture (texels, top-left origin); the content size becomes its size.
     void setTextureRect(Rect rect);
+    // The same, for a rectangle stored turned (rect keeps the unturned size) inside a picture
+    // of `untrimmed` size; the content size becomes `untrimmed`.
+    void setTextureRect(Rect rect, bool rotated, Size untrimmed);
     Rect getTextureRect() const;
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
@@ -40,7 +43,7 @@ public:
 
     void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) override;
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
     bool flipX_ = false, flipY_ = false;
 };

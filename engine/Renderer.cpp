@@ -1,0 +1,84 @@
+#include "engine/Renderer.h"
+
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// A quad whose picture corners are given in a node's space.
+QuadCommand quadIn(const Affine& toPixels, Vec2 topLeft, Vec2 topRight, Vec2 bottomLeft,
+                   Vec2 bottomRight) {
+    QuadCommand q;
+    q.topLeft = toPixels.apply(topLeft);
+    q.topRight = toPixels.apply(topRight);
+    q.bottomLeft = toPixels.apply(bottomLeft);
+    q.bottomRight = toPixels.apply(bottomRight);
+    return q;
+}
+
+}  // namespace
+
+void Renderer::drawFrame(const SpriteFrame* frame, const Rect& local, const Affine& toWorld,
+                         Color4B color, bool flipX, bool flipY) {
+    if (!frame) {
+        drawRect(local, toWorld, color);
+        return;
+    }
+    const Rect r = frame->getRect();
+    Size original = frame->getOriginalSize();
+    if (original.width <= 0 || original.height <= 0) original = r.size;
+    if (original.width <= 0 || original.height <= 0) return;
+    // The trimmed picture sits inside the untrimmed box, its centre moved by the offset.
+    const Vec2 offset = frame->getOffset();
+    const float x0 = (original.width - r.size.width) / 2 + offset.x;
+    const float y0 = (original.height - r.size.height) / 2 + offset.y;
+    const float x1 = x0 + r.size.width, y1 = y0 + r.size.height;
+    // Mirroring happens inside the untrimmed box, so a trim offset is mirrored too.
+    const float left = flipX ? original.width - x0 : x0;
+    const float right = flipX ? original.width - x1 : x1;
+    const float top = flipY ? original.height - y1 : y1;
+    const float bottom = flipY ? original.height - y0 : y0;
+    // The untrimmed box fills the local rectangle.
+    Affine boxToLocal;
+    boxToLocal.a = local.size.width / original.width;
+    boxToLocal.d = local.size.height / original.height;
+    boxToLocal.tx = local.origin.x;
+    boxToLocal.ty = local.origin.y;
+    const Affine toPixels = designToPixels_ * toWorld * boxToLocal;
+    QuadCommand q = quadIn(toPixels, Vec2(left, top), Vec2(right, top), Vec2(left, bottom),
+                           Vec2(right, bottom));
+    const Texture* texture = frame->getTexture();
+    q.texture = texture ? texture->getId() : 0;
+    q.rotated = frame->isRotated();
+    q.src = q.rotated ? Rect(r.origin, Size(r.size.height, r.size.width)) : r;
+    q.color = color;
+    ++commands_;
+    if (graphics_) graphics_->drawQuad(q);
+}
+
+void Renderer::drawTexture(const Texture* texture, const Rect& texels, const Rect& local,
+                           const Affine& toWorld, Color4B color) {
+    const Affine toPixels = designToPixels_ * toWorld;
+    QuadCommand q = quadIn(
+        toPixels, Vec2(local.getMinX(), local.getMaxY()), Vec2(local.getMaxX(), local.getMaxY()),
+        Vec2(local.getMinX(), local.getMinY()), Vec2(local.getMaxX(), local.getMinY()));
+    q.texture = texture ? texture->getId() : 0;
+    q.src = texels;
+    q.color = color;
+    ++commands_;
+    if (graphics_) graphics_->drawQuad(q);
+}
+
+void Renderer::drawRect(const Rect& local, const Affine& toWorld, Color4B color) {
+    drawTexture(nullptr, Rect(), local, toWorld, color);
+}
+
+void Renderer::drawTriangles(const Texture* texture, std::vector<Vertex> worldVertices) {
+    for (Vertex& v : worldVertices) v.position = designToPixels_.apply(v.position);
+    ++commands_;
+    if (graphics_) graphics_->drawTriangles(texture ? texture->getId() : 0, worldVertices);
+}
+
+}  // namespace engine
