@@ -1,5 +1,7 @@
 // A horizontal bar: a background picture with a filled picture drawn over it from the left
-// up to a percentage. It takes no touches.
+// up to a percentage. It takes no touches. The bar is as big as its background and anchored
+// at its centre; the fill is centred on the background and cut at `percent` of its own
+// (untrimmed) width, trimmed and rotated sheet frames included.
 #pragma once
 
 #include <string>
@@ -10,7 +12,7 @@
 namespace engine {
 
 class ProgressBar : public Node {
-public:
+  public:
     // Pictures from the sprite-frame cache (isFrame) or from files.
     static ProgressBar* create(const std::string& background, const std::string& fill,
                                bool isFrame = true) {
@@ -19,13 +21,21 @@ public:
     bool init(const std::string& background, const std::string& fill, bool isFrame);
     // 0 to 100, clamped.
     void setPercent(float percent);
+    // Swaps a picture (the percentage stays).
+    void setFill(const std::string& fill, bool isFrame = true);
+    void setBackground(const std::string& background, bool isFrame = true);
+    // The part of the fill's texture shown now (texels, top-left origin, unturned size).
+    Rect getFillRect() const { return fillRect_; }
     float getPercent() const { return percent_; }
     Sprite* getBackground() const { return background_; }
     Sprite* getFill() const { return fill_; }
 
-private:
+  private:
+    void layout();
+    void clip();
     Sprite* background_ = nullptr;
     Sprite* fill_ = nullptr;
+    RefPtr<SpriteFrame> fullFill_;  // the fill picture uncut
     Rect fillRect_;
     float percent_ = 0;
 };
