@@ -250,6 +250,8 @@ bool Label::init(const std::string& text, const std::string& fontFile, float fon
     return true;
 }
 
+Label::Label() = default;
+
 Label::~Label() = default;
 
 void Label::setString(const std::string& text) {

@@ -30,6 +30,8 @@ public:
     }
     bool init(const std::string& text, const std::string& fontFile, float fontSize,
               Size dimensions, TextHAlignment h, TextVAlignment v);
+    // Out of line, where the private implementation is complete.
+    Label();
     ~Label() override;
 
     void setString(const std::string& text);

@@ -132,13 +132,20 @@ SdlAudio::Variant* SdlAudio::variant(Effect& effect, int step) {
             engine::log("audio: cannot resample %s: %s", effect.path.c_str(), SDL_GetError());
             return nullptr;
         }
+        // The stream's flush drops the last few hundred frames that sit in its resampling
+        // filter, so silence goes in after the effect and the result is cut to its length.
+        const size_t inFrames = inSamples / size_t(channels_);
+        const size_t outFrames = inFrames * 100 / size_t(step);
+        const std::vector<int16_t> silence(size_t(4096 + 4096 * step / 100) * channels_, 0);
         SDL_AudioStreamPut(stream, effect.decoded->abuf, int(effect.decoded->alen));
+        SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * sizeof(int16_t)));
         SDL_AudioStreamFlush(stream);
         const int bytes = SDL_AudioStreamAvailable(stream);
         v.pcm.samples.resize(size_t(bytes) / sizeof(int16_t));
         const int got = SDL_AudioStreamGet(stream, v.pcm.samples.data(), bytes);
         SDL_FreeAudioStream(stream);
-        v.pcm.samples.resize(size_t(std::max(got, 0)) / sizeof(int16_t) / channels_ * channels_);
+        const size_t gotFrames = size_t(std::max(got, 0)) / sizeof(int16_t) / size_t(channels_);
+        v.pcm.samples.resize(std::min(gotFrames, outFrames) * size_t(channels_));
     }
     auto& stored = effect.byStep[step] = std::move(v);
     if (!stored.chunk) {

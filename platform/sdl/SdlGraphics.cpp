@@ -224,6 +224,11 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
     if (surface_ && angle == 0) {
         const float x0 = std::round(dst.x), y0 = std::round(dst.y);
         dst = SDL_FRect{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+    } else if (surface_) {
+        // The software renderer truncates to whole pixels: rounding error of the transform
+        // must not push a picture a whole pixel to the left or up.
+        auto snap = [](float v) { return std::round(v * 256) / 256; };
+        dst = SDL_FRect{snap(dst.x), snap(dst.y), snap(dst.w), snap(dst.h)};
     }
     const SDL_Rect src{int(std::lround(quad.src.origin.x)), int(std::lround(quad.src.origin.y)),
                        int(std::lround(quad.src.size.width)),

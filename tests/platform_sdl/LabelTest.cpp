@@ -1,0 +1,230 @@
+// TrueType labels with the real font backend: line breaking measured by the engine, alignment
+// in the box, and the effects, checked on drawn frames. The target is the design size, so a
+// point is a pixel.
+#include <algorithm>
+#include <functional>
+
+#include "PlatformFixture.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "platform/sdl/SdlFonts.h"
+
+namespace platformtest {
+namespace {
+
+using engine::Label;
+using engine::TextHAlignment;
+using engine::TextVAlignment;
+using engine::Vec2;
+
+const std::string kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kSize = 30;
+
+class LabelTest : public HeadlessPlatform {
+  protected:
+    void SetUp() override {
+        if (!engine::FileUtils::getInstance().isFileExist(kFont)) {
+            GTEST_SKIP() << "the DejaVu fonts are not installed (fonts-dejavu-core)";
+        }
+        ASSERT_TRUE(start(int(kDesignWidth), int(kDesignHeight)));
+        font_ = platform_.fonts()->openFont(kFont, kSize);
+        ASSERT_NE(font_, 0u);
+    }
+    int measure(const std::string& s) { return platform_.fonts()->measure(font_, s); }
+    int lineSkip() { return platform_.fonts()->lineSkip(font_); }
+    uint32_t font_ = 0;
+};
+
+bool startsInsideCharacter(const std::string& s) {
+    return !s.empty() && (static_cast<unsigned char>(s[0]) & 0xC0) == 0x80;
+}
+
+TEST_F(LabelTest, BreaksLinesByMeasuredWidth) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string boxFits;             // the box is as wide as this text measures ("" for no box)
+        int boxDelta;                    // pixels added to that width
+        std::vector<std::string> lines;  // empty: a word broken by characters, checked below
+    };
+    const Case cases[] = {
+        {"exact fit", "Hello world", "Hello world", 0, {"Hello world"}},
+        {"one pixel short", "Hello world", "Hello world", -1, {"Hello", "world"}},
+        {"trailing spaces never count", "Hello world    ", "Hello world", 0, {"Hello world"}},
+        {"spaces at a break are dropped", "Hello    world", "world", 0, {"Hello", "world"}},
+        {"three lines", "one two three four", "one two", 2, {"one two", "three", "four"}},
+        {"explicit newline", "one\ntwo three", "", 0, {"one", "two three"}},
+        {"empty line kept", "a\n\nb", "", 0, {"a", "", "b"}},
+        {"newline and width", "first line\nsecond", "second", 0, {"first", "line", "second"}},
+        {"UTF-8 words", "Ünïcödé façade", "Ünïcödé", 0, {"Ünïcödé", "façade"}},
+        {"long word", "Extraordinarily", "Extra", 0, {}},
+        {"long UTF-8 word", "ÄÖÜäöüßÉÈÊËÎ", "ÄÖÜ", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float box = c.boxFits.empty() ? 0 : float(measure(c.boxFits) + c.boxDelta);
+        Label* label = Label::createWithTTF(c.text, kFont, kSize, engine::Size(box, 0));
+        const std::vector<std::string> lines = label->getLines();
+        if (!c.lines.empty()) {
+            EXPECT_EQ(lines, c.lines);
+        } else {
+            // Greedy by characters: every line fits, and no line could take the next character.
+            std::string joined;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_FALSE(startsInsideCharacter(lines[i])) << "line " << i << ": " << lines[i];
+                EXPECT_LE(measure(lines[i]), box) << lines[i];
+                if (i + 1 < lines.size() && !lines[i].empty() && !lines[i + 1].empty()) {
+                    size_t next = 1;
+                    while (next < lines[i + 1].size() &&
+                           startsInsideCharacter(lines[i + 1].substr(next))) {
+                        ++next;
+                    }
+                    EXPECT_GT(measure(lines[i] + lines[i + 1].substr(0, next)), box)
+                        << lines[i] << " could have taken more of " << lines[i + 1];
+                }
+                joined += lines[i];
+            }
+            EXPECT_GE(lines.size(), 2u);
+            std::string expected = c.text;
+            expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+            EXPECT_EQ(joined, expected);
+        }
+        // The size: the box width when there is one, the widest line otherwise; lines high.
+        const engine::Size size = label->getContentSize();
+        int widest = 0;
+        for (const std::string& l : lines) widest = std::max(widest, measure(l));
+        EXPECT_FLOAT_EQ(size.width, box > 0 ? box : float(widest));
+        EXPECT_FLOAT_EQ(size.height, float(lineSkip() * int(lines.size())));
+        EXPECT_FLOAT_EQ(label->getTextSize().width, float(widest));
+    }
+    // A long word after a short one starts a line of its own, then breaks as it would alone.
+    const engine::Size box(float(measure("Extra")), 0);
+    std::vector<std::string> alone =
+        Label::createWithTTF("Extraordinarily", kFont, kSize, box)->getLines();
+    alone.insert(alone.begin(), "a");
+    EXPECT_EQ(Label::createWithTTF("a Extraordinarily", kFont, kSize, box)->getLines(), alone);
+}
+
+TEST_F(LabelTest, MissingFontFallsBackToTheDefaultAndLogsOnce) {
+    std::vector<std::string> logged;
+    engine::setLogQuiet(true);
+    engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    Label* a = Label::createWithTTF("Fallback text", "fonts/NoSuchFont.ttf", kSize);
+    Label* b = Label::createWithTTF("Fallback text", "fonts/NoSuchFont.ttf", kSize);
+    engine::setLogSink(nullptr);
+    engine::setLogQuiet(false);
+    const long mentions = std::count_if(logged.begin(), logged.end(), [](const std::string& l) {
+        return l.find("fonts/NoSuchFont.ttf") != std::string::npos;
+    });
+    EXPECT_EQ(mentions, 1);
+    EXPECT_FLOAT_EQ(a->getContentSize().width, float(measure("Fallback text")));
+    EXPECT_EQ(a->getContentSize(), b->getContentSize());
+}
+
+// Bounds of the pixels that differ from the background.
+struct Ink {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    bool any() const { return maxX >= 0; }
+};
+
+Ink inkOf(const engine::Image& image, Rgb background) {
+    Ink ink;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (rgbAt(image, Vec2(float(x), float(y))).near(background, 24)) continue;
+            ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+        }
+    }
+    return ink;
+}
+
+TEST_F(LabelTest, AlignsTheTextInsideItsBox) {
+    // The box is 400 x 200 points, centred on the screen: x 368..768, y 220..420 from the top.
+    const float boxW = 400, boxH = 200;
+    const std::string text = "Align";
+    const int w = measure(text), skip = lineSkip();
+    const Rgb black{0, 0, 0};
+    Ink ink[3][3];
+    const TextHAlignment hs[] = {TextHAlignment::LEFT, TextHAlignment::CENTER,
+                                 TextHAlignment::RIGHT};
+    const TextVAlignment vs[] = {TextVAlignment::TOP, TextVAlignment::CENTER,
+                                 TextVAlignment::BOTTOM};
+    for (int h = 0; h < 3; ++h) {
+        for (int v = 0; v < 3; ++v) {
+            engine::Scene* scene = engine::Scene::create();
+            scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)));
+            Label* label =
+                Label::createWithTTF(text, kFont, kSize, engine::Size(boxW, boxH), hs[h], vs[v]);
+            label->setPosition(kDesignWidth / 2, kDesignHeight / 2);
+            scene->addChild(label);
+            drawOneFrame(scene);
+            ink[h][v] = inkOf(frame(), black);
+            ASSERT_TRUE(ink[h][v].any()) << "nothing drawn for alignment " << h << ", " << v;
+        }
+    }
+    const Ink& topLeft = ink[0][0];
+    // Left and top: the glyphs start at the box's edge (less than a glyph's side bearing in).
+    EXPECT_GE(topLeft.minX, 368);
+    EXPECT_LE(topLeft.minX, 368 + 4);
+    EXPECT_GE(topLeft.minY, 220);
+    EXPECT_LE(topLeft.minY, 220 + skip / 2);
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE("vertical alignment " + std::to_string(v));
+        EXPECT_NEAR(ink[1][v].minX - ink[0][v].minX, (boxW - w) / 2, 1);
+        EXPECT_NEAR(ink[2][v].minX - ink[0][v].minX, boxW - w, 1);
+    }
+    for (int h = 0; h < 3; ++h) {
+        SCOPED_TRACE("horizontal alignment " + std::to_string(h));
+        EXPECT_NEAR(ink[h][1].minY - ink[h][0].minY, (boxH - skip) / 2, 1);
+        EXPECT_NEAR(ink[h][2].minY - ink[h][0].minY, boxH - skip, 1);
+    }
+}
+
+TEST_F(LabelTest, EffectsSpreadWhereTheyShould) {
+    const Rgb grey{128, 128, 128};
+    auto draw = [&](const std::function<void(Label*)>& style) {
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create(engine::Color4B(128, 128, 128, 255)));
+        Label* label = Label::createWithTTF("Shadow", kFont, kSize);
+        label->setPosition(kDesignWidth / 2, kDesignHeight / 2);
+        style(label);
+        scene->addChild(label);
+        drawOneFrame(scene);
+        return inkOf(frame(), grey);
+    };
+    const Ink plain = draw([](Label*) {});
+    ASSERT_TRUE(plain.any());
+    struct Case {
+        const char* name;
+        std::function<void(Label*)> style;
+        int left, top, right, bottom;  // expected growth in pixels (-1: at least 2)
+    };
+    const Case cases[] = {
+        {"shadow offset (6, -6) falls right and down",
+         [](Label* l) { l->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(6, -6)); }, 0,
+         0, 6, 6},
+        {"outline of 4 grows every side",
+         [](Label* l) { l->enableOutline(engine::Color4B(255, 0, 0, 255), 4); }, 4, 4, 4, 4},
+        {"glow spreads every side",
+         [](Label* l) { l->enableGlow(engine::Color4B(255, 0, 0, 255)); }, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink styled = draw(c.style);
+        const int grown[4] = {plain.minX - styled.minX, plain.minY - styled.minY,
+                              styled.maxX - plain.maxX, styled.maxY - plain.maxY};
+        const int want[4] = {c.left, c.top, c.right, c.bottom};
+        for (int side = 0; side < 4; ++side) {
+            if (want[side] < 0) {
+                EXPECT_GE(grown[side], 2) << "side " << side;
+            } else {
+                EXPECT_NEAR(grown[side], want[side], 1) << "side " << side;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platformtest

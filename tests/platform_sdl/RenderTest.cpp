@@ -1,0 +1,153 @@
+// Offscreen frames drawn through the whole engine path (scene, renderer, SDL backend) at
+// 800 x 600, where the exact-fit stretch scales x and y differently.
+#include <SDL.h>
+
+#include "PlatformFixture.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+namespace platformtest {
+namespace {
+
+using engine::Vec2;
+
+const Rgb kBackground{40, 80, 120};
+const Rgb kTopLeft{255, 0, 0}, kTopRight{0, 255, 0}, kBottomLeft{0, 0, 255},
+    kBottomRight{255, 255, 0};
+
+// A 40 x 20 picture with a different colour in each quadrant, so that any wrong turn or
+// mirror shows. The sheet holds it once as drawn at (0, 0) and once stored turned 90 degrees
+// clockwise at (64, 0), as packers store rotated frames.
+constexpr int kW = 40, kH = 20;
+
+Rgb quadrant(int u, int v) {
+    if (v < kH / 2) return u < kW / 2 ? kTopLeft : kTopRight;
+    return u < kW / 2 ? kBottomLeft : kBottomRight;
+}
+
+engine::Image sheet() {
+    engine::Image img;
+    img.width = 128;
+    img.height = 64;
+    img.rgba.assign(size_t(img.width) * img.height * 4, 0);
+    auto put = [&](int x, int y, Rgb c) {
+        uint8_t* p = img.pixel(x, y);
+        p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b), p[3] = 255;
+    };
+    for (int v = 0; v < kH; ++v) {
+        for (int u = 0; u < kW; ++u) {
+            put(u, v, quadrant(u, v));
+            // Turned clockwise: the picture's top row becomes the stored right column.
+            put(64 + (kH - 1 - v), u, quadrant(u, v));
+        }
+    }
+    return img;
+}
+
+class RenderTest : public HeadlessPlatform {};
+
+TEST_F(RenderTest, SceneHasExpectedColoursUnderNonUniformStretch) {
+    ASSERT_TRUE(start(800, 600));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "headless must not start SDL's video";
+    ASSERT_EQ(platform_.pixelWidth(), 800);
+    ASSERT_EQ(platform_.pixelHeight(), 600);
+
+    engine::Texture* texture = engine::Texture::createFromImage(sheet(), "quadrants");
+    ASSERT_NE(texture, nullptr);
+    engine::RefPtr<engine::SpriteFrame> plain = engine::SpriteFrame::create(
+        texture, engine::Rect(0, 0, kW, kH), false, Vec2(), engine::Size(kW, kH));
+    engine::RefPtr<engine::SpriteFrame> turned = engine::SpriteFrame::create(
+        texture, engine::Rect(64, 0, kW, kH), true, Vec2(), engine::Size(kW, kH));
+
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(
+        uint8_t(kBackground.r), uint8_t(kBackground.g), uint8_t(kBackground.b), 255)));
+    struct Placement {
+        const char* name;
+        engine::SpriteFrame* frame;
+        Vec2 position;
+        float rotation;
+        bool flipX;
+    };
+    const Placement placements[] = {
+        {"plain frame", plain.get(), Vec2(200, 450), 0, false},
+        {"frame stored turned", turned.get(), Vec2(450, 450), 0, false},
+        {"node turned 90 degrees", plain.get(), Vec2(900, 450), 90, false},
+        {"mirrored", plain.get(), Vec2(250, 200), 0, true},
+        {"stored turned, node turned 30 degrees", turned.get(), Vec2(650, 200), 30, false},
+    };
+    std::vector<engine::Sprite*> sprites;
+    for (const Placement& p : placements) {
+        engine::Sprite* s = engine::Sprite::createWithSpriteFrame(p.frame);
+        s->setPosition(p.position);
+        s->setScale(3);
+        s->setRotation(p.rotation);
+        s->setFlippedX(p.flipX);
+        scene->addChild(s);
+        sprites.push_back(s);
+    }
+    const long copiesBefore = platform_.graphics()->copyCount();
+    const long geometriesBefore = platform_.graphics()->geometryCount();
+    drawOneFrame(scene);
+    const engine::Image image = frame();
+
+    EXPECT_TRUE(rgbAt(image, Vec2(3, 3)).near(kBackground, 1)) << rgbAt(image, Vec2(3, 3));
+    EXPECT_TRUE(rgbAt(image, Vec2(796, 596)).near(kBackground, 1));
+    // Quadrant centres in each sprite's own space (the picture is 40 x 20, y up).
+    const struct {
+        Vec2 local;
+        Rgb colour, mirrored;
+    } quadrants[] = {
+        {Vec2(10, 15), kTopLeft, kTopRight},
+        {Vec2(30, 15), kTopRight, kTopLeft},
+        {Vec2(10, 5), kBottomLeft, kBottomRight},
+        {Vec2(30, 5), kBottomRight, kBottomLeft},
+    };
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        for (const auto& q : quadrants) {
+            const Vec2 pixel = toPixel(sprites[i]->convertToWorldSpace(q.local));
+            const Rgb want = placements[i].flipX ? q.mirrored : q.colour;
+            const Rgb got = rgbAt(image, pixel);
+            EXPECT_TRUE(got.near(want, 3))
+                << placements[i].name << ": quadrant at local (" << q.local.x << ", " << q.local.y
+                << ") pixel (" << pixel.x << ", " << pixel.y << ") is " << got << ", expected "
+                << want;
+        }
+    }
+    // The same check by hand for the sprite turned 90 degrees: its top-left quadrant ends up
+    // right of and above the centre, stretched by 800/1136 across and 600/640 down.
+    const Vec2 handPixel((900 + 15) * 800.f / 1136, (640 - (450 + 30)) * 600.f / 640);
+    EXPECT_TRUE(rgbAt(image, handPixel).near(kTopLeft, 3)) << rgbAt(image, handPixel);
+
+    // Only the sprite turned 30 degrees is skewed by the stretch; everything else is a
+    // rectangle and goes through SDL_RenderCopyEx.
+    EXPECT_EQ(platform_.graphics()->geometryCount() - geometriesBefore, 1);
+    EXPECT_EQ(platform_.graphics()->copyCount() - copiesBefore, 5);
+}
+
+TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
+    ASSERT_TRUE(start(320, 200));
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(10, 200, 30, 255)));
+    auto* half = engine::LayerColor::create(engine::Color4B(250, 20, 90, 255), kDesignWidth / 2,
+                                            kDesignHeight);
+    scene->addChild(half);
+    drawOneFrame(scene);
+
+    const std::string path = testing::TempDir() + "crease-screenshot-test.png";
+    ASSERT_TRUE(platform_.saveScreenshot(path));
+    engine::Image written;
+    ASSERT_TRUE(platform_.graphics()->loadImage(path, written));
+    std::remove(path.c_str());
+    const engine::Image drawn = frame();
+    ASSERT_EQ(written.width, 320);
+    ASSERT_EQ(written.height, 200);
+    EXPECT_TRUE(written.rgba == drawn.rgba);
+    EXPECT_TRUE(rgbAt(written, Vec2(40, 100)).near(Rgb{250, 20, 90}, 0));
+    EXPECT_TRUE(rgbAt(written, Vec2(280, 100)).near(Rgb{10, 200, 30}, 0));
+}
+
+}  // namespace
+}  // namespace platformtest
