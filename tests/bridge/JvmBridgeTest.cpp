@@ -1,0 +1,124 @@
+// The bridge against a real JVM: the test host's Java methods record what reached them, so
+// each case checks the Java method, its exact signature and the values Java received.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "GameManager.h"
+#include "JavaVm.h"
+#include "NativeUtils.h"
+#include "OutboundCases.h"
+#include "engine/JniLookup.h"
+
+namespace bridgetest {
+namespace {
+
+const char* const ACTIVITY = "com/velmorick/utils/UtilActivity";
+
+class Jvm : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env = javaEnv();
+        ASSERT_NE(env, nullptr);
+        GameManager::GetGM();  // loads first (its start-up may call the host)
+        takeJavaCalls();
+    }
+    void TearDown() override {
+        engine::jni::setClassLoader(nullptr);
+        setStaticBoolean(ACTIVITY, "videoAvailable", false);
+        setStaticBoolean(ACTIVITY, "interstitialAvailable", false);
+        EXPECT_FALSE(env->ExceptionCheck()) << "the bridge left a Java exception pending";
+    }
+    JNIEnv* env = nullptr;
+};
+
+class JvmOutbound : public Jvm, public ::testing::WithParamInterface<OutboundCase> {};
+
+TEST_P(JvmOutbound, ReachesItsJavaMethodWithItsSignatureAndArguments) {
+    const OutboundCase& c = GetParam();
+    c.call();
+    std::vector<JavaCall> calls = takeJavaCalls();
+    ASSERT_EQ(calls.size(), 1u) << "one call of the Java host expected";
+    EXPECT_EQ(calls[0].call, c.received);
+    EXPECT_EQ(calls[0].signature, c.signature);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, JvmOutbound, ::testing::ValuesIn(outboundCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Jvm, AvailabilityAnswersAreWhatJavaAnswers) {
+    struct Case {
+        bool video, interstitial;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "video " << c.video << ", interstitial " << c.interstitial);
+        setStaticBoolean(ACTIVITY, "videoAvailable", c.video);
+        setStaticBoolean(ACTIVITY, "interstitialAvailable", c.interstitial);
+        EXPECT_EQ(GameManager::GetGM()->_isVideoAvailable(), c.video);
+        EXPECT_EQ(GameManager::GetGM()->_isInterstitialAdAvailable(), c.interstitial);
+        EXPECT_EQ(takeJavaCalls().size(), 2u);
+    }
+}
+
+// A host of another version: its activity lacks the two questions (one exists with another
+// signature) and it has no NativeUtils class. Classes come from a loader that sees only it.
+TEST_F(Jvm, MissingMethodsAndClassesAnswerFalseAndCallNothing) {
+    jobject loader = isolatedClassLoader(CREASE_OLD_HOST_JAR);
+    ASSERT_NE(loader, nullptr);
+    engine::jni::setClassLoader(loader);
+
+    EXPECT_FALSE(GameManager::GetGM()->_isVideoAvailable());
+    EXPECT_FALSE(GameManager::GetGM()->_isInterstitialAdAvailable());
+    NativeUtils::showShare(1234);
+    NativeUtils::LogFlurryEvent("Event_Wicket");
+    EXPECT_FALSE(env->ExceptionCheck());
+    // What the old host has is still reached through the same loader.
+    GameManager::GetGM()->_playIncentVideo();
+    EXPECT_EQ(callStaticString(loader, "com.velmorick.utils.UtilActivity", "takeCalls"),
+              "playIncentVideo()V;");
+    EXPECT_TRUE(takeJavaCalls().empty()) << "the test host was reached past the loader";
+    env->DeleteLocalRef(loader);
+}
+
+TEST_F(Jvm, NoHostClassesAtAllMakeEveryOperationANoOp) {
+    jobject loader = isolatedClassLoader(CREASE_EMPTY_CLASS_DIR);
+    ASSERT_NE(loader, nullptr);
+    engine::jni::setClassLoader(loader);
+    for (const OutboundCase& c : outboundCases()) {
+        SCOPED_TRACE(c.label);
+        c.call();
+        EXPECT_FALSE(env->ExceptionCheck());
+    }
+    EXPECT_FALSE(GameManager::GetGM()->_isVideoAvailable());
+    EXPECT_FALSE(GameManager::GetGM()->_isInterstitialAdAvailable());
+    EXPECT_TRUE(takeJavaCalls().empty());
+    env->DeleteLocalRef(loader);
+}
+
+TEST_F(Jvm, AHostMethodThatThrowsDoesNotBreakTheNextCall) {
+    setStaticBoolean("com/velmorick/utils/NativeUtils", "throwNext", true);
+    NativeUtils::showProfile();
+    EXPECT_FALSE(env->ExceptionCheck());
+    NativeUtils::showTyrooShop();
+    std::vector<JavaCall> calls = takeJavaCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].call, nlohmann::json::array({"showProfile"}));
+    EXPECT_EQ(calls[1].call, nlohmann::json::array({"showTyrooShop"}));
+}
+
+TEST_F(Jvm, AThreadAttachedForACallIsDetachedWhenItEnds) {
+    NativeUtils::showProfile();
+    EXPECT_TRUE(lastCallerAttached()) << "the main thread stays attached";
+    for (int round = 0; round < 2; ++round) {
+        std::thread worker([] { NativeUtils::showShare(99); });
+        worker.join();
+        std::vector<JavaCall> calls = takeJavaCalls();
+        ASSERT_EQ(calls.size(), 2u - round);
+        EXPECT_EQ(calls.back().call, nlohmann::json::array({"showShare", "showShare", 99}));
+        EXPECT_FALSE(lastCallerAttached()) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace bridgetest
