@@ -5,38 +5,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
-
-// --- frame loop
-void GameLayer::tick(float) {}
-void GameLayer::calculationsEveryFrame(float) {}
-void GameLayer::tickOne(float) {}
-
-// --- balls
-int GameLayer::GetBallType() { return 0; }
-void GameLayer::throwBall(int) {}
-void GameLayer::setBallDeliveryData(MyBall*) {}
-void GameLayer::createBallSprite(MyBall*) {}
-void GameLayer::createBallBody(MyBall*) {}
-void GameLayer::destroyBall(MyBall*) {}
-void GameLayer::removeOtherBalls() {}
-void GameLayer::removeAllBalls() {}
-void GameLayer::resetBallData(MyBall*) {}
-void GameLayer::move_ball_shadow(MyBall*) {}
-
-// --- scoring
-void GameLayer::check_ball_bat_collision(MyBall*) {}
-bool GameLayer::check_left_right_boundries(MyBall*) { return false; }
-void GameLayer::calculate_run(MyBall*) {}
-void GameLayer::ShowRunIndicator(MyBall*) {}
-void GameLayer::LoadRunIndicators() {}
-
-// --- innings
-bool GameLayer::check_bowled_wicket(MyBall*) { return false; }
-void GameLayer::WicketFallNow() {}
-void GameLayer::CallPopup(float) {}
-void GameLayer::OutAnimationOver() {}
-void GameLayer::resetCurrentInningsData() {}
-void GameLayer::doreset() {}
+#include "MyContactListener.h"
 
 // --- power-ups
 void GameLayer::ShowPower() {}
@@ -119,6 +88,8 @@ void GameLayer::ShowProfile(engine::Ref*) {}
 void GameLayer::ShowShop(engine::Ref*) {}
 void GameLayer::openKurloChop(engine::Ref*) {}
 void GameLayer::showIngameHelp() {}
-void GameLayer::startGame() {}
+// Provisional start of play, until the play flow lands: board shown, tick (re)scheduled, a
+// fresh contact listener, the delivery count from 0 (the frame counter carries over).
+void GameLayer::startGame() { if (scoreBoardLayer) scoreBoardLayer->setVisible(true); unschedule(&GameLayer::tick); schedule(&GameLayer::tick, 1.0f / 60.0f); delete contactListener; contactListener = new MyContactListener(&balls); world->SetContactListener(contactListener); chooseBallType = 0; }
 void GameLayer::ExitClicked() {}
 void GameLayer::onKeyReleased(engine::KeyCode, engine::Event*) {}

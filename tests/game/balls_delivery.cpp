@@ -45,20 +45,15 @@ TEST(Balls, TypeFollowsTheBallCountTheStreakAndTheDrawModuloFourteen) {
         {"plain 6", 11, false, 0, 6, 0, false},
         {"plain 13", 11, false, 0, 13, 0, false},
     };
+    Play play;
+    GameLayer* layer = play.layer;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Play play;
-        GameLayer* layer = play.layer;
+        layer->removeAllBalls();
         for (int i = 0; i < c.live; ++i) layer->throwBall(0);
         layer->innings.balls = c.ballsBowled;
         layer->rapidFire = c.rapidFire;
         engine::Random::seed(c.draw >= 0 ? playtest::seedGiving(14, c.draw) : 5);
-        const uint32_t next = [] {
-            const uint64_t seed = engine::Random::currentSeed();
-            (void)seed;
-            return 0u;
-        }();
-        (void)next;
         EXPECT_EQ(layer->GetBallType(), c.type);
         EXPECT_EQ(layer->rapidFire, c.streakAfter);
         if (c.draw < 0) {
@@ -156,7 +151,7 @@ TEST(Balls, EachTypeGetsItsPictureBodyAndAClosedMask) {
         EXPECT_TRUE(body->IsAwake());
         EXPECT_EQ(reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer), ball->sprite);
         EXPECT_EQ(body->GetPosition(), ball->startPos);
-        const b2Fixture* fixture = body->GetFixtureList();
+        b2Fixture* fixture = body->GetFixtureList();
         ASSERT_NE(fixture, nullptr);
         EXPECT_EQ(fixture->GetNext(), nullptr);
         EXPECT_EQ(fixture->GetType(), b2Shape::e_circle);
@@ -177,13 +172,11 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     Play play;
     play.hideStumps();
     play.startPlay();
-    // A streak can start from the twelfth ball; watch until one has run its course.
+    // A streak can start from the twelfth ball; watch until one has run its course and the
+    // ball after it has come.
     auto streakDone = [](const std::vector<Delivery>& d) {
-        int run = 0;
-        for (const Delivery& x : d) {
-            run = x.type == 1 ? run + 1 : 0;
-            if (run == 0 && &x != &d.front() && (&x - 1)->type == 1) return true;
-        }
+        for (size_t i = 0; i < d.size(); ++i)
+            if (d[i].type == 1) return d.size() >= i + 7;
         return false;
     };
     const std::vector<Delivery> d = playtest::watchDeliveries(play, 60 * 240, streakDone);
@@ -198,13 +191,17 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
         EXPECT_EQ(d[i].type, 1);
         EXPECT_EQ(d[i].startPos.y, 290.0f / 32);
         EXPECT_EQ(d[i].deliveryForce, force(-4400, -900));
-        if (i > first) EXPECT_EQ(d[i].frame - d[i - 1].frame, 10);
+        if (i > first) {
+            EXPECT_EQ(d[i].frame - d[i - 1].frame, 10);
+        }
     }
     ASSERT_GT(d.size(), first + 6);
-    EXPECT_NE(d[first + 6].type, 1);
-    EXPECT_GE(d[first + 6].frame - d[first + 5].frame, 30) << "the streak ends with a normal gap";
-    EXPECT_FALSE(play.layer->rapidFire);
-    EXPECT_EQ(play.layer->rapidFireCount, 0);
+    // The streak ends with a normal gap (the next ball may start a new streak).
+    EXPECT_GE(d[first + 6].frame - d[first + 5].frame, 30);
+    if (d[first + 6].type != 1) {
+        EXPECT_FALSE(play.layer->rapidFire);
+        EXPECT_EQ(play.layer->rapidFireCount, 0);
+    }
 }
 
 TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
@@ -267,7 +264,6 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
 TEST(Balls, ShadowStaysOnTheGroundLineAndFadesWithHeight) {
     Play play;
     GameLayer* layer = play.layer;
-    const float height = layer->visibleSize.height;
     struct Case {
         float y;
         int opacity;
@@ -281,7 +277,6 @@ TEST(Balls, ShadowStaysOnTheGroundLineAndFadesWithHeight) {
         EXPECT_EQ(ball->shadow->getOpacity(), c.opacity);
         EXPECT_EQ(ball->shadow->getPosition(), engine::Vec2(400, 50));
     }
-    (void)height;
 }
 
 TEST(Balls, RemovalTakesPicturesBodiesAndTheListsHold) {
@@ -314,20 +309,20 @@ TEST(Balls, RemovalTakesPicturesBodiesAndTheListsHold) {
     EXPECT_EQ(layer->currentBall, c.get());
     EXPECT_EQ(layer->currentBall->GetBody(), nullptr);
 
-    // A blank record again.
+    // Back to a blank record: no pictures, no body, no flags.
     MyBall* d = play.ballAt(0, 400, 300);
     d->struck = d->touchedBall = true;
     d->state = 2;
-    engine::RefPtr<MyBall> keep = d;
-    layer->removeAllBalls();
-    d->sprite = engine::Sprite::create("nothing.png");
-    layer->playLayer->addChild(d->sprite);
     layer->resetBallData(d);
     EXPECT_EQ(d->sprite, nullptr);
+    EXPECT_EQ(d->shadow, nullptr);
+    EXPECT_EQ(d->body, nullptr);
     EXPECT_FALSE(d->struck);
     EXPECT_FALSE(d->touchedBall);
     EXPECT_EQ(d->state, 0);
+    EXPECT_EQ(layer->world->GetBodyCount(), bodies);
     EXPECT_EQ(layer->playLayer->getChildrenCount(), children);
+    layer->removeAllBalls();
 }
 
 }  // namespace

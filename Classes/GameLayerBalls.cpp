@@ -1,0 +1,232 @@
+// Balls and their delivery: what is bowled, from where, and the one push that sends it. A
+// ball enters at the right edge, hidden, and meets nothing until the frame loop widens its
+// mask; the list `balls` keeps it alive until something finishes it (state 7).
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "MyBall.h"
+#include "engine/Random.h"
+
+namespace {
+
+struct BallPhysics {
+    float density;
+    float restitution;
+    float friction;
+};
+
+// By ball type: plain, rapid fire, splitting, lob, fast.
+constexpr BallPhysics kBallPhysics[5] = {
+    {0.3f, 0.5f, 0.5f},  {0.3f, 0.5f, 0.5f},  {0.3f, 0.5f, 0.5f},
+    {0.1f, 1.0f, 0.01f}, {0.45f, 0.8f, 0.5f},
+};
+
+struct DeliveryRow {
+    int y;       // spawn height, points
+    int forceX;  // raw units: x 1.1 / 32 gives newtons
+    int forceY;
+};
+
+// Cases 1 to 8 of the delivery draw; case 0 is drawn afresh for each ball.
+constexpr DeliveryRow kDeliveryRows[9] = {
+    {0, 0, 0},          {280, -4700, -800},  {290, -4400, -900},
+    {290, -4000, -900}, {310, -3800, -1600}, {300, -4000, -700},
+    {310, -3800, -800}, {300, -3200, -1200}, {290, -4000, -2000},
+};
+constexpr DeliveryRow kFastRow = {350, -6500, -1000};
+constexpr DeliveryRow kLobRow = {110, -300, 900};
+// The case every rapid-fire ball takes.
+constexpr int kRapidFireCase = 2;
+
+// Category of a ball's fixture; its mask stays empty until the frame loop opens it.
+constexpr uint16_t kBallCategory = 4;
+
+// A split-off ball appears this far below (or above, when low) the splitting one, in metres.
+constexpr float kSplitOffset = 1.5625f;
+constexpr float kSplitHighAbove = 3.125f;
+
+}  // namespace
+
+int GameLayer::GetBallType() {
+    if (rapidFire) return 1;
+    // The first eleven balls of a play are plain.
+    if (innings.balls <= 10) return 0;
+    const int r = static_cast<int>(engine::Random::next() % 14u);
+    if (r <= 1) return 2;
+    if (r <= 3) {
+        rapidFire = true;
+        return 1;
+    }
+    // The fast ball clears the field, so it comes only when there is a field to clear.
+    if (r == 4 && balls.size() > 1) return 4;
+    if (r <= 5 && balls.size() <= 2) return 3;
+    return 0;
+}
+
+void GameLayer::throwBall(int type) {
+    MyBall* ball = MyBall::create();
+    ball->ballIndex = innings.balls;
+    ball->type = type;
+    ball->frameIndex = type;
+    setBallDeliveryData(ball);
+    createBallSprite(ball);
+    createBallBody(ball);
+    currentBall = ball;
+    currentBallHold = ball;
+    balls.push_back(ball);
+    innings.balls += 1;
+}
+
+void GameLayer::setBallDeliveryData(MyBall* ball) {
+    GameManager* gm = GameManager::GetGM();
+    int deliveryCase = gm->getNewRandomNumber(9);
+    if (rapidFire) deliveryCase = kRapidFireCase;
+
+    DeliveryRow row = kDeliveryRows[deliveryCase];
+    if (ball->type == 4) {
+        row = kFastRow;
+    } else if (ball->type == 3) {
+        row = kLobRow;
+    } else if (deliveryCase == 0) {
+        // Three draws, in this order: height, then the horizontal, then the vertical push.
+        row.y = 250 + gm->getNewRandomNumber(150);
+        row.forceX = gm->getNewRandomNumber(1500) - 3000;
+        row.forceY = gm->getNewRandomNumber(700) - 500;
+    }
+
+    ball->startPos = b2Vec2(visibleSize.width / PTM_RATIO, static_cast<float>(row.y) / PTM_RATIO);
+    ball->deliveryForce = b2Vec2(static_cast<float>(row.forceX * 1.1 / PTM_RATIO),
+                                 static_cast<float>(row.forceY * 1.1 / PTM_RATIO));
+}
+
+void GameLayer::createBallSprite(MyBall* ball) {
+    ball->shadow = engine::Sprite::createWithSpriteFrameName("ball_shadow.png");
+    playLayer->addChild(ball->shadow, 20);
+
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "ball%d.png", ball->frameIndex % 6 + 1);
+    ball->sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    ball->sprite->setUserData(ball);
+    ball->sprite->setVisible(false);
+    playLayer->addChild(ball->sprite, 20);
+}
+
+void GameLayer::createBallBody(MyBall* ball) {
+    const int type = ball->type >= 0 && ball->type < 5 ? ball->type : 0;
+    const BallPhysics& physics = kBallPhysics[type];
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.bullet = true;
+    def.position = ball->startPos;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(ball->sprite);
+    ball->body = world->CreateBody(&def);
+
+    b2CircleShape circle;
+    circle.m_radius = ball->sprite->getContentSize().width / 2 / PTM_RATIO;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = physics.density;
+    fixture.restitution = physics.restitution;
+    fixture.friction = physics.friction;
+    fixture.filter.categoryBits = kBallCategory;
+    fixture.filter.maskBits = 0;
+    fixture.userData.pointer = reinterpret_cast<uintptr_t>(ball);
+    ball->body->CreateFixture(&fixture);
+
+    ball->state = MyBall::STATE_IN_PLAY;
+    ball->body->SetEnabled(true);
+    // Forces are cleared after the last step of a frame, so the push acts for one frame.
+    ball->body->ApplyForceToCenter(ball->deliveryForce, true);
+}
+
+void GameLayer::splitBall(MyBall* ball) {
+    ball->type = 0;
+
+    MyBall* split = MyBall::create();
+    split->ballIndex = innings.balls;
+    split->type = 2;
+    split->frameIndex = 2;
+    createBallSprite(split);
+    createBallBody(split);
+
+    b2Body* from = ball->GetBody();
+    b2Vec2 at = from->GetPosition();
+    at.y += at.y > kSplitHighAbove ? -kSplitOffset : kSplitOffset;
+    split->body->SetTransform(at, from->GetAngle());
+
+    split->frameIndex = 2;
+    split->type = 0;
+    // It counts as struck from the start: it sounds a hit and can score.
+    split->struck = true;
+
+    split->body->SetAngularVelocity(from->GetAngularVelocity());
+    b2Vec2 velocity = from->GetLinearVelocity();
+    velocity.y /= 2;
+    split->body->SetLinearVelocity(velocity);
+    split->body->SetEnabled(true);
+
+    balls.push_back(split);
+    innings.balls += 1;
+}
+
+void GameLayer::move_ball_shadow(MyBall* ball) {
+    if (!ball->body || !ball->shadow) return;
+    const b2Vec2 p = PTM_RATIO * ball->body->GetPosition();
+    const float height = visibleSize.height;
+    // Fainter as the ball rises; the value is taken as an 8-bit one, keeping its low bits.
+    const int alpha = static_cast<int>((height - p.y) * 255 / height);
+    ball->shadow->setOpacity(static_cast<uint8_t>(alpha & 0xff));
+    ball->shadow->setPosition(p.x, 50);
+}
+
+void GameLayer::destroyBall(MyBall* ball) {
+    if (ball->shadow) {
+        playLayer->removeChild(ball->shadow, true);
+        ball->shadow = nullptr;
+    }
+    if (ball->body) {
+        auto* picture = reinterpret_cast<engine::Node*>(ball->body->GetUserData().pointer);
+        if (picture) playLayer->removeChild(picture, true);
+        world->DestroyBody(ball->body);
+        ball->body = nullptr;
+    }
+    // The picture went with the body; nothing may reach it through the ball any more.
+    ball->sprite = nullptr;
+}
+
+void GameLayer::removeOtherBalls() {
+    std::vector<MyBall*> finished;
+    for (MyBall* ball : balls) {
+        if (ball->state == MyBall::STATE_FINISHED) finished.push_back(ball);
+    }
+    for (MyBall* ball : finished) destroyBall(ball);
+    for (MyBall* ball : finished) balls.erase(ball);
+}
+
+void GameLayer::removeAllBalls() {
+    for (MyBall* ball : balls) destroyBall(ball);
+    balls.clear();
+}
+
+void GameLayer::resetBallData(MyBall* ball) {
+    if (ball->sprite) {
+        ball->sprite->removeFromParent();
+        ball->sprite = nullptr;
+    }
+    if (ball->shadow) {
+        ball->shadow->removeFromParent();
+        ball->shadow = nullptr;
+    }
+    if (ball->body) {
+        world->DestroyBody(ball->body);
+        ball->body = nullptr;
+    }
+    ball->touchedBall = false;
+    ball->struck = false;
+    ball->state = MyBall::STATE_IN_PLAY;
+}

@@ -1,0 +1,135 @@
+// Wickets and the innings. A play lasts until a ball's picture meets the middle stump while
+// the stumps stand; the tick stops at once, a good play may be offered a continue, and
+// otherwise the play is reported and the out popup follows 0.7 s later.
+#include <box2d/box2d.h>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "MyBall.h"
+#include "NativeUtils.h"
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace {
+
+// The duck: out without a run.
+constexpr int kDuckAchievement = 2;
+// A continue is offered only to a play of more runs than this.
+constexpr int kContinueMinRuns = 10;
+
+}  // namespace
+
+bool GameLayer::check_bowled_wicket(MyBall* ball) {
+    if (!stumpMiddle || !stumpMiddle->isVisible()) return false;
+    if (!ball || !ball->GetBody()) return false;
+    auto* picture = reinterpret_cast<engine::Node*>(ball->GetBody()->GetUserData().pointer);
+    if (!picture) return false;
+    if (!picture->getBoundingBox().intersectsRect(stumpMiddle->getBoundingBox())) return false;
+
+    ball->runs = 0;
+    GameManager::GetGM()->playSoundEffect("wickethit.mp3");
+    const unsigned a = engine::Random::next();
+    const unsigned b = engine::Random::next();
+    const unsigned c = engine::Random::next();
+    if (stumpFront) {
+        stumpFront->runAction(engine::RotateBy::create(0.1f, -static_cast<float>(a % 5)));
+    }
+    stumpMiddle->runAction(engine::RotateBy::create(0.1f, 5.0f - static_cast<float>(b % 10)));
+    if (stumpBack) {
+        stumpBack->runAction(engine::RotateBy::create(0.1f, static_cast<float>(c % 10) + 5.0f));
+    }
+
+    unschedule(&GameLayer::tick);
+
+    if (innings.runs == 0) {
+        if (!GameManager::GetGM()->GetAchiementStatus(kDuckAchievement)) {
+            UnlockAchievement(kDuckAchievement);
+        }
+    } else if (innings.runs > kContinueMinRuns &&
+               innings.continues < GameManager::GetGM()->saveMeCount) {
+        innings.continues += 1;
+        outBall = ball;
+        outBallHold = ball;
+        ShowThirdUmpirePrompt();
+        return true;
+    }
+    outBall = ball;
+    outBallHold = ball;
+    WicketFallNow();
+    return true;
+}
+
+void GameLayer::WicketFallNow() {
+    const struct {
+        const char* name;
+        long value;
+    } report[] = {
+        {"Runs scored in play", innings.runs},
+        {"Balls played in play", innings.balls},
+        {"Powerups taken", innings.powerUps},
+        {"Ball type out", outBall ? outBall->type : 0},
+        {"Achievements unlocked", innings.achievements},
+        {"1s", innings.ones},
+        {"2s", innings.twos},
+        {"4s", innings.fours},
+        {"6s", innings.sixes},
+    };
+    for (const auto& entry : report) {
+        NativeUtils::LogFlurryEventParam("Play_End", entry.name, entry.value);
+    }
+    engine::log("wicket fall now");
+    OutAnimationOver();
+    schedule(&GameLayer::CallPopup, 0.7f);
+    GameManager::GetGM()->playSoundEffect("out.mp3");
+    NativeUtils::LogFlurryEvent("Event_Wicket");
+}
+
+void GameLayer::OutAnimationOver() {
+    if (runsLabel) runsLabel->setVisible(true);
+    if (gamePaused && scoreBoardLayer) scoreBoardLayer->setVisible(false);
+}
+
+void GameLayer::CallPopup(float dt) {
+    unschedule(&GameLayer::CallPopup);
+    playStarted = false;
+    GameManager* gm = GameManager::GetGM();
+    const bool adReady = gm->_isInterstitialAdAvailable();
+    engine::log(adReady ? "callpopup shouldTriggerAd    Interstitial true"
+                        : "callpopup shouldTriggerAd    Interstitial false");
+    if (interstitialDue && adReady) {
+        // The out popup opens when the host reports the advertisement closed.
+        engine::log("callpopup shouldTriggerAd");
+        interstitialDue = false;
+        NativeUtils::showAd(1);
+        return;
+    }
+    engine::log("wicket bowled");
+    removeAllBalls();
+    showPopup(POPUP_OUT);
+}
+
+void GameLayer::resetCurrentInningsData() {
+    changeFaceExp(0);
+    RemovePowerText(0);
+    innings.clearCounters();
+    removeAllBalls();
+    powerBallCounter = 0;
+    RemovePowerEffect();
+    pendingPower = 0;
+    activePower = 0;
+    lastPanelIndex = 1;
+    rapidFire = false;
+    rapidFireCount = 0;
+    framesToNextBall = 60;
+    world->ClearForces();
+    if (mouseJoint) {
+        world->DestroyJoint(mouseJoint);
+        mouseJoint = nullptr;
+    }
+}
+
+void GameLayer::doreset() {
+    changeFaceExp(0);
+    gamePaused = false;
+}
