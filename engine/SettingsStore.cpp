@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -276,8 +277,9 @@ std::string formatDouble(double v) {
 }  // namespace
 
 // Makes renamed files durable without making the frame thread wait for the disk: writes
-// request a sync of the file and its folder, and requests that arrive while one runs are
-// served together by the next.
+// request a sync of the file and its folder. A sync starts a short while after the first
+// request, so that a burst of writes (a score saved as four keys) is served by one sync and
+// the sync does not hold up the burst's renames; flush() and shutdown skip the wait.
 struct SettingsStore::Syncer {
     std::mutex mutex;
     std::condition_variable changed;
@@ -285,7 +287,9 @@ struct SettingsStore::Syncer {
     uint64_t requested = 0;
     uint64_t done = 0;
     bool stopping = false;
+    bool urgent = false;  // someone waits in waitIdle()
     std::thread thread;
+    static constexpr std::chrono::milliseconds GATHER{100};
 
     Syncer() {
         thread = std::thread([this] { run(); });
@@ -309,13 +313,17 @@ struct SettingsStore::Syncer {
     void waitIdle() {
         std::unique_lock<std::mutex> lock(mutex);
         uint64_t target = requested;
+        urgent = true;
+        changed.notify_all();
         changed.wait(lock, [&] { return done >= target; });
+        urgent = false;
     }
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stopping || done < requested; });
             if (done >= requested) return;  // stopping, nothing left
+            changed.wait_for(lock, GATHER, [&] { return stopping || urgent; });
             uint64_t target = requested;
             std::string file = path;
             lock.unlock();

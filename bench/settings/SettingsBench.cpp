@@ -1,0 +1,44 @@
+// The price of a settings write on the frame thread: every setter replaces the whole file,
+// so the cost grows with the number of keys (the host stores 4 per leaderboard entry, up to
+// 500 entries).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/SettingsStore.h"
+
+namespace {
+
+std::string scratchFile() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : ".") + "/crease-bench-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* dir = ::mkdtemp(buffer.data());
+    return std::string(dir ? dir : ".") + "/settings.txt";
+}
+
+void BM_SetIntegerWithKeys(benchmark::State& state) {
+    const std::string path = scratchFile();
+    engine::SettingsStore store;
+    store.open(path);
+    store.beginBatch();
+    for (int i = 0; i < state.range(0) / 4; ++i) {
+        const std::string n = std::to_string(i);
+        store.setStringForKey("NAME" + n, "Player " + n);
+        store.setStringForKey("RANK" + n, n);
+        store.setStringForKey("IMAGE" + n, "https://example.org/p/" + n + ".png");
+        store.setIntegerForKey("SCORE" + n, 1000 - i);
+    }
+    store.endBatch();
+    int value = 0;
+    for (auto _ : state) store.setIntegerForKey("currentFuel", ++value);
+    store.flush();
+    state.SetLabel(std::to_string(state.range(0)) + " keys");
+}
+
+}  // namespace
+
+BENCHMARK(BM_SetIntegerWithKeys)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
