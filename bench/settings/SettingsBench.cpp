@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/SettingsStore.h"
 
 namespace {
@@ -35,7 +37,9 @@ void BM_SetIntegerWithKeys(benchmark::State& state) {
     store.endBatch();
     int value = 0;
     for (auto _ : state) store.setIntegerForKey("currentFuel", ++value);
-    store.flush();
+    store.close();
+    ::unlink(path.c_str());
+    ::rmdir(path.substr(0, path.rfind('/')).c_str());
     state.SetLabel(std::to_string(state.range(0)) + " keys");
 }
 
