@@ -6,6 +6,7 @@
 #include "engine/Backend.h"
 #include "engine/FileUtils.h"
 #include "engine/Plist.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -156,7 +157,9 @@ TEST_F(SpriteSheet, EveryFormatGivesTheSameRotatedAndTrimmedFrames) {
         EXPECT_EQ(ball->getRect(), Rect(64, 2, 30, 28));
         EXPECT_FALSE(ball->isRotated());
         EXPECT_EQ(ball->getOffset(), Vec2(1, -2));
-        EXPECT_EQ(ball->getOriginalSize(), Size(40, 40));  // the content size of a sprite
+        EXPECT_EQ(ball->getOriginalSize(), Size(40, 40));
+        EXPECT_EQ(Sprite::createWithSpriteFrameName("ball.png")->getContentSize(), Size(40, 40));
+        EXPECT_EQ(Sprite::createWithSpriteFrameName("bat.png")->getContentSize(), Size(20, 60));
     }
     EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("bat_alias.png"),
               SpriteFrameCache::getInstance().getSpriteFrameByName("bat.png"));
