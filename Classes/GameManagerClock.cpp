@@ -6,12 +6,8 @@
 #include <ctime>
 
 #include "GameManager.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#if __has_include("NativeUtils.h")
 #include "NativeUtils.h"
-#define CREASE_HAS_BRIDGE 1
-#endif
+#include "engine/Clock.h"
 
 int GameManager::GetSystemTimeinMins() {
     struct timeval now;
@@ -67,11 +63,5 @@ void GameManager::checkDailyReset() {
     std::snprintf(text, sizeof text, "%li", now);
     setGameDataString(key, text);
     setGameDataInt("hs", 0);
-    if (getGameDataBOOL("isRewardOn")) {
-#ifdef CREASE_HAS_BRIDGE
-        NativeUtils::openReward(10);
-#else
-        engine::log("gamemanager : reward page wanted, no bridge yet");
-#endif
-    }
+    if (getGameDataBOOL("isRewardOn")) NativeUtils::openReward(10);
 }

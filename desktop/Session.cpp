@@ -19,12 +19,12 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "desktop/Dump.h"
+#include "desktop/HostServices.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/NotificationCenter.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -32,11 +32,6 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "platform/sdl/SdlPlatform.h"
-
-#if __has_include("desktop/HostServices.h")
-#include "desktop/HostServices.h"
-#define CREASE_HAS_HOST 1
-#endif
 
 namespace desktop {
 
@@ -75,12 +70,6 @@ bool parseLong(const std::string& text, long long& out) {
     out = std::strtoll(text.c_str(), &end, 10);
     return end && *end == '\0' && errno == 0;
 }
-
-// The host's call-backs that a script may fire.
-const char* const kHostCallbacks[] = {
-    "onServerCallbackRecived", "onInterstitialAdClosed",    "onIncentVideoPlayed",
-    "onIncentVideoClosed",     "onResultInAppRefillEnergy",
-};
 
 }  // namespace
 
@@ -146,12 +135,10 @@ Session::Session(const SessionOptions& options) : options_(options) {
         error_ = "the platform could not start";
         return;
     }
-#ifdef CREASE_HAS_HOST
     if (options_.headless)
         host::installHeadlessHost();
     else
         host::installDesktopHost();
-#endif
     if (!app_->applicationDidFinishLaunching()) {
         error_ = "the application did not launch";
         return;
@@ -323,22 +310,16 @@ bool Session::runLine(const std::string& rawLine, std::string& error) {
         }
     } else if (cmd == "host") {
         if (!args(1, "a call-back name")) return false;
-        bool known = false;
-        for (const char* name : kHostCallbacks) known = known || w[1] == name;
-#ifdef CREASE_HAS_HOST
-        known = host::invokeCallback(w[1]);
-#else
-        if (known) engine::NotificationCenter::getInstance().postNotification(w[1]);
-#endif
-        if (!known) {
+        if (!host::invokeCallback(w[1])) {
             error = "unknown host call-back '" + w[1] + "'";
             return false;
         }
     } else if (cmd == "hostset") {
         if (!args(2, "NAME VALUE")) return false;
-#ifdef CREASE_HAS_HOST
-        host::setAnswer(w[1], w[2]);
-#endif
+        if (!host::setAnswer(w[1], w[2])) {
+            error = "the host has no answer '" + w[1] + "' of value '" + w[2] + "'";
+            return false;
+        }
     } else if (cmd == "store") {
         if (w.size() < 4 && !(w.size() == 3 && w[1] == "string")) {
             error = "'store' takes TYPE KEY VALUE";
@@ -422,11 +403,7 @@ nlohmann::json Session::dump() {
 }
 
 nlohmann::json Session::takeHostCalls() {
-#ifdef CREASE_HAS_HOST
     return host::takeCalls();
-#else
-    return nlohmann::json::array();
-#endif
 }
 
 bool Session::saveScreenshot(const std::string& file, std::string& error) {

@@ -88,16 +88,18 @@ TEST_F(ClockTest, DailyResetRunsOnADayChangeEitherWay) {
         std::string stored;  // the stored instant, "" for none
         long start;          // the device clock at start
         bool reset;
+        bool rewardOn;  // the host's reward page is active
     };
     const long day = at(2023, 3, 20, 23, 59);
     const Case cases[] = {
-        {"first start ever", "", day, true},
-        {"same local day", std::to_string(at(2023, 3, 20, 8)), day, false},
-        {"23:59 then 00:01 the next day", std::to_string(day), at(2023, 3, 21, 0, 1), true},
-        {"clock set back to another day", std::to_string(day), at(2023, 2, 5), true},
+        {"first start ever", "", day, true, false},
+        {"first start ever, reward page on", "", day, true, true},
+        {"same local day", std::to_string(at(2023, 3, 20, 8)), day, false, true},
+        {"23:59 then 00:01 the next day", std::to_string(day), at(2023, 3, 21, 0, 1), true, true},
+        {"clock set back to another day", std::to_string(day), at(2023, 2, 5), true, false},
         {"clock set back to the same day of the month", std::to_string(at(2023, 3, 5)),
-         at(2023, 2, 5), false},
-        {"stored text that is no number", "soon", day, true},
+         at(2023, 2, 5), false, false},
+        {"stored text that is no number", "soon", day, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +108,12 @@ TEST_F(ClockTest, DailyResetRunsOnADayChangeEitherWay) {
         run(s, "store bool firsttime true");
         run(s, "store int hs 40");
         if (!c.stored.empty()) run(s, "store string GDS_TODAY_SERVER_TIMESTAMP " + c.stored);
+        if (c.rewardOn) run(s, "store bool isRewardOn true");
         ASSERT_NE(toGame(s), nullptr);
+        const nlohmann::json reward = {"openReward", "openReward", 10};
+        int rewardCalls = 0;
+        for (const auto& call : s.takeHostCalls()) rewardCalls += call == reward;
+        EXPECT_EQ(rewardCalls, c.reset && c.rewardOn ? 1 : 0);
         const std::string stamp = store().getStringForKey("GDS_TODAY_SERVER_TIMESTAMP");
         if (c.reset) {
             // The reset ran during the build of the game scene, half a second in.

@@ -23,8 +23,7 @@ class FrameTest : public ::testing::Test {
     }
     void TearDown() override {
         for (MyBall* ball : ownBalls) {
-            auto& balls = layer->balls;
-            balls.erase(std::remove(balls.begin(), balls.end(), ball), balls.end());
+            layer->balls.erase(ball);
             if (ball->body) layer->world->DestroyBody(ball->body);
             ball->release();
         }
