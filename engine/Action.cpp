@@ -163,7 +163,13 @@ void Spawn::update(float t) {
     for (Action* a : actions_) {
         const auto* interval = dynamic_cast<const ActionInterval*>(a);
         const float d = interval ? interval->getDuration() : 0;
-        a->update(d <= 0 ? 1.f : std::min(1.f, t * duration_ / d));
+        // The longest parts follow the progress as given (an ease may overshoot); shorter
+        // ones are over once their own time is.
+        if (d >= duration_) {
+            a->update(t);
+        } else {
+            a->update(d <= 0 ? 1.f : std::min(1.f, t * duration_ / d));
+        }
         if (!target_) return;
     }
 }

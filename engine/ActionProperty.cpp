@@ -1,5 +1,6 @@
 // Interval actions that move a node property from its value at the start to an end value.
-// At progress 1 the end value is set exactly, not computed, so chains start from it.
+// At progress exactly 1 the end value is set, not computed, so chains start from it; an
+// overshooting ease may pass values beyond 1, which extrapolate.
 #include <cmath>
 
 #include "engine/Action.h"
@@ -34,7 +35,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? end_ : start_ + delta_ * t);
+    target_->setPosition(t == 1 ? end_ : start_ + delta_ * t);
 }
 
 Action* MoveTo::clone() const {
@@ -53,7 +54,7 @@ void MoveBy::startWithTarget(Node* target) {
 
 void MoveBy::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? start_ + delta_ : start_ + delta_ * t);
+    target_->setPosition(t == 1 ? start_ + delta_ : start_ + delta_ * t);
 }
 
 Action* MoveBy::clone() const {
@@ -76,7 +77,7 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
     if (!target_) return;
-    target_->setRotation(t >= 1 ? start_ + delta_ : start_ + delta_ * t);
+    target_->setRotation(t == 1 ? start_ + delta_ : start_ + delta_ * t);
 }
 
 Action* RotateTo::clone() const {
@@ -95,7 +96,7 @@ void RotateBy::startWithTarget(Node* target) {
 
 void RotateBy::update(float t) {
     if (!target_) return;
-    target_->setRotation(t >= 1 ? start_ + delta_ : start_ + delta_ * t);
+    target_->setRotation(t == 1 ? start_ + delta_ : start_ + delta_ * t);
 }
 
 Action* RotateBy::clone() const {
@@ -118,7 +119,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
+    if (t == 1) {
         target_->setScale(endX_, endY_);
         return;
     }
@@ -143,7 +144,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
+    if (t == 1) {
         target_->setOpacity(to_);
         return;
     }
