@@ -69,6 +69,8 @@ class SdlPlatform {
     SdlGraphics* graphics() const { return graphics_.get(); }
     SdlFonts* fonts() const { return fonts_.get(); }
     SdlAudio* audio() const { return audio_.get(); }
+    // The window (null when headless).
+    SDL_Window* window() const { return window_; }
 
   private:
     struct Finger {

@@ -1,0 +1,191 @@
+// The window's input path, on SDL's "dummy" video driver (a real window and renderer with
+// no display): SDL events in, engine touches, keys and application calls out.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "PlatformFixture.h"
+#include "engine/Application.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
+
+namespace platformtest {
+namespace {
+
+using engine::Vec2;
+
+struct Seen {
+    std::string phase;
+    int id;
+    Vec2 location, previous, start;
+};
+
+class CountingApp : public engine::Application {
+  public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+    int background = 0, foreground = 0;
+};
+
+class InputTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        engine::Director::reset();
+        platform::PlatformOptions options;
+        options.width = 568;  // half the design size: a pixel is two points each way
+        options.height = 320;
+        options.audio = platform::PlatformOptions::Audio::Off;
+        if (!platform_.init(options)) GTEST_SKIP() << "SDL's dummy video driver is missing";
+        engine::Director* director = engine::Director::getInstance();
+        director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                     engine::ResolutionPolicy::EXACT_FIT);
+        auto* touches = engine::EventListenerTouchAllAtOnce::create();
+        auto record = [this](const char* phase) {
+            return [this, phase](const std::vector<engine::Touch*>& ts, engine::Event*) {
+                for (const engine::Touch* t : ts) {
+                    seen_.push_back(Seen{phase, t->id, t->getLocation(), t->getPreviousLocation(),
+                                         t->getStartLocation()});
+                }
+            };
+        };
+        touches->onTouchesBegan = record("began");
+        touches->onTouchesMoved = record("moved");
+        touches->onTouchesEnded = record("ended");
+        touches->onTouchesCancelled = record("cancelled");
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](engine::KeyCode k, engine::Event*) { released_.push_back(k); };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+    }
+    void TearDown() override {
+        engine::Director::reset();
+        platform_.shutdown();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    static void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    static void finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+
+    platform::SdlPlatform platform_;
+    std::vector<Seen> seen_;
+    std::vector<engine::KeyCode> released_;
+};
+
+TEST_F(InputTest, MouseAndFingersBecomeTouchesInDesignPoints) {
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    mouse(SDL_MOUSEMOTION, 150, 60);
+    // What SDL makes of a finger for mouse-only programs, and of a mouse for touch-only ones:
+    // the real event arrives too, so these copies must be dropped.
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+    finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f);
+    finger(SDL_FINGERDOWN, 7, 42, 0.5f, 0.25f);
+    finger(SDL_FINGERMOTION, 7, 42, 0.75f, 0.25f);
+    finger(SDL_FINGERUP, 7, 42, 0.75f, 0.5f);
+    mouse(SDL_MOUSEBUTTONUP, 150, 60);
+    // A release without a press (the press happened outside the window) is no touch.
+    mouse(SDL_MOUSEBUTTONUP, 1, 1);
+    ASSERT_TRUE(platform_.pumpEvents());
+
+    const struct {
+        const char* phase;
+        int id;
+        Vec2 location, previous, start;
+    } want[] = {
+        {"began", 0, Vec2(200, 540), Vec2(200, 540), Vec2(200, 540)},
+        {"moved", 0, Vec2(300, 520), Vec2(200, 540), Vec2(200, 540)},
+        {"began", 1, Vec2(568, 480), Vec2(568, 480), Vec2(568, 480)},
+        {"moved", 1, Vec2(852, 480), Vec2(568, 480), Vec2(568, 480)},
+        {"ended", 1, Vec2(852, 320), Vec2(852, 480), Vec2(568, 480)},
+        {"ended", 0, Vec2(300, 520), Vec2(300, 520), Vec2(200, 540)},
+    };
+    ASSERT_EQ(seen_.size(), std::size(want));
+    for (size_t i = 0; i < seen_.size(); ++i) {
+        SCOPED_TRACE("touch event " + std::to_string(i));
+        EXPECT_EQ(seen_[i].phase, want[i].phase);
+        EXPECT_EQ(seen_[i].id, want[i].id);
+        EXPECT_EQ(seen_[i].location, want[i].location);
+        EXPECT_EQ(seen_[i].previous, want[i].previous);
+        EXPECT_EQ(seen_[i].start, want[i].start);
+    }
+    // With every finger up, the next one is the first finger again.
+    finger(SDL_FINGERDOWN, 7, 43, 0.5f, 0.5f);
+    ASSERT_TRUE(platform_.pumpEvents());
+    ASSERT_EQ(seen_.size(), std::size(want) + 1);
+    EXPECT_EQ(seen_.back().id, 0);
+}
+
+TEST_F(InputTest, KeysWindowStateAndQuit) {
+    CountingApp app;
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_AC_BACK);
+    key(SDL_KEYUP, SDLK_a);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);  // already in the background: no second call
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_EQ(released_,
+              (std::vector<engine::KeyCode>{engine::KeyCode::BACK, engine::KeyCode::BACK}));
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+
+    // Alt+Enter goes to full screen and back; it is not a key for the game.
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_TRUE(platform_.isFullscreen());
+    key(SDL_KEYDOWN, SDLK_F11);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_FALSE(platform_.isFullscreen());
+    EXPECT_EQ(released_.size(), 2u);
+
+    // A new window size becomes the view's frame.
+    SDL_SetWindowSize(platform_.window(), 800, 600);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_EQ(platform_.pixelWidth(), 800);
+    EXPECT_EQ(engine::Director::getInstance()->getView()->getFrameSize(), engine::Size(800, 600));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(platform_.pumpEvents());
+}
+
+}  // namespace
+}  // namespace platformtest
