@@ -2,6 +2,8 @@
 // 800 x 600, where the exact-fit stretch scales x and y differently.
 #include <SDL.h>
 
+#include <cmath>
+
 #include "PlatformFixture.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
@@ -70,13 +72,19 @@ TEST_F(RenderTest, SceneHasExpectedColoursUnderNonUniformStretch) {
         Vec2 position;
         float rotation;
         bool flipX;
+        Rgb tint;
+        int opacity;
     };
+    const Rgb white{255, 255, 255};
     const Placement placements[] = {
-        {"plain frame", plain.get(), Vec2(200, 450), 0, false},
-        {"frame stored turned", turned.get(), Vec2(450, 450), 0, false},
-        {"node turned 90 degrees", plain.get(), Vec2(900, 450), 90, false},
-        {"mirrored", plain.get(), Vec2(250, 200), 0, true},
-        {"stored turned, node turned 30 degrees", turned.get(), Vec2(650, 200), 30, false},
+        {"plain frame", plain.get(), Vec2(200, 450), 0, false, white, 255},
+        {"frame stored turned", turned.get(), Vec2(450, 450), 0, false, white, 255},
+        {"node turned 90 degrees", plain.get(), Vec2(900, 450), 90, false, white, 255},
+        {"mirrored", plain.get(), Vec2(250, 200), 0, true, white, 255},
+        {"stored turned, node turned 30 degrees, tinted", turned.get(), Vec2(650, 200), 30, false,
+         Rgb{255, 255, 128}, 255},
+        {"tinted", plain.get(), Vec2(900, 150), 0, false, Rgb{128, 255, 255}, 255},
+        {"half transparent", plain.get(), Vec2(420, 100), 0, false, white, 128},
     };
     std::vector<engine::Sprite*> sprites;
     for (const Placement& p : placements) {
@@ -85,6 +93,8 @@ TEST_F(RenderTest, SceneHasExpectedColoursUnderNonUniformStretch) {
         s->setScale(3);
         s->setRotation(p.rotation);
         s->setFlippedX(p.flipX);
+        s->setColor(engine::Color3B(uint8_t(p.tint.r), uint8_t(p.tint.g), uint8_t(p.tint.b)));
+        s->setOpacity(uint8_t(p.opacity));
         scene->addChild(s);
         sprites.push_back(s);
     }
@@ -108,12 +118,20 @@ TEST_F(RenderTest, SceneHasExpectedColoursUnderNonUniformStretch) {
     for (size_t i = 0; i < sprites.size(); ++i) {
         for (const auto& q : quadrants) {
             const Vec2 pixel = toPixel(sprites[i]->convertToWorldSpace(q.local));
-            const Rgb want = placements[i].flipX ? q.mirrored : q.colour;
+            const Placement& p = placements[i];
+            const Rgb picture = p.flipX ? q.mirrored : q.colour;
+            // Tint multiplies; opacity blends over the background.
+            auto channel = [&](int c, int tint, int back) {
+                const float tinted = float(c * tint) / 255;
+                return int(std::lround(tinted * p.opacity / 255 + back * (1 - p.opacity / 255.f)));
+            };
+            const Rgb want{channel(picture.r, p.tint.r, kBackground.r),
+                           channel(picture.g, p.tint.g, kBackground.g),
+                           channel(picture.b, p.tint.b, kBackground.b)};
             const Rgb got = rgbAt(image, pixel);
-            EXPECT_TRUE(got.near(want, 3))
-                << placements[i].name << ": quadrant at local (" << q.local.x << ", " << q.local.y
-                << ") pixel (" << pixel.x << ", " << pixel.y << ") is " << got << ", expected "
-                << want;
+            EXPECT_TRUE(got.near(want, 3)) << p.name << ": quadrant at local (" << q.local.x << ", "
+                                           << q.local.y << ") pixel (" << pixel.x << ", " << pixel.y
+                                           << ") is " << got << ", expected " << want;
         }
     }
     // The same check by hand for the sprite turned 90 degrees: its top-left quadrant ends up
@@ -124,7 +142,7 @@ TEST_F(RenderTest, SceneHasExpectedColoursUnderNonUniformStretch) {
     // Only the sprite turned 30 degrees is skewed by the stretch; everything else is a
     // rectangle and goes through SDL_RenderCopyEx.
     EXPECT_EQ(platform_.graphics()->geometryCount() - geometriesBefore, 1);
-    EXPECT_EQ(platform_.graphics()->copyCount() - copiesBefore, 5);
+    EXPECT_EQ(platform_.graphics()->copyCount() - copiesBefore, 7);
 }
 
 TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
