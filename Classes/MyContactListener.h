@@ -6,8 +6,7 @@
 
 #include <box2d/box2d.h>
 
-#include <vector>
-
+class BallList;
 class MyBall;
 
 class MyContactListener : public b2ContactListener {
@@ -21,8 +20,7 @@ class MyContactListener : public b2ContactListener {
     // `liveBalls` is the game's list of live balls. Box2D also ends contacts while a body is
     // being destroyed, and a ball may by then be on its way out; a ball that is not in the
     // list is never touched. Without a list every ball pointer is trusted.
-    explicit MyContactListener(const std::vector<MyBall*>* liveBalls = nullptr)
-        : liveBalls_(liveBalls) {}
+    explicit MyContactListener(const BallList* liveBalls = nullptr) : liveBalls_(liveBalls) {}
     ~MyContactListener() override = default;
 
     void BeginContact(b2Contact* contact) override;
@@ -34,5 +32,5 @@ class MyContactListener : public b2ContactListener {
     // The ball behind a fixture's user data, or null when it is not a live ball.
     MyBall* liveBall(uintptr_t userData) const;
 
-    const std::vector<MyBall*>* liveBalls_;
+    const BallList* liveBalls_;
 };

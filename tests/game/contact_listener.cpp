@@ -88,10 +88,12 @@ class ContactWorld : public ::testing::Test {
         return files;
     }
 
-    // Lifts a body clear of whatever it rests on.
+    // Lifts a body clear of whatever it rests on (waking it: a sleeping body's contacts are
+    // not updated).
     static void lift(b2Body* body, float metres) {
         body->SetTransform(body->GetPosition() + b2Vec2(0, metres), body->GetAngle());
         body->SetLinearVelocity(b2Vec2(0, 0));
+        body->SetAwake(true);
     }
 
     b2World world{b2Vec2(0.0f, -10.0f)};
@@ -138,7 +140,9 @@ TEST_F(ContactWorld, BallIsStruckWhenItLeavesTheBatNotWhileItRestsOnIt) {
 
     // A struck ball that comes back to the bat and leaves again stays simply struck.
     ball->body->SetTransform(b2Vec2(0, 0.5f), 0);
+    ball->body->SetAwake(true);
     steps(30);
+    ASSERT_TRUE(touching(ball->body, bat));
     lift(ball->body, 3);
     steps(1);
     EXPECT_TRUE(ball->struck);
