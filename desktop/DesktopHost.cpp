@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -64,14 +65,33 @@ const char g_timerTarget = 0;
 unsigned long g_nextTimer = 0;
 
 // Runs `fn` once, `seconds` from now (0: at the next frame), from the director's scheduler.
+// What `fn` holds is let go inside the call, not when the scheduler drops its entry: a node
+// freed then would unschedule its own entries while the scheduler is erasing.
 void after(float seconds, std::function<void()> fn) {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     std::string key = "host-" + std::to_string(g_nextTimer++);
+    auto pending = std::make_shared<std::function<void()>>(std::move(fn));
     scheduler->schedule(
-        [scheduler, key, fn](float) {
-            std::function<void()> run = fn;  // the schedule (and this lambda) goes next
+        [scheduler, key, pending](float) {
+            std::function<void()> run = std::move(*pending);
+            *pending = nullptr;
             scheduler->unschedule(&g_timerTarget, key);
-            run();
+            if (run) run();
+        },
+        &g_timerTarget, seconds, key, false);
+}
+
+// Runs `fn` every `seconds` from the director's scheduler until it returns false.
+void every(float seconds, std::function<bool()> fn) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    std::string key = "host-" + std::to_string(g_nextTimer++);
+    auto pending = std::make_shared<std::function<bool()>>(std::move(fn));
+    scheduler->schedule(
+        [scheduler, key, pending](float) {
+            if (!*pending || (*pending)()) return;
+            std::function<bool()> done = std::move(*pending);
+            *pending = nullptr;
+            scheduler->unschedule(&g_timerTarget, key);
         },
         &g_timerTarget, seconds, key, false);
 }
@@ -98,7 +118,7 @@ engine::SpriteFrame* whiteFrame() {
                                        engine::Size(8, 8));
 }
 
-// A box of `size` points centred on `centre`, or null without graphics.
+// A box of `size` points, or null without graphics.
 engine::Sprite* box(engine::SpriteFrame* frame, engine::Size size, engine::Color3B colour) {
     if (!frame) return nullptr;
     engine::Sprite* s = engine::Sprite::createWithSpriteFrame(frame);
@@ -107,13 +127,49 @@ engine::Sprite* box(engine::SpriteFrame* frame, engine::Size size, engine::Color
     return s;
 }
 
+// A pressable box of `size` points at `at`, or null without graphics. The item itself is
+// scaled, so that its touch rectangle is the box.
+engine::MenuItemImage* button(engine::SpriteFrame* frame, engine::Size size, engine::Vec2 at,
+                              engine::Color3B normal, engine::Color3B pressed, uint8_t opacity,
+                              engine::MenuItemImage::Callback cb) {
+    if (!frame) return nullptr;
+    engine::Sprite* up = engine::Sprite::createWithSpriteFrame(frame);
+    engine::Sprite* down = engine::Sprite::createWithSpriteFrame(frame);
+    up->setColor(normal);
+    down->setColor(pressed);
+    up->setOpacity(opacity);
+    down->setOpacity(opacity);
+    engine::MenuItemImage* item = engine::MenuItemImage::create(up, down, std::move(cb));
+    item->setScale(size.width / 8, size.height / 8);
+    item->setPosition(at);
+    return item;
+}
+
+class Panel;
+
+// The root node of a panel. It owns the panel's state, so that both go together, with the
+// scene if need be.
+class PanelNode : public engine::Node {
+  public:
+    std::shared_ptr<Panel> panel;
+};
+
 class Panel {
   public:
     // Shows a panel on the running scene: a title, a text and up to three buttons. A button
-    // closes the panel, then runs its action at the next frame.
+    // closes the panel, then runs its action at the next frame. Null without a running scene.
     static std::shared_ptr<Panel> show(const std::string& title, const std::string& text,
                                        std::vector<Button> buttons) {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene) {
+            engine::log("host : no scene to show '%s' on", title.c_str());
+            return nullptr;
+        }
         auto panel = std::shared_ptr<Panel>(new Panel());
+        auto* root = engine::create<PanelNode>();
+        root->panel = panel;
+        panel->root_ = root;
+        scene->addChild(root, PANEL_Z);
         panel->build(panel, title, text, std::move(buttons));
         return panel;
     }
@@ -126,11 +182,10 @@ class Panel {
         if (closed_) return;
         closed_ = true;
         // Removed at the next frame: the menu that delivered the press is still at work. The
-        // panel itself lives until then.
-        engine::RefPtr<engine::Node> root = root_;
-        std::shared_ptr<Panel> self = std::move(self_);
-        after(0, [root, self] {
-            if (root && root->getParent()) root->removeFromParent();
+        // panel (owned by its node) lives until then.
+        engine::RefPtr<engine::Node> root(root_);
+        after(0, [root] {
+            if (root->getParent()) root->removeFromParent();
         });
     }
 
@@ -141,13 +196,8 @@ class Panel {
 
     void build(const std::shared_ptr<Panel>& self, const std::string& title,
                const std::string& text, std::vector<Button> buttons) {
-        engine::Director* director = engine::Director::getInstance();
-        engine::Scene* scene = director->getRunningScene();
-        if (!scene) return;
-        engine::Size screen = director->getVisibleSize();
-        engine::Node* root = engine::Node::create();
-        root_ = root;
-        scene->addChild(root, PANEL_Z);
+        engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        engine::Node* root = root_;
 
         engine::SpriteFrame* frame = whiteFrame();
         root->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 170)), 0);
@@ -155,14 +205,10 @@ class Panel {
         // Swallows the touches that begin anywhere on the panel.
         engine::Menu* blocker = engine::Menu::create();
         blocker->setPosition(engine::Vec2());
-        if (engine::Sprite* normal = box(frame, screen, engine::Color3B::BLACK)) {
-            engine::Sprite* pressed = box(frame, screen, engine::Color3B::BLACK);
-            normal->setOpacity(0);
-            pressed->setOpacity(0);
-            auto* item = engine::MenuItemImage::create(normal, pressed, [](engine::Ref*) {});
-            item->setPosition(engine::Vec2(screen.width / 2, screen.height / 2));
+        if (auto* item =
+                button(frame, screen, engine::Vec2(screen.width / 2, screen.height / 2),
+                       engine::Color3B::BLACK, engine::Color3B::BLACK, 0, [](engine::Ref*) {}))
             blocker->addItem(item);
-        }
         root->addChild(blocker, 1);
 
         engine::Vec2 centre(screen.width / 2, screen.height / 2);
@@ -189,67 +235,60 @@ class Panel {
             engine::Vec2 at(left + width / 2 + i * (width + gap), centre.y - 120);
             std::weak_ptr<Panel> weak = self;
             std::function<void()> action = buttons[i].onPress;
-            engine::Sprite* normal =
-                box(frame, engine::Size(width, 60), engine::Color3B(220, 170, 40));
-            engine::Sprite* pressed =
-                box(frame, engine::Size(width, 60), engine::Color3B(160, 110, 20));
-            if (normal) {
-                auto* item =
-                    engine::MenuItemImage::create(normal, pressed, [weak, action](engine::Ref*) {
-                        std::shared_ptr<Panel> panel = weak.lock();
-                        if (!panel || panel->isClosed()) return;
-                        panel->close();
-                        if (action) after(0, action);
-                    });
-                item->setPosition(at);
-                menu->addItem(item);
-            }
+            auto* item = button(frame, engine::Size(width, 60), at, engine::Color3B(220, 170, 40),
+                                engine::Color3B(160, 110, 20), 255, [weak, action](engine::Ref*) {
+                                    std::shared_ptr<Panel> panel = weak.lock();
+                                    if (!panel || panel->isClosed()) return;
+                                    panel->close();
+                                    if (action) after(0, action);
+                                });
+            if (item) menu->addItem(item);
             auto* label = engine::Label::createWithTTF(buttons[i].label, FONT, 28);
             label->setTextColor(engine::Color4B(20, 20, 20, 255));
             label->setPosition(at);
             root->addChild(label, 5);
         }
         root->addChild(menu, 4);
-        self_ = self;
     }
 
-    engine::RefPtr<engine::Node> root_;
+    PanelNode* root_ = nullptr;      // owns this panel
     engine::Label* text_ = nullptr;  // owned by root_
     bool closed_ = false;
-    std::shared_ptr<Panel> self_;  // a shown panel keeps itself until it is closed
 };
 
 void alert(const std::string& title, const std::string& text) {
     Panel::show(title, text, {{"OK", nullptr}});
 }
 
+std::string countdown(float seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Ends in %d s", int(std::ceil(seconds - 1e-3f)));
+    return text;
+}
+
 // A panel that "plays" for `seconds` with a countdown; `onEnd` runs when it runs out, and
 // `onClose` when the player closes it first.
 void play(const std::string& title, float seconds, std::function<void()> onEnd,
           std::function<void()> onClose) {
-    auto state = std::make_shared<float>(seconds);
-    auto panel = Panel::show(title, "", {{"Close", onClose}});
+    std::shared_ptr<Panel> panel = Panel::show(title, countdown(seconds), {{"Close", onClose}});
+    if (!panel) {
+        after(seconds, onEnd);
+        return;
+    }
     std::weak_ptr<Panel> weak = panel;
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [weak, state, tick, onEnd] {
+    auto remaining = std::make_shared<float>(seconds);
+    every(0.25f, [weak, remaining, onEnd] {
         std::shared_ptr<Panel> p = weak.lock();
-        if (!p || p->isClosed()) {
-            *tick = nullptr;  // break the cycle
-            return;
+        if (!p || p->isClosed()) return false;
+        *remaining -= 0.25f;
+        if (*remaining > 1e-3f) {
+            p->setText(countdown(*remaining));
+            return true;
         }
-        if (*state <= 0) {
-            p->close();
-            *tick = nullptr;
-            if (onEnd) onEnd();
-            return;
-        }
-        char text[64];
-        std::snprintf(text, sizeof text, "Ends in %d s", int(*state + 0.999f));
-        p->setText(text);
-        *state -= 0.25f;
-        after(0.25f, *tick);
-    };
-    (*tick)();
+        p->close();
+        if (onEnd) onEnd();
+        return false;
+    });
 }
 
 // ----------------------------------------------------------------------- the local leaderboard

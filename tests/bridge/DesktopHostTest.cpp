@@ -1,0 +1,231 @@
+// The desktop host on a headless SDL platform (real drawing backends, no window): its panels
+// swallow touches, its simulated advertisement and videos call back when they run out or are
+// closed, the purchase asks first, and the local leaderboard is in the settings store before
+// the server call-back. Every answer comes from the scheduler, never inside the touch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "HostCallbacks.h"
+#include "NativeUtils.h"
+#include "desktop/HostServices.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/JniLookup.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/View.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace bridgetest {
+namespace {
+
+constexpr float FRAME = 1.0f / 60;
+
+class DesktopHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::jni::setJavaVM(nullptr);
+        engine::Director::reset();
+        platform::PlatformOptions options;
+        options.headless = true;
+        options.audio = platform::PlatformOptions::Audio::Off;
+        ASSERT_TRUE(platform_.init(options));
+        director()->getView()->setDesignResolutionSize(1136, 640,
+                                                       engine::ResolutionPolicy::EXACT_FIT);
+        scene_ = engine::Scene::create();
+        director()->runWithScene(scene_);
+        // The game underneath: a touch listener and a menu item covering the screen.
+        auto* touches = engine::EventListenerTouchAllAtOnce::create();
+        touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event*) {
+            gameTouches_ += int(t.size());
+        };
+        director()->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
+        listener_ = touches;
+
+        data_ = std::filesystem::temp_directory_path() /
+                ("crease-desktop-host-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data_);
+        engine::FileUtils::getInstance().setWritablePath(data_.string());
+        engine::SettingsStore::getInstance().close();
+
+        for (const HostCallback& c : HOST_CALLBACKS) {
+            std::string name = c.name;
+            engine::NotificationCenter::getInstance().addObserver(
+                this, [this, name](engine::Ref*) { answers_.push_back(name); }, name);
+        }
+        host::installDesktopHost();
+        director()->frame(FRAME);
+    }
+    void TearDown() override {
+        engine::NotificationCenter::getInstance().removeAllObservers(this);
+        engine::jni::clearHostServices();
+        engine::Director::reset();
+        platform_.shutdown();
+        engine::FileUtils::getInstance().setWritablePath("");
+        std::error_code ignored;
+        std::filesystem::remove_all(data_, ignored);
+    }
+
+    engine::Director* director() { return engine::Director::getInstance(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) director()->frame(FRAME, false);
+    }
+    void tap(engine::Vec2 at) {
+        engine::Touch t;
+        t.id = 1;
+        t.location = t.previousLocation = t.startLocation = at;
+        director()->getEventDispatcher()->dispatchTouchesBegan({t});
+        director()->getEventDispatcher()->dispatchTouchesEnded({t});
+    }
+    // The label showing `text` somewhere under the scene, or null.
+    static engine::Label* findLabel(engine::Node* node, const std::string& text) {
+        if (auto* label = dynamic_cast<engine::Label*>(node))
+            if (label->getString() == text) return label;
+        for (engine::Node* child : node->getChildren())
+            if (engine::Label* found = findLabel(child, text)) return found;
+        return nullptr;
+    }
+    // Taps the panel button labelled `text` (the label sits on the button's centre).
+    void press(const std::string& text) {
+        engine::Label* label = findLabel(scene_, text);
+        ASSERT_NE(label, nullptr) << "no button " << text;
+        tap(label->convertToWorldSpace(
+            engine::Vec2(label->getContentSize().width / 2, label->getContentSize().height / 2)));
+    }
+    bool panelShown() const { return scene_->getChildrenCount() > 0; }
+
+    platform::SdlPlatform platform_;
+    engine::Scene* scene_ = nullptr;
+    engine::RefPtr<engine::EventListener> listener_;
+    int gameTouches_ = 0;
+    std::vector<std::string> answers_;
+    std::filesystem::path data_;
+};
+
+TEST_F(DesktopHost, ARewardedVideoPlaysToTheEndThenRewards) {
+    playIncentVideo();
+    EXPECT_TRUE(panelShown());
+    frames(60 * 5 - 10);
+    EXPECT_TRUE(answers_.empty()) << "the video runs five seconds";
+    frames(30);
+    EXPECT_EQ(answers_, std::vector<std::string>{"onIncentVideoPlayed"});
+    frames(60 * 6);
+    EXPECT_EQ(answers_.size(), 1u) << "one answer per video";
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(DesktopHost, ClosingAVideoEarlyAnswersWithoutRewardAfterTheTouch) {
+    playIncentVideo();
+    frames(60);
+    press("Close");
+    EXPECT_TRUE(answers_.empty()) << "no answer inside the touch";
+    frames(2);
+    EXPECT_EQ(answers_, std::vector<std::string>{"onIncentVideoClosed"});
+    frames(60 * 6);
+    EXPECT_EQ(answers_.size(), 1u);
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(DesktopHost, TheInterstitialClosesItselfOrWhenClosed) {
+    NativeUtils::showAd(1);
+    frames(60 * 3 + 10);
+    EXPECT_EQ(answers_, std::vector<std::string>{"onInterstitialAdClosed"});
+    answers_.clear();
+    NativeUtils::showAd(1);
+    frames(10);
+    press("Close");
+    frames(2);
+    EXPECT_EQ(answers_, std::vector<std::string>{"onInterstitialAdClosed"});
+    frames(60 * 4);
+    EXPECT_EQ(answers_.size(), 1u);
+}
+
+TEST_F(DesktopHost, APanelSwallowsTheTouchesMeantForTheGame) {
+    tap(engine::Vec2(100, 100));
+    EXPECT_EQ(gameTouches_, 1);
+    NativeUtils::showAd(1);
+    frames(1);
+    tap(engine::Vec2(100, 100));
+    tap(engine::Vec2(568, 320));
+    EXPECT_EQ(gameTouches_, 1);
+    frames(60 * 4);
+    tap(engine::Vec2(100, 100));
+    EXPECT_EQ(gameTouches_, 2) << "touches reach the game again once the panel is gone";
+}
+
+TEST_F(DesktopHost, ThePurchaseConfirmsOnlyWhenBought) {
+    doPurchase(0);
+    frames(1);
+    press("Cancel");
+    frames(60);
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_FALSE(panelShown());
+    doPurchase(0);
+    frames(1);
+    press("Buy");
+    frames(2);
+    EXPECT_EQ(answers_, std::vector<std::string>{"onResultInAppRefillEnergy"});
+}
+
+TEST_F(DesktopHost, ASubmittedScoreIsOnTheLocalBoardBeforeTheServerCallback) {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    const int n = store.getIntegerForKey("NEXTARRAYSIZE");
+    ASSERT_GT(n, 2) << "the board is written when the host starts";
+    EXPECT_EQ(store.getStringForKey("RANK" + std::to_string(n - 1)), "-");
+
+    bool boardWritten = false;
+    engine::NotificationCenter::getInstance().addObserver(
+        &boardWritten,
+        [&](engine::Ref*) {
+            boardWritten = store.getIntegerForKey("SCORE" + std::to_string(n - 1)) == 200;
+        },
+        "onServerCallbackRecived");
+    NativeUtils::submitScore("newleaderboard", 200);
+    frames(2);
+    EXPECT_TRUE(boardWritten);
+    engine::NotificationCenter::getInstance().removeAllObservers(&boardWritten);
+
+    // The others by descending score, then the player, ranked among them.
+    int above = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const int score = store.getIntegerForKey("SCORE" + std::to_string(i));
+        if (i > 0) {
+            EXPECT_LE(score, store.getIntegerForKey("SCORE" + std::to_string(i - 1)));
+        }
+        if (score > 200) ++above;
+    }
+    EXPECT_EQ(store.getStringForKey("NAME" + std::to_string(n - 1)), "You");
+    EXPECT_EQ(store.getStringForKey("RANK" + std::to_string(n - 1)), std::to_string(above + 1));
+
+    // A lower score later does not replace the best.
+    NativeUtils::submitScore("newleaderboard", 20);
+    frames(2);
+    EXPECT_EQ(store.getIntegerForKey("SCORE" + std::to_string(n - 1)), 200);
+}
+
+TEST_F(DesktopHost, AnalyticsGoToALogFileInTheDataFolder) {
+    NativeUtils::LogFlurryEventParam("Play_End", "1s", 2);
+    NativeUtils::LogFlurryEvent("Event_Wicket");
+    std::ifstream in(data_ / "analytics.log");
+    std::string first, second;
+    ASSERT_TRUE(std::getline(in, first));
+    ASSERT_TRUE(std::getline(in, second));
+    EXPECT_NE(first.find("LogFlurryEventParam \"Play_End\" \"1s\" 2"), std::string::npos) << first;
+    EXPECT_NE(second.find("LogFlurryEvent \"Event_Wicket\""), std::string::npos) << second;
+}
+
+TEST_F(DesktopHost, RecordsTheCallsAsTheHeadlessHostDoes) {
+    NativeUtils::showShare(31);
+    EXPECT_TRUE(isVideoAvailable());
+    EXPECT_EQ(host::takeCalls(),
+              nlohmann::json::parse(R"([["showShare","showShare",31],["isVideoAvailable"]])"));
+}
+
+}  // namespace
+}  // namespace bridgetest

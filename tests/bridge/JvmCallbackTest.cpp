@@ -1,0 +1,107 @@
+// The host's answers called from Java, as the phone's host calls them: through the native
+// methods of UtilActivity, bound to the game's exported functions, on the main thread, into a
+// headless game session.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "HostCallbacks.h"
+#include "JavaVm.h"
+#include "desktop/Session.h"
+#include "engine/NotificationCenter.h"
+#include "engine/SettingsStore.h"
+
+namespace bridgetest {
+namespace {
+
+// The splash lasts 30 frames; the game scene runs after the next one.
+constexpr int FRAMES_TO_GAME = 40;
+
+class DataDir {
+  public:
+    DataDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crease-bridge-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        path_ = pattern;
+    }
+    ~DataDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+desktop::SessionOptions sessionOptions(const std::string& dataDir) {
+    desktop::SessionOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.dataDir = dataDir;
+    o.clockEpoch = 1699999980;  // a minute boundary, 2023-11-14 22:13 UTC
+    o.resourceDir = CREASE_RESOURCE_DIR;
+    return o;
+}
+
+const char* const CALLBACKS[] = {"onServerCallbackRecived", "onInterstitialAdClosed",
+                                 "onIncentVideoPlayed", "onIncentVideoClosed",
+                                 "onResultInAppRefillEnergy"};
+
+class JvmCallbacks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        ASSERT_NE(javaEnv(), nullptr);
+        registerCallbacks();
+    }
+};
+
+TEST_F(JvmCallbacks, EachPostsItsNotificationInsideTheJavaCall) {
+    auto& centre = engine::NotificationCenter::getInstance();
+    std::vector<std::string> posted;
+    const char observer = 0;
+    for (const char* name : CALLBACKS) {
+        std::string n = name;
+        centre.addObserver(
+            &observer,
+            [&posted, n](engine::Ref* object) {
+                EXPECT_EQ(object, nullptr) << n;
+                posted.push_back(n);
+            },
+            n);
+    }
+    for (const char* name : CALLBACKS) {
+        posted.clear();
+        answerFromJava(name);
+        EXPECT_EQ(posted, std::vector<std::string>{name});
+    }
+    centre.removeAllObservers(&observer);
+}
+
+TEST_F(JvmCallbacks, AnswersBeforeTheGameSceneAreLostAndNotReplayed) {
+    nlohmann::json control;
+    {
+        DataDir data;
+        desktop::Session session(sessionOptions(data.path()));
+        ASSERT_TRUE(session.ok()) << session.error();
+        session.runFrames(FRAMES_TO_GAME + 60);
+        control = session.dump();
+    }
+    DataDir data;
+    desktop::Session session(sessionOptions(data.path()));
+    ASSERT_TRUE(session.ok()) << session.error();
+    session.runFrames(5);
+    ASSERT_EQ(session.sceneName(), "splash");
+    for (const char* name : CALLBACKS) answerFromJava(name);
+    session.runFrames(FRAMES_TO_GAME + 55);
+    ASSERT_EQ(session.sceneName(), "game");
+    EXPECT_EQ(session.dump(), control);
+}
+
+}  // namespace
+}  // namespace bridgetest
