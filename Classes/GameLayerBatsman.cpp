@@ -6,6 +6,7 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "MyContactListener.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -164,10 +165,16 @@ void GameLayer::drawlefthand(engine::Vec2) {
     makeJoint(world, leftUpperArmBody, leftForearmBody, jointData[7], 1.745329f);
 
     batBody = makeSegment(this, BAT, b2Vec2(0, 0));
+    // Box2D keeps the inertia about the body origin and takes the new centre's share out of
+    // it; a bat picture too small for that (a missing frame's placeholder) keeps its centre.
     b2MassData mass;
     batBody->GetMassData(&mass);
-    mass.center = BAT_CENTRE_OF_MASS;
-    batBody->SetMassData(&mass);
+    if (mass.I - mass.mass * b2Dot(BAT_CENTRE_OF_MASS, BAT_CENTRE_OF_MASS) > 0) {
+        mass.center = BAT_CENTRE_OF_MASS;
+        batBody->SetMassData(&mass);
+    } else {
+        engine::log("bat_M.png is too small to move the bat's centre of mass");
+    }
     makeJoint(world, leftForearmBody, batBody, jointData[8], -0.5235988f);
     dragBody = batBody;
 }
