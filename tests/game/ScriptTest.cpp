@@ -62,7 +62,7 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithAReason) {
         "wait soon",      "tap 10",         "move 1 2",         "up 1 2",
         "drag 1 2 3 4",   "key home",       "clock +",          "clock later",
         "clock set noon", "host onNothing", "store float k 1",  "store int k 1.5",
-        "store bool k 2", "dump now",       "hostset onlyName",
+        "store bool k 2", "dump now",       "hostset onlyName", "hostset isVideoAvailable maybe",
     };
     for (const char* line : bad) {
         std::string error;
