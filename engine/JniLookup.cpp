@@ -589,3 +589,31 @@ std::size_t hostLocalReferenceCount() {
 
 }  // namespace jni
 }  // namespace engine
+
+// The library's load hook: the VM that loads the native library is the one to use, and the
+// loading thread's context class loader (the application's) is the one that finds the host's
+// classes from every thread, including those attached from native code later.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::jni::setJavaVM(vm);
+    JNIEnv* env = engine::jni::getEnv();
+    if (!env) return JNI_ERR;
+    // Thread.currentThread().getContextClassLoader(), each step checked before the next.
+    jobject loader = nullptr;
+    jclass threadClass = env->FindClass("java/lang/Thread");
+    if (threadClass) {
+        jmethodID current =
+            env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
+        jmethodID contextLoader = current ? env->GetMethodID(threadClass, "getContextClassLoader",
+                                                             "()Ljava/lang/ClassLoader;")
+                                          : nullptr;
+        jobject thread =
+            contextLoader ? env->CallStaticObjectMethod(threadClass, current) : nullptr;
+        if (thread && !env->ExceptionCheck()) loader = env->CallObjectMethod(thread, contextLoader);
+        if (thread) env->DeleteLocalRef(thread);
+        env->DeleteLocalRef(threadClass);
+    }
+    if (!engine::jni::clearPendingException(env, "while finding the class loader") && loader)
+        engine::jni::setClassLoader(loader);
+    if (loader) env->DeleteLocalRef(loader);
+    return JNI_VERSION_1_6;
+}

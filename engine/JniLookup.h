@@ -59,6 +59,9 @@ bool getStaticMethodInfo(MethodInfo& info, const char* classPath, const char* me
 // No JNI call may be made with an exception pending, so callers clear what a call left.
 bool clearPendingException(JNIEnv* env, const char* where);
 
+// The native library's load hook (JNI_OnLoad, declared by jni.h) sets the VM that loads it and the
+// loading thread's context class loader, so that on the phone nothing else needs to be called.
+
 // ------------------------------------------------------------------------ the in-process host
 
 // One argument or result of an in-process service. Java types: String (std::string, or

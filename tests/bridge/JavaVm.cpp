@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 
 #include "HostCallbacks.h"
 #include "engine/JniLookup.h"
@@ -11,6 +14,23 @@ namespace bridgetest {
 namespace {
 
 JavaVM* g_vm = nullptr;
+std::mutex g_outputMutex;
+std::string g_output;  // what the VM printed since the last check
+
+// The VM's console output: kept for the checks and passed on to the stream.
+jint JNICALL captureOutput(FILE* stream, const char* format, va_list args) {
+    char text[4096];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    {
+        std::lock_guard<std::mutex> lock(g_outputMutex);
+        g_output += text;
+    }
+    std::fputs(text, stream ? stream : stderr);
+    return n;
+}
 
 // Fails the test with the description of a pending Java exception.
 void expectNoException(JNIEnv* env, const char* what) {
@@ -32,11 +52,13 @@ JNIEnv* javaEnv() {
     if (!g_vm) {
         std::string classPath = std::string("-Djava.class.path=") + CREASE_TEST_HOST_JAR;
         // -Xrs: the VM keeps its hands off the process's signals (the sanitizers own them);
-        // -Xcheck:jni: the VM checks every JNI call the game makes.
+        // -Xcheck:jni: the VM checks every JNI call the game makes, and says so on its
+        // console, which goes through captureOutput.
         JavaVMOption options[] = {
             {const_cast<char*>(classPath.c_str()), nullptr},
             {const_cast<char*>("-Xrs"), nullptr},
             {const_cast<char*>("-Xcheck:jni"), nullptr},
+            {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(captureOutput)},
         };
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
@@ -150,6 +172,46 @@ void answerFromJava(const char* name) {
     expectNoException(env, name);
     env->DeleteLocalRef(s);
     env->DeleteLocalRef(activity);
+}
+
+void expectNoJniWarnings() {
+    std::string output;
+    {
+        std::lock_guard<std::mutex> lock(g_outputMutex);
+        output.swap(g_output);
+    }
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << "the VM's JNI checks complained:\n"
+                                                         << output;
+}
+
+JavaVM* javaVm() {
+    javaEnv();
+    return g_vm;
+}
+
+void setContextClassLoader(jobject loader) {
+    JNIEnv* env = javaEnv();
+    jclass threadClass = mustFind(env, "java/lang/Thread");
+    jclass loaderClass = mustFind(env, "java/lang/ClassLoader");
+    jobject thread = env->CallStaticObjectMethod(
+        threadClass, env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;"));
+    expectNoException(env, "currentThread");
+    jobject system = nullptr;
+    if (!loader) {
+        system = env->CallStaticObjectMethod(
+            loaderClass, env->GetStaticMethodID(loaderClass, "getSystemClassLoader",
+                                                "()Ljava/lang/ClassLoader;"));
+        expectNoException(env, "getSystemClassLoader");
+        loader = system;
+    }
+    jmethodID set =
+        env->GetMethodID(threadClass, "setContextClassLoader", "(Ljava/lang/ClassLoader;)V");
+    env->CallVoidMethod(thread, set, loader);
+    expectNoException(env, "setContextClassLoader");
+    if (system) env->DeleteLocalRef(system);
+    env->DeleteLocalRef(thread);
+    env->DeleteLocalRef(loaderClass);
+    env->DeleteLocalRef(threadClass);
 }
 
 void registerCallbacks() {

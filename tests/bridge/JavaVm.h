@@ -41,6 +41,15 @@ bool lastCallerAttached();
 // Calls UtilActivity.answer(name) in Java, as the host does when it answers.
 void answerFromJava(const char* name);
 
+// Fails the test when the VM's JNI checks (-Xcheck:jni) warned since the last check.
+void expectNoJniWarnings();
+
+// The VM (started if need be).
+JavaVM* javaVm();
+
+// Sets this thread's context class loader (null: the system class loader).
+void setContextClassLoader(jobject loader);
+
 // Registers the five call-backs as the native methods of UtilActivity, each resolved by its
 // exported name in the process. Fails the test when one is not exported.
 void registerCallbacks();

@@ -28,6 +28,7 @@ class Jvm : public ::testing::Test {
         setStaticBoolean(ACTIVITY, "videoAvailable", false);
         setStaticBoolean(ACTIVITY, "interstitialAvailable", false);
         EXPECT_FALSE(env->ExceptionCheck()) << "the bridge left a Java exception pending";
+        expectNoJniWarnings();
     }
     JNIEnv* env = nullptr;
 };
@@ -92,6 +93,30 @@ TEST_F(Jvm, NoHostClassesAtAllMakeEveryOperationANoOp) {
     }
     EXPECT_FALSE(GameManager::GetGM()->_isVideoAvailable());
     EXPECT_FALSE(GameManager::GetGM()->_isInterstitialAdAvailable());
+    EXPECT_TRUE(takeJavaCalls().empty());
+    env->DeleteLocalRef(loader);
+}
+
+// On the phone the render thread is attached from native code and would find only system
+// classes; the load hook keeps the loading thread's loader for every thread.
+TEST_F(Jvm, TheLoadHookFindsClassesThroughTheLoadingThreadsLoaderOnEveryThread) {
+    jobject loader = isolatedClassLoader(CREASE_OLD_HOST_JAR);
+    ASSERT_NE(loader, nullptr);
+    setContextClassLoader(loader);
+    engine::jni::setJavaVM(nullptr);
+    EXPECT_EQ(JNI_OnLoad(javaVm(), nullptr), JNI_VERSION_1_6);
+    setContextClassLoader(nullptr);
+    EXPECT_EQ(engine::jni::getJavaVM(), javaVm());
+
+    bool video = true;
+    std::thread render([&video] {
+        video = isVideoAvailable();
+        playIncentVideo();
+    });
+    render.join();
+    EXPECT_FALSE(video) << "the old host has no isVideoAvailable()Z";
+    EXPECT_EQ(callStaticString(loader, "com.velmorick.utils.UtilActivity", "takeCalls"),
+              "playIncentVideo()V;");
     EXPECT_TRUE(takeJavaCalls().empty());
     env->DeleteLocalRef(loader);
 }

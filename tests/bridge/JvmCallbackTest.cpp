@@ -59,6 +59,7 @@ class JvmCallbacks : public ::testing::Test {
         ASSERT_NE(javaEnv(), nullptr);
         registerCallbacks();
     }
+    void TearDown() override { expectNoJniWarnings(); }
 };
 
 TEST_F(JvmCallbacks, EachPostsItsNotificationInsideTheJavaCall) {
