@@ -216,8 +216,9 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
         float y;       // points, just right of mid-screen
         float offset;  // metres, where the split-off ball appears
     };
+    // 3.125 m is 100 points; the step before the split lifts the ball about 3 points.
     for (const Case& c :
-         {Case{200, 1.5625f}, Case{96, 1.5625f}, Case{101, -1.5625f}, Case{400, -1.5625f}}) {
+         {Case{200, -1.5625f}, Case{96, 1.5625f}, Case{101, -1.5625f}, Case{40, 1.5625f}}) {
         SCOPED_TRACE("at height " + std::to_string(c.y));
         layer->removeAllBalls();
         MyBall* ball = play.ballAt(2, width / 2 + 1, c.y, b2Vec2(-20, 6));

@@ -78,10 +78,11 @@ class Play {
     }
 
     // A ball of the type, thrown by the game, then put at (x, y) points with a velocity in m/s
-    // (the picture follows at once, as after a physics step).
+    // instead of its delivery push (the picture follows at once, as after a physics step).
     MyBall* ballAt(int type, float x, float y, b2Vec2 velocity = b2Vec2(0, 0)) {
         layer->throwBall(type);
         MyBall* ball = layer->currentBall;
+        ball->body->ApplyForceToCenter(-ball->deliveryForce, false);
         place(ball, x, y, velocity);
         return ball;
     }

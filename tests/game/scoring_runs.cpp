@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,26 +167,30 @@ TEST_F(Scoring, IndicatorSitsAgainstTheEdgeInsideTheScreen) {
         float x, y;
         int runs;
         bool leftSide;
-        int clamp;  // -1 bottom, 0 none, 1 top
     };
-    const Case cases[] = {{-1, 600, 6, true, 0},
-                          {-1, 2000, 6, true, 1},
-                          {width + 1, 0, 1, false, -1},
-                          {width + 1, 450, 4, false, 0}};
+    // Behind the batsman, far above the screen, at the bottom, in front.
+    const Case cases[] = {{-1, 600, 6, true},
+                          {-1, 2000, 6, true},
+                          {width + 1, 0, 1, false},
+                          {width + 1, 450, 4, false},
+                          {width + 1, 300, 2, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
         MyBall* ball = play.ballAt(0, c.x, c.y);
         ball->struck = true;
         ASSERT_TRUE(layer->check_left_right_boundries(ball));
         ASSERT_EQ(ball->runs, c.runs);
         const int index = c.runs == 1 ? 0 : c.runs == 2 ? 1 : c.runs == 4 ? 2 : 3;
         engine::Sprite* ind = layer->runIndicators[index];
+        EXPECT_TRUE(ind->isVisible());
         const engine::Size size = ind->getContentSize();
         EXPECT_FLOAT_EQ(ind->getPositionX(),
                         c.leftSide ? size.width / 2 + 1 : width - size.width / 2 - 1);
-        const float top = layer->visibleSize.height - size.height / 2 - 1;
-        EXPECT_FLOAT_EQ(ind->getPositionY(), c.clamp > 0   ? top
-                                             : c.clamp < 0 ? size.height / 2
-                                                           : c.y);
+        float y = std::min(c.y, layer->visibleSize.height - size.height / 2 - 1);
+        if (y <= size.height / 2) y = size.height / 2;
+        EXPECT_FLOAT_EQ(ind->getPositionY(), y);
+        EXPECT_GE(ind->getPositionY(), size.height / 2);
+        EXPECT_LT(ind->getPositionY() + size.height / 2, layer->visibleSize.height);
         layer->removeAllBalls();
     }
 }
