@@ -1,0 +1,274 @@
+// The one-finger control through the real touch path: script touches become engine touch
+// events, the side-step menu takes the touches that begin on its buttons, and the layer's
+// all-at-once listener (priority -10) hands the rest to the game's handlers.
+//
+// The play flow that closes the menus and starts a play is not in the game yet; the tests set
+// the state it leaves behind (no popup, not paused, the tick running) on the layer directly.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "frameloop_play.h"
+
+namespace {
+
+using playtest::Play;
+
+constexpr float kGain = 8.0f;
+constexpr float kStep = 0.2f;
+// The stance base's x at the start, which is also the left limit.
+constexpr float kStartX = 3.90625f;
+constexpr float kRightLimit = 7.03125f;
+constexpr int kTapPromptTag = 13721;
+
+// Lets the batsman settle on his stance base, as he does under the main menu.
+constexpr int kSettleFrames = 150;
+
+std::string at(float x, float y) {
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+b2Vec2 vec(const nlohmann::json& v) {
+    return b2Vec2(v[0].get<float>(), v[1].get<float>());
+}
+
+class TouchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        layer = play.layer;
+        ASSERT_NE(layer, nullptr);
+        play.frames(kSettleFrames);
+    }
+
+    void run(const std::string& line) { gametest::run(play.session(), line); }
+
+    // Where the side-step buttons sit; the closing of the menus shows them with the batsman.
+    engine::Vec2 buttonCentre(engine::MenuItemImage* button) {
+        layer->ShowHidePlayer(true);
+        engine::Rect r = button->getBoundingBox();
+        return engine::Vec2(r.getMidX(), r.getMidY());
+    }
+
+    // Menus gone and the game unpaused, without the tick: each press is exactly one step.
+    void leaveMenus() {
+        for (engine::Node* menu : {static_cast<engine::Node*>(layer->topMenuLayer),
+                                   static_cast<engine::Node*>(layer->bottomMenuLayer),
+                                   static_cast<engine::Node*>(layer->menuLabelsLayer),
+                                   static_cast<engine::Node*>(layer->logoLayer),
+                                   static_cast<engine::Node*>(layer->energyLayer)}) {
+            if (menu) menu->setVisible(false);
+        }
+        layer->currentPopup = POPUP_NONE;
+        layer->gamePaused = false;
+    }
+
+    std::vector<b2Body*> rigBodies() {
+        return {layer->trolleyBody,       layer->batBody,          layer->playerBody,
+                layer->rightThighBody,    layer->rightShinBody,    layer->leftThighBody,
+                layer->leftShinBody,      layer->leftUpperArmBody, layer->leftForearmBody,
+                layer->rightUpperArmBody, layer->rightForearmBody};
+    }
+
+    Play play;
+    GameLayer* layer = nullptr;
+};
+
+TEST_F(TouchTest, FirstTouchStartsThePlayAndTheBatFollowsEightTimesTheFinger) {
+    play.startGame();
+    engine::Node* prompt = engine::Node::create();
+    layer->playLayer->addChild(prompt, 0, kTapPromptTag);
+
+    run("down 700 500");
+    nlohmann::json d = play.dump();
+    EXPECT_TRUE(d["playStarted"].get<bool>());
+    EXPECT_EQ(layer->playLayer->getChildByTag(kTapPromptTag), nullptr)
+        << "the play's first touch removes the tap prompt";
+    ASSERT_FALSE(d["mouseJoint"].is_null());
+    EXPECT_EQ(vec(d["mouseJoint"]["target"]), b2Vec2(0, 0));
+    b2Vec2 offset = vec(d["touchOffset"]);
+    EXPECT_FLOAT_EQ(offset.x, -700 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(offset.y, -500 / PTM_RATIO);
+
+    run("move 710 505");
+    d = play.dump();
+    const b2Vec2 target = vec(d["mouseJoint"]["target"]);
+    EXPECT_FLOAT_EQ(target.x, kGain * 10 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(target.y, kGain * 5 / PTM_RATIO);
+
+    // The bat's point that lay at the world origin when the touch began is pulled there.
+    const b2Vec2 start = layer->mouseJoint->GetAnchorB();
+    const float before = (target - start).Length();
+    const b2Vec2 batBefore = layer->batBody->GetPosition();
+    play.frames(12);
+    const float after = (target - layer->mouseJoint->GetAnchorB()).Length();
+    EXPECT_LT(after, before / 3) << "from " << before << " m to " << after << " m in 12 frames";
+    d = play.dump();
+    EXPECT_GT(d["bat"]["x"].get<float>(), batBefore.x);
+    EXPECT_GT(d["bat"]["y"].get<float>(), batBefore.y);
+
+    run("up 710 505");
+    d = play.dump();
+    EXPECT_TRUE(d["mouseJoint"].is_null());
+    EXPECT_EQ(vec(d["touchOffset"]), b2Vec2(0, 0));
+}
+
+TEST_F(TouchTest, OnlyTheFirstTouchOfTheListCounts) {
+    play.startGame();
+    run("down 300 300");
+    // A second finger rides along in the same event, listed after the first.
+    engine::Touch first, second;
+    first.id = 0;
+    first.location = first.previousLocation = engine::Vec2(304, 300);
+    first.startLocation = engine::Vec2(300, 300);
+    second.id = 1;
+    second.location = second.previousLocation = second.startLocation = engine::Vec2(900, 100);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouchesMoved({first, second});
+    const b2Vec2 target = layer->mouseJoint->GetTarget();
+    EXPECT_FLOAT_EQ(target.x, kGain * 4 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(target.y, 0);
+}
+
+TEST_F(TouchTest, NoDragWhilePaused) {
+    // Under the main menu the game is paused: touches neither start a play nor drag.
+    ASSERT_TRUE(layer->gamePaused);
+    run("down 700 500");
+    run("move 760 540");
+    nlohmann::json d = play.dump();
+    EXPECT_FALSE(d["playStarted"].get<bool>());
+    EXPECT_TRUE(d["mouseJoint"].is_null());
+    run("up 760 540");
+    EXPECT_TRUE(play.dump()["mouseJoint"].is_null());
+}
+
+// An overlay waits for a tap: a touch that ends less than 10 points from where it began (or,
+// once it has wandered, from the bottom-left corner) hides the prompt; any other shows it.
+TEST_F(TouchTest, TapToleranceOfTheOverlays) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        engine::Vec2 touchStartAfterMoves;
+        bool tap;
+    };
+    const Case cases[] = {
+        {"a still tap", {"down 500 300", "up 500 300"}, {500, 300}, true},
+        {"moved exactly 10 points keeps the start",
+         {"down 500 300", "move 510 300", "up 509 300"},
+         {500, 300},
+         true},
+        {"ending exactly 10 points away is not a tap",
+         {"down 500 300", "move 506 308", "up 506 308"},
+         {500, 300},
+         false},
+        {"moved more than 10 points forgets the start",
+         {"down 500 300", "move 510.5 300", "up 500 300"},
+         {0, 0},
+         false},
+        {"wandered far and ended near the bottom-left corner",
+         {"down 500 300", "move 700 400", "up 6 7"},
+         {0, 0},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->overlayShown = true;
+        layer->gamePaused = true;
+        layer->helpStep = 0;
+        engine::Node* prompt = engine::Node::create();
+        layer->playLayer->addChild(prompt, 0, kTapPromptTag);
+        prompt->setVisible(!c.tap);  // so that either outcome changes it
+        for (size_t i = 0; i + 1 < c.lines.size(); ++i) run(c.lines[i]);
+        nlohmann::json d = play.dump();
+        EXPECT_EQ(d["touchStart"][0].get<float>(), c.touchStartAfterMoves.x);
+        EXPECT_EQ(d["touchStart"][1].get<float>(), c.touchStartAfterMoves.y);
+        run(c.lines.back());
+        EXPECT_EQ(prompt->isVisible(), !c.tap);
+        EXPECT_TRUE(layer->overlayShown) << "only the help and the energy panel close overlays";
+        layer->playLayer->removeChild(prompt);
+    }
+}
+
+TEST_F(TouchTest, TapOnTheHelpPictureIsReportedAndADragUnderAnOverlayStays) {
+    layer->overlayShown = true;
+    layer->gamePaused = false;  // the tutorial steps run unpaused
+    layer->helpStep = 2;
+    play.hostCalls();
+
+    // A drag while the overlay waits: the joint is made by the first move and moves the bat.
+    run("down 500 300");
+    EXPECT_EQ(layer->mouseJoint, nullptr);
+    run("move 540 300");
+    ASSERT_NE(layer->mouseJoint, nullptr);
+    const b2Vec2 first = layer->mouseTarget;
+    EXPECT_FLOAT_EQ(first.x, 540 / PTM_RATIO);
+    run("move 550 300");
+    EXPECT_FLOAT_EQ(layer->mouseJoint->GetTarget().x, first.x + kGain * 10 / PTM_RATIO);
+    run("up 550 300");
+    EXPECT_EQ(layer->mouseJoint, nullptr) << "a touch that is not a tap ends the drag";
+
+    run("down 500 300");
+    run("move 505 300");
+    ASSERT_NE(layer->mouseJoint, nullptr);
+    run("up 505 300");
+    EXPECT_NE(layer->mouseJoint, nullptr) << "a tap leaves the drag joint of its move in place";
+    const nlohmann::json expected = nlohmann::json::array({nlohmann::json::array(
+        {"LogFlurryEventParamString", "Tutorial invoke", "Action performed", "tap to continue"})});
+    EXPECT_EQ(play.hostCalls(), expected);
+}
+
+TEST_F(TouchTest, SideStepButtonsMoveTheWholeRigAndNeverDrag) {
+    leaveMenus();
+    const engine::Vec2 left = buttonCentre(layer->slideLeft);
+    const engine::Vec2 right = buttonCentre(layer->slideRight);
+    ASSERT_FLOAT_EQ(layer->trolleyBody->GetPosition().x, kStartX);
+
+    run("tap " + at(left.x, left.y));
+    EXPECT_FLOAT_EQ(layer->trolleyBody->GetPosition().x, kStartX) << "he starts at the left limit";
+
+    // One step: every body of the rig moves 0.2 m right, nothing else changes.
+    run("down " + at(right.x, right.y));
+    run("frames 1");
+    std::vector<b2Vec2> before;
+    std::vector<float> angles;
+    for (b2Body* b : rigBodies()) {
+        before.push_back(b->GetPosition());
+        angles.push_back(b->GetAngle());
+    }
+    run("up " + at(right.x, right.y));
+    std::vector<b2Body*> bodies = rigBodies();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(bodies[i]->GetPosition().x, before[i].x + kStep);
+        EXPECT_EQ(bodies[i]->GetPosition().y, before[i].y);
+        EXPECT_EQ(bodies[i]->GetAngle(), angles[i]);
+    }
+    nlohmann::json d = play.dump();
+    EXPECT_FALSE(d["playStarted"].get<bool>()) << "the button took the touch";
+    EXPECT_TRUE(d["mouseJoint"].is_null());
+
+    // Steps go on while x is below the limit, so the last one lands one step beyond it.
+    for (int i = 0; i < 30; ++i) run("tap " + at(right.x, right.y));
+    const float last = layer->trolleyBody->GetPosition().x;
+    EXPECT_NEAR(last, kStartX + 16 * kStep, 1e-4);
+    EXPECT_GT(last, kRightLimit);
+    EXPECT_NEAR(play.dump()["trolleyX"].get<float>(), 7.1f, 0.01f);
+
+    run("tap " + at(left.x, left.y));
+    EXPECT_NEAR(layer->trolleyBody->GetPosition().x, last - kStep, 1e-4);
+}
+
+TEST_F(TouchTest, AHeldButtonStepsOncePerTick) {
+    play.startGame();
+    const engine::Vec2 right = buttonCentre(layer->slideRight);
+    run("down " + at(right.x, right.y));
+    ASSERT_TRUE(layer->slideRight->isSelected());
+    play.frames(5);
+    EXPECT_NEAR(layer->trolleyBody->GetPosition().x, kStartX + 5 * kStep, 1e-4);
+    // Released inside the button: its own call-back adds one step.
+    run("up " + at(right.x, right.y));
+    EXPECT_NEAR(layer->trolleyBody->GetPosition().x, kStartX + 6 * kStep, 1e-4);
+    play.frames(3);
+    EXPECT_NEAR(layer->trolleyBody->GetPosition().x, kStartX + 6 * kStep, 1e-4);
+}
+
+}  // namespace
