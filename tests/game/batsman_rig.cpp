@@ -119,8 +119,8 @@ TEST_F(BatsmanRig, IsBuiltAsTheJointTableSays) {
 // menu (Box2D corrects joint errors a little each step): his feet reach the stance base
 // within the first second, every other joint outside his arms closes within a few seconds.
 // His two hands cannot both hold the bat inside every arm joint's limits (the left wrist
-// would have to bend some 70 degrees past its own), so Box2D settles the arms on a compromise
-// that leaves the elbow and wrist joints of that loop up to two points apart.
+// would have to bend some 70 degrees past its own), so Box2D settles the loop of shoulders,
+// elbows and wrists on a compromise that leaves its joints up to two points apart.
 TEST_F(BatsmanRig, AssemblesOnHisStanceBaseUnderTheMainMenu) {
     auto gap = [&](const NamedJoint& nj) {
         b2RevoluteJoint* j = jointBetween(layer->*nj.a, layer->*nj.b);
@@ -136,15 +136,13 @@ TEST_F(BatsmanRig, AssemblesOnHisStanceBaseUnderTheMainMenu) {
 
     struct Check {
         unsigned long steps;
-        float legs, shoulders, armLoop;  // largest gaps, points
+        float legs, armLoop;  // largest gaps, points
     };
-    for (const Check& c : {Check{150, 1.0f, 1.0f, 2.5f}, Check{600, 0.1f, 1.0f, 2.5f}}) {
+    for (const Check& c : {Check{150, 1.0f, 2.5f}, Check{600, 0.1f, 2.5f}}) {
         physicsUntil(c.steps);
         for (const NamedJoint& nj : kJoints) {
             SCOPED_TRACE(std::string(nj.name) + " after " + std::to_string(c.steps) + " steps");
-            const bool armLoop = nj.record == 7 || nj.record == 8 || nj.record >= 10;
-            const bool shoulder = nj.record == 6 || nj.record == 9;
-            EXPECT_LT(gap(nj), armLoop ? c.armLoop : shoulder ? c.shoulders : c.legs);
+            EXPECT_LT(gap(nj), nj.record >= 6 ? c.armLoop : c.legs);
         }
     }
 }

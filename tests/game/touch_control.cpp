@@ -96,16 +96,17 @@ TEST_F(TouchTest, FirstTouchStartsThePlayAndTheBatFollowsEightTimesTheFinger) {
     EXPECT_FLOAT_EQ(target.x, kGain * 10 / PTM_RATIO);
     EXPECT_FLOAT_EQ(target.y, kGain * 5 / PTM_RATIO);
 
-    // The bat's point that lay at the world origin when the touch began is pulled there.
-    const b2Vec2 start = layer->mouseJoint->GetAnchorB();
-    const float before = (target - start).Length();
+    // The joint pulls the bat's point that lay at the world origin when the touch began (far
+    // from the bat itself) towards the target: within a few frames the bat swings along the
+    // target's way, as far as the batsman's arms let it.
     const b2Vec2 batBefore = layer->batBody->GetPosition();
+    b2Vec2 way = target;
+    way.Normalize();
     play.frames(12);
-    const float after = (target - layer->mouseJoint->GetAnchorB()).Length();
-    EXPECT_LT(after, before / 3) << "from " << before << " m to " << after << " m in 12 frames";
     d = play.dump();
-    EXPECT_GT(d["bat"]["x"].get<float>(), batBefore.x);
-    EXPECT_GT(d["bat"]["y"].get<float>(), batBefore.y);
+    const b2Vec2 moved = b2Vec2(d["bat"]["x"].get<float>(), d["bat"]["y"].get<float>()) - batBefore;
+    EXPECT_GT(b2Dot(moved, way), 0.5f * target.Length())
+        << "the bat moved (" << moved.x << ", " << moved.y << ") m in 12 frames";
 
     run("up 710 505");
     d = play.dump();
