@@ -167,4 +167,94 @@ TEST(FrameLoop, BallsPastEitherEdgeLeaveAtTheEndOfTheFrame) {
     EXPECT_EQ(right->getReferenceCount(), 1u) << "the list has released it";
 }
 
+TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
+    struct Case {
+        int helpStep;
+        int runs;
+        const char* action;
+    };
+    for (const Case& c : {Case{0, 4, "Swipe side"}, Case{1, 6, "swipe up"}}) {
+        SCOPED_TRACE(c.action);
+        Play play;
+        play.startGame();  // a tutorial step: the tick runs, the play has not started
+        GameLayer* layer = play.layer;
+        auto* bat = reinterpret_cast<engine::Node*>(layer->batBody->GetUserData().pointer);
+        ASSERT_NE(bat, nullptr);
+
+        // The tutorial's arrow, hand and demo ball, the ball over the bat.
+        engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("ball1.png");
+        engine::Sprite* hand = engine::Sprite::createWithSpriteFrameName("ball1.png");
+        engine::Sprite* demo = engine::Sprite::createWithSpriteFrameName("ball1.png");
+        layer->playLayer->addChild(arrow, 30, 98763);
+        layer->playLayer->addChild(hand, 30, 98764);
+        layer->playLayer->addChild(demo, 30, 98765);
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.gravityScale = 0;
+        def.enabled = false;
+        def.position = b2Vec2(bat->getPositionX() / PTM_RATIO, bat->getPositionY() / PTM_RATIO);
+        def.userData.pointer = reinterpret_cast<uintptr_t>(demo);
+        layer->helpBallBody = layer->world->CreateBody(&def);
+        b2CircleShape circle;
+        circle.m_radius = 0.3f;
+        layer->helpBallBody->CreateFixture(&circle, 1.0f);
+        demo->setPosition(bat->getPosition());
+        layer->helpStep = c.helpStep;
+        play.hostCalls();
+
+        play.frames(1);
+        EXPECT_EQ(layer->innings.runs, c.runs);
+        ASSERT_NE(layer->helpBallBody, nullptr);
+        EXPECT_TRUE(layer->helpBallBody->IsEnabled());
+        EXPECT_GT(layer->helpBallBody->GetLinearVelocity().x, 0) << "sent off by the push";
+        EXPECT_GT(layer->helpBallBody->GetLinearVelocity().y, 0);
+        EXPECT_EQ(layer->playLayer->getChildByTag(98764), nullptr);
+        EXPECT_EQ(layer->playLayer->getChildByTag(98763), nullptr);
+        EXPECT_NE(layer->playLayer->getChildByTag(98765), nullptr);
+        EXPECT_EQ(layer->helpStep, c.helpStep + 1);
+        EXPECT_TRUE(layer->isScheduled(&GameLayer::tickOne));
+        EXPECT_EQ(
+            play.hostCalls(),
+            nlohmann::json::array({nlohmann::json::array(
+                {"LogFlurryEventParamString", "Tutorial invoke", "Action performed", c.action})}));
+
+        // 1.2 s later the demo ball goes, once.
+        play.frames(75);
+        EXPECT_EQ(layer->playLayer->getChildByTag(98765), nullptr);
+        EXPECT_EQ(layer->helpBallBody, nullptr);
+        EXPECT_FALSE(layer->isScheduled(&GameLayer::tickOne));
+        EXPECT_EQ(layer->innings.runs, c.runs);
+        EXPECT_FALSE(layer->playStarted);
+    }
+}
+
+TEST(FrameLoop, DumpShowsTheDeliveryStateAndTheBallsInPoints) {
+    Play play;
+    play.hideStumps();
+    play.startPlay();
+    play.frames(61);
+    const nlohmann::json d = play.dump();
+    GameLayer* layer = play.layer;
+    ASSERT_EQ(d["balls"].size(), 1u);
+    const nlohmann::json& b = d["balls"][0];
+    const MyBall* ball = layer->balls[0];
+    EXPECT_EQ(b["type"], 0);
+    EXPECT_EQ(b["state"], 0);
+    EXPECT_EQ(b["struck"], false);
+    EXPECT_EQ(b["touchedBall"], false);
+    EXPECT_EQ(b["maskOpened"], false);
+    EXPECT_EQ(b["runs"], 0);
+    EXPECT_FLOAT_EQ(b["x"].get<float>(), ball->body->GetPosition().x * 32);
+    EXPECT_FLOAT_EQ(b["y"].get<float>(), ball->body->GetPosition().y * 32);
+    EXPECT_EQ(d["frameCounter"], 1);
+    EXPECT_EQ(d["framesToNextBall"], 70);
+    EXPECT_EQ(d["rapidFire"], false);
+    EXPECT_EQ(d["rapidFireCount"], 0);
+    EXPECT_EQ(d["tick"], true);
+    EXPECT_EQ(d["outBall"], nullptr);
+    EXPECT_EQ(d["sixesInRow"], 0);
+    EXPECT_EQ(d["foursInRow"], 0);
+    EXPECT_EQ(d["innings"]["balls"], 1);
+}
+
 }  // namespace
