@@ -291,7 +291,7 @@ Sound crowdCheer() {
     const double length = 2.2;
     Mono s(samplesOf(length), 0.0);
     auto swell = [=](double t) {
-        return std::min(1.0, t / 0.25) * std::min(1.0, std::max(0.0, (length - t) / 0.9));
+        return std::min(1.0, 0.3 + t / 0.15) * std::min(1.0, std::max(0.0, (length - t) / 0.9));
     };
     const double formants[][2] = {{500, 1.0}, {1500, 0.6}, {2500, 0.35}};
     for (const auto& f : formants) {
@@ -302,7 +302,7 @@ Sound crowdCheer() {
                 0, f[1]);
     }
     for (int v = 0; v < 26; ++v) {
-        double start = rng.range(0.0, 0.35), dur = rng.range(0.7, 1.7);
+        double start = rng.range(0.0, 0.3), dur = rng.range(0.7, 1.7);
         double base = rng.range(170, 420), rise = rng.range(1.1, 1.35), vib = rng.range(4.5, 6.5);
         Mono voice = saw(
             dur,

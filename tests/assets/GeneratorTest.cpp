@@ -1,0 +1,125 @@
+// The generator itself: run again on the same sources (on one thread this time) it makes the
+// build's pack byte for byte; and a pack description or manifest that does not hold together
+// stops it with a message that says where.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "AssetTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace assettest;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "crease-assets-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories((fs::path(path_) / name).parent_path());
+        std::ofstream(fs::path(path_) / name) << text;
+    }
+
+  private:
+    std::string path_;
+};
+
+std::set<std::string> filesUnder(const std::string& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) out.insert(fs::relative(e.path(), dir).string());
+    }
+    return out;
+}
+
+std::string generator(const std::string& pack, const std::string& manifest, const std::string& art,
+                      const std::string& out, const std::string& extra = "") {
+    return quoted(ASSETGEN_EXE) + " --pack " + quoted(pack) + " --manifest " + quoted(manifest) +
+           " --art " + quoted(art) + " --font " + quoted(ASSETGEN_FONT) + " --out " + quoted(out) +
+           " " + extra;
+}
+
+TEST(Generator, MakesTheSamePackByteForByte) {
+    TempDir out;
+    ASSERT_FALSE(out.path().empty());
+    RunResult r = run(generator(ASSETGEN_DIR "/pack.txt", ASSETGEN_DIR "/manifest.txt",
+                                ASSETGEN_DIR "/art", out.path(), "--jobs 1"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::set<std::string> made = filesUnder(out.path());
+    std::set<std::string> built = filesUnder(CREASE_ASSET_DIR);
+    EXPECT_EQ(made, built) << "the build's pack and a fresh run hold different files";
+    for (const std::string& name : made) {
+        EXPECT_TRUE(readFile(out.path() + "/" + name) == readFile(CREASE_ASSET_DIR "/" + name))
+            << name << " differs between two runs on the same sources";
+    }
+}
+
+struct BadPack {
+    const char* what;
+    const char* pack;
+    const char* manifest;
+    const char* message;  // expected in the generator's output; "" for a good pack
+};
+
+const BadPack CASES[] = {
+    {"a good pack", "sheet s.plist s.png\nframe a.png a.svg\nfile b.png a.svg grey\n",
+     "frame a.png\nfile b.png\nfile s.plist\n", ""},
+    {"a frame outside a sheet", "frame a.png a.svg\n", "", "pack line 1: a frame before any sheet"},
+    {"an unknown option", "sheet s.plist s.png\nframe a.png a.svg shiny\n", "",
+     "pack line 2: unknown option 'shiny'"},
+    {"an override of a missing element", "file b.png a.svg #nose.fill=red\n", "",
+     "pack line 1 (a.svg): no single element with id \"nose\""},
+    {"an SVG without a size", "file b.png nosize.svg\n", "", "whole width and height"},
+    {"an unknown sound", "sound x.mp3 kazoo\n", "", "pack line 1: no sound recipe 'kazoo'"},
+    {"a frame the manifest wants", "sheet s.plist s.png\nframe a.png a.svg\n",
+     "frame a.png\nframe missing.png\n", "the pack makes no frame missing.png (manifest line 2)"},
+    {"a file the manifest wants", "file b.png a.svg\n", "file b.png\nfile ingame sound.ogg\n",
+     "the pack makes no file ingame sound.ogg (manifest line 2)"},
+};
+
+class Packs : public ::testing::TestWithParam<BadPack> {};
+
+TEST_P(Packs, AreCheckedBeforeAnyoneLoadsThem) {
+    const BadPack& c = GetParam();
+    TempDir dir;
+    dir.write("art/a.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\">"
+              "<rect id=\"box\" width=\"8\" height=\"6\" fill=\"#ff0000\"/></svg>");
+    dir.write("art/nosize.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>");
+    dir.write("pack.txt", c.pack);
+    dir.write("manifest.txt", c.manifest);
+    RunResult r = run(generator(dir.path() + "/pack.txt", dir.path() + "/manifest.txt",
+                                dir.path() + "/art", dir.path() + "/out"));
+    if (*c.message == 0) {
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(fs::exists(dir.path() + "/out/s.png"));
+        EXPECT_TRUE(fs::exists(dir.path() + "/out/b.png"));
+    } else {
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.output.find(c.message), std::string::npos)
+            << c.what << ": expected \"" << c.message << "\" in\n"
+            << r.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, Packs, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<BadPack>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
