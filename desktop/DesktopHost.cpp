@@ -441,8 +441,8 @@ HostValue serve(const std::string& name, const Args& args) {
         std::string line =
             "My best in Crease is " + std::to_string(numberArg(args, 1)) + " runs. Beat that!";
         SDL_SetClipboardText(line.c_str());
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        // The log, not stdout: a headless replay with this host prints its dumps there.
+        engine::logTagged("host", "shared: %s", line.c_str());
         alert("Share", "Copied to the clipboard:\n" + line);
     } else if (name == "showTyrooShop") {
         openPage("Offers", "The offers page of the phone's host.");

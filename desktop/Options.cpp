@@ -26,9 +26,10 @@ std::string usage() {
            "  --seed N             seed of the random numbers (default 1)\n"
            "  --data-dir DIR       folder of the settings store (default: the user's data folder)\n"
            "  --clock EPOCH        start of the device clock, seconds since 1970 UTC\n"
-           "                       (headless default: the real time, then simulated)\n"
+           "                       (default: the real time; it then moves with the frames)\n"
            "  --frames N           run N more frames after the script\n"
            "  --screenshot FILE    write the last frame as a PNG\n"
+           "  --record FILE        write the session as a script that replays it headless\n"
            "  --window WxH         window size in pixels (default 1136x640)\n"
            "  --fullscreen         start full screen (F11 toggles)\n"
            "  --help               print this text\n";
@@ -58,6 +59,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.script)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--record") {
+            if (!value(out.session.recordFile)) return false;
         } else if (a == "--data-dir") {
             if (!value(out.session.dataDir)) return false;
         } else if (a == "--seed") {

@@ -1,14 +1,19 @@
 // A desktop session: start-up in a fixed order (seed, clock, settings store, resources,
-// platform, delegate, launch), frames of exactly 1/60 s, the script commands, and a
-// tear-down that leaves the engine clean for the next session in the same process.
+// platform, delegate, launch), frames of exactly 1/60 s, the script commands, the recording,
+// and a tear-down that leaves the engine clean for the next session in the same process.
+// In the window the real clock only paces the frames; game time and the device clock move by
+// whole frames, so what the window shows is what a headless replay of its recording computes.
 #include "desktop/Session.h"
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +25,7 @@
 #include "GameManager.h"
 #include "desktop/Dump.h"
 #include "desktop/HostServices.h"
+#include "desktop/Recorder.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -63,6 +69,20 @@ bool parseFiniteDouble(const std::string& text, double& out) {
     return parseDouble(text, out) && std::isfinite(out);
 }
 
+// The real time, for the window's pacing of the device clock only.
+double realSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// The script line without its comment and outer blanks.
+std::string trimmed(const std::string& line) {
+    std::string t = line.substr(0, line.find('#'));
+    const size_t first = t.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return t.substr(first, t.find_last_not_of(" \t\r") - first + 1);
+}
+
 bool parseLong(const std::string& text, long long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -95,16 +115,10 @@ std::string findResourceDir(const std::string& executablePath) {
 
 Session::Session(const SessionOptions& options) : options_(options) {
     engine::Random::seed(options_.seed);
-    // Headless, the device clock is simulated; in a window it is the real clock unless a
-    // start is given.
-    if (options_.clockEpoch) {
-        engine::Clock::setManual(*options_.clockEpoch);
-    } else if (options_.headless) {
-        engine::Clock::useSystem();
-        engine::Clock::setManual(std::floor(engine::Clock::now()));
-    } else {
-        engine::Clock::useSystem();
-    }
+    // The device clock moves with the frames, in the window too; it starts at whole seconds so
+    // that a recording's header can name the start exactly.
+    clockStart_ = options_.clockEpoch ? *options_.clockEpoch : std::floor(realSeconds());
+    engine::Clock::setManual(clockStart_);
 
     auto& files = engine::FileUtils::getInstance();
     if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
@@ -135,6 +149,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         error_ = "the platform could not start";
         return;
     }
+    hostMode_ = options_.headless ? "headless" : "desktop";
     if (options_.headless)
         host::installHeadlessHost();
     else
@@ -143,14 +158,52 @@ Session::Session(const SessionOptions& options) : options_(options) {
         error_ = "the application did not launch";
         return;
     }
+    if (!options_.recordFile.empty()) {
+        recorder_ = std::make_unique<Recorder>();
+        if (!recorder_->open(options_.recordFile, error_)) {
+            recorder_.reset();
+            return;
+        }
+        startRecording();
+    }
     ok_ = true;
 }
 
+void Session::startRecording() {
+    char when[64] = "";
+    const time_t start = time_t(clockStart_);
+    if (const std::tm* utc = std::gmtime(&start))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", utc);
+    char seed[32], clock[32];
+    std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(options_.seed));
+    std::snprintf(clock, sizeof clock, "%.0f", clockStart_);
+    recorder_->comment(std::string("Crease session recorded ") +
+                       (options_.headless ? "headless" : "from the window") + ": seed " + seed +
+                       ", device clock from " + clock + " (" + when + ").");
+    recorder_->comment(std::string("Replay: crease --headless --seed ") + seed + " --clock " +
+                       clock + " --script " + recorder_->path());
+    recorder_->comment(
+        "(add --data-dir DIR to leave your own settings alone; add dump lines to see the state)");
+    recorder_->comment(
+        "Up to the first frames: the settings store as it was at the start, "
+        "and the host.");
+    recorder_->storeSnapshot(engine::SettingsStore::getInstance());
+    recorder_->command("hostmode " + hostMode_);
+    platform_->sdl.setInputObserver([this](const platform::InputRecord& r) {
+        if (recorder_) recorder_->input(r);
+    });
+}
+
 Session::~Session() {
+    if (recorder_) {
+        recorder_->command("# the end, after frame " + std::to_string(frames_));
+        recorder_->close();
+    }
     // The scene goes first (the game layer's exit and destructor), then what it used.
     engine::Director::reset();
     engine::AutoreleasePool::instance().drain();
     GameManager::destroyInstance();
+    GameLayer::resetTargetBands();
     engine::SpriteFrameCache::getInstance().removeAll();
     engine::TextureCache::getInstance().removeAll();
     engine::AudioEngine::getInstance().reset();
@@ -167,10 +220,15 @@ void Session::frame() {
     engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
     ++frames_;
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
+    if (recorder_ && recordFrames_) recorder_->frame();
 }
 
 void Session::runFrames(int n) {
     for (int i = 0; i < n; ++i) frame();
+}
+
+platform::SdlPlatform& Session::platform() {
+    return platform_->sdl;
 }
 
 GameLayer* Session::gameLayer() const {
@@ -205,7 +263,19 @@ void Session::touch(int phase, float x, float y) {
         events->dispatchTouchesEnded(touches);
 }
 
-bool Session::runLine(const std::string& rawLine, std::string& error) {
+bool Session::runLine(const std::string& line, std::string& error) {
+    if (!recorder_) return runCommand(line, error);
+    // A script line is recorded as it is, in place of the frames and input it makes.
+    const std::string command = trimmed(line);
+    if (command.empty()) return true;
+    recordFrames_ = false;
+    const bool ok = runCommand(command, error);
+    recordFrames_ = true;
+    if (ok && recorder_) recorder_->command(command);
+    return ok;
+}
+
+bool Session::runCommand(const std::string& rawLine, std::string& error) {
     std::string line = rawLine.substr(0, rawLine.find('#'));
     const std::vector<std::string> w = split(line);
     if (w.empty()) return true;
@@ -276,14 +346,18 @@ bool Session::runLine(const std::string& rawLine, std::string& error) {
         }
         touch(UP, float(x2), float(y2));
     } else if (cmd == "key") {
-        if (!args(1, "a key name (back)")) return false;
-        if (w[1] != "back") {
-            error = "unknown key '" + w[1] + "' (known: back)";
+        if (!args(1, "a key name (back, space, enter)")) return false;
+        engine::KeyCode key = engine::KeyCode::NONE;
+        if (w[1] == "back") key = engine::KeyCode::BACK;
+        if (w[1] == "space") key = engine::KeyCode::SPACE;
+        if (w[1] == "enter") key = engine::KeyCode::ENTER;
+        if (key == engine::KeyCode::NONE) {
+            error = "unknown key '" + w[1] + "' (known: back, space, enter)";
             return false;
         }
         auto* events = engine::Director::getInstance()->getEventDispatcher();
-        events->dispatchKeyPressed(engine::KeyCode::BACK);
-        events->dispatchKeyReleased(engine::KeyCode::BACK);
+        events->dispatchKeyPressed(key);
+        events->dispatchKeyReleased(key);
     } else if (cmd == "background" || cmd == "foreground") {
         if (!args(0, "no arguments")) return false;
         if (cmd == "background")
@@ -291,6 +365,7 @@ bool Session::runLine(const std::string& rawLine, std::string& error) {
         else
             app_->applicationWillEnterForeground();
     } else if (cmd == "clock") {
+        clockAhead_.reset();  // the window measures its stalls from here
         if (w.size() == 3 && w[1] == "set") {
             double epoch = 0;
             if (!number(2, epoch)) return false;
@@ -314,12 +389,30 @@ bool Session::runLine(const std::string& rawLine, std::string& error) {
             error = "unknown host call-back '" + w[1] + "'";
             return false;
         }
+    } else if (cmd == "hostmode") {
+        if (!args(1, "desktop or headless")) return false;
+        if (w[1] == "desktop") {
+            host::installDesktopHost();
+        } else if (w[1] == "headless") {
+            host::installHeadlessHost();
+        } else {
+            error = "unknown host '" + w[1] + "' (desktop, headless)";
+            return false;
+        }
+        hostMode_ = w[1];
     } else if (cmd == "hostset") {
         if (!args(2, "NAME VALUE")) return false;
         if (!host::setAnswer(w[1], w[2])) {
             error = "the host has no answer '" + w[1] + "' of value '" + w[2] + "'";
             return false;
         }
+    } else if (cmd == "store" && w.size() == 2 && w[1] == "clear") {
+        auto& store = engine::SettingsStore::getInstance();
+        std::vector<std::string> keys;
+        for (const auto& entry : store.values()) keys.push_back(entry.first);
+        store.beginBatch();
+        for (const std::string& key : keys) store.deleteValueForKey(key);
+        store.endBatch();
     } else if (cmd == "store") {
         if (w.size() < 4 && !(w.size() == 3 && w[1] == "string")) {
             error = "'store' takes TYPE KEY VALUE";
@@ -407,20 +500,40 @@ nlohmann::json Session::takeHostCalls() {
 }
 
 bool Session::saveScreenshot(const std::string& file, std::string& error) {
-    engine::Director::getInstance()->drawScene();
-    if (!platform_->sdl.saveScreenshot(file)) {
-        error = "cannot write the screenshot " + file;
-        return false;
+    error = "cannot write the screenshot " + file;
+    if (options_.headless) {
+        engine::Director::getInstance()->drawScene();
+        return platform_->sdl.saveScreenshot(file);
     }
+    // A window captures the frame as it presents it: ask first, then draw.
+    std::remove(file.c_str());
+    if (!platform_->sdl.saveScreenshot(file)) return false;
+    engine::Director::getInstance()->drawScene();
+    return std::ifstream(file).good();
+}
+
+void Session::catchUpClock() {
+    const double real = realSeconds();
+    if (!clockAhead_) clockAhead_ = engine::Clock::now() - real;
+    const double behind = real + *clockAhead_ - engine::Clock::now();
+    if (behind <= CLOCK_CATCH_UP_SECONDS) return;
+    const double now = engine::Clock::now() + behind;
+    engine::Clock::setManual(now);
+    if (recorder_) recorder_->command("clock set " + Recorder::number(now));
+}
+
+bool Session::stepWindow() {
+    if (!platform_->sdl.pumpEvents()) return false;
+    catchUpClock();
+    frame();
     return true;
 }
 
 int Session::runWindow() {
     const double interval = engine::Director::getInstance()->getAnimationInterval();
-    while (platform_->sdl.pumpEvents()) {
+    do {
         platform_->sdl.waitForNextFrame(interval);
-        frame();
-    }
+    } while (stepWindow());
     return 0;
 }
 

@@ -2,9 +2,11 @@
 // offscreen target), the settings store in a data folder, the application delegate, and the
 // script language that drives it. Tests use it in-process; the `crease` executable wraps it.
 //
-// Time: every frame is exactly 1/60 s (as a float) of game time, and the device clock moves
-// by the same 1/60 s each frame, so a session with the same seed, clock and commands gives
-// the same dumps every time. Only one Session may exist at a time (the engine is global).
+// Time: every frame is exactly 1/60 s (as a float) of game time, and the device clock (manual,
+// started at the given start or at the real time in whole seconds) moves by the same 1/60 s
+// each frame, in the window as headless, so a session with the same seed, clock and input
+// gives the same dumps every time. A window session can be recorded as a script that replays
+// it headless. Only one Session may exist at a time (the engine is global).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,13 @@
 
 class AppDelegate;
 class GameLayer;
+namespace platform {
+class SdlPlatform;
+}
 
 namespace desktop {
+
+class Recorder;
 
 struct SessionOptions {
     bool headless = true;
@@ -40,6 +47,8 @@ struct SessionOptions {
     bool drawEveryFrame = false;
     // The resource folder; empty: found beside the executable.
     std::string resourceDir;
+    // Where to record the session as a script (see Recorder.h); empty: no recording.
+    std::string recordFile;
 };
 
 class Session {
@@ -71,9 +80,14 @@ class Session {
         dumpSink_ = std::move(sink);
     }
 
-    // Window mode: real time at 60 frames a second with real input, until the window closes.
+    // Window mode: 60 frames a second of real time with real input, until the window closes.
     // Returns the exit status.
     int runWindow();
+    // One turn of the window loop, without the wait: the window's pending input, then one
+    // frame. False (and no frame) once the window has closed.
+    bool stepWindow();
+    // The device clock at the start of the session (seconds since 1970 UTC).
+    double clockStart() const { return clockStart_; }
     // Draws the current frame and writes it as a PNG.
     bool saveScreenshot(const std::string& file, std::string& error);
 
@@ -85,13 +99,21 @@ class Session {
     // "splash" or "game".
     std::string sceneName() const;
     AppDelegate& app() { return *app_; }
+    // The window (or offscreen target) and its input.
+    platform::SdlPlatform& platform();
     // The host calls made since the last take (an empty list before the host exists).
     nlohmann::json takeHostCalls();
 
+    // After a window stall longer than this (the machine slept, the process was stopped) the
+    // device clock catches up with the real clock, as a phone's would, in one recorded jump.
+    static constexpr double CLOCK_CATCH_UP_SECONDS = 5.0;
+
   private:
     void frame();
-    bool setUpPlatform();
+    bool runCommand(const std::string& line, std::string& error);
     void touch(int phase, float x, float y);
+    void startRecording();
+    void catchUpClock();
 
     SessionOptions options_;
     bool ok_ = false;
@@ -103,6 +125,12 @@ class Session {
     bool fingerDown_ = false;
     engine::Vec2 touchStart_, lastTouch_;
     std::function<void(const nlohmann::json&)> dumpSink_;
+    double clockStart_ = 0;
+    // The device clock minus the real clock when the window loop began; unset until then.
+    std::optional<double> clockAhead_;
+    std::string hostMode_;
+    std::unique_ptr<Recorder> recorder_;
+    bool recordFrames_ = true;  // false while a script line runs (the line is recorded)
 };
 
 // The resource folder beside an executable: <dir>/Resources, else

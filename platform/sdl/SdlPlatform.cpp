@@ -8,6 +8,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
@@ -106,7 +108,7 @@ bool SdlPlatform::init(const PlatformOptions& options) {
     } else {
         director->setView(engine::View::create(options.title, pixels));
     }
-    lastFrameCounter_ = SDL_GetPerformanceCounter();
+    lastFrameCounter_ = frameDueCounter_ = SDL_GetPerformanceCounter();
     return true;
 }
 
@@ -161,16 +163,22 @@ bool SdlPlatform::saveScreenshot(const std::string& pngPath) {
 
 double SdlPlatform::waitForNextFrame(double intervalSeconds) {
     if (headless_) return intervalSeconds;
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    double elapsed = double(SDL_GetPerformanceCounter() - lastFrameCounter_) / frequency;
-    if (elapsed < intervalSeconds) {
-        const double rest = intervalSeconds - elapsed;
-        if (rest > 0.002) SDL_Delay(Uint32((rest - 0.001) * 1000));
-        while ((elapsed = double(SDL_GetPerformanceCounter() - lastFrameCounter_) / frequency) <
-               intervalSeconds) {
-        }
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t interval = uint64_t(std::max(intervalSeconds, 0.0) * double(frequency));
+    const uint64_t due = frameDueCounter_ + interval;
+    uint64_t now = SDL_GetPerformanceCounter();
+    // Sleeps, never spins: a frame a fraction of a millisecond late is invisible, a busy core is
+    // not. Frames are due at fixed steps, so the sleeps' overshoot does not add up.
+    while (now < due) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(double(due - now) / double(frequency)));
+        now = SDL_GetPerformanceCounter();
     }
-    lastFrameCounter_ = SDL_GetPerformanceCounter();
+    // A frame more than one step late (a slow frame, a stall) starts the steps afresh rather
+    // than running the missed ones back to back.
+    frameDueCounter_ = now - due > interval ? now : due;
+    const double elapsed = double(now - lastFrameCounter_) / double(frequency);
+    lastFrameCounter_ = now;
     return std::min(elapsed, 0.25);
 }
 
@@ -199,6 +207,9 @@ void SdlPlatform::setBackground(bool background) {
     background_ = background;
     engine::Application* app = engine::Application::getInstance();
     if (!app) return;
+    InputRecord record;
+    record.kind = background ? InputRecord::Kind::BACKGROUND : InputRecord::Kind::FOREGROUND;
+    if (observer_) observer_(record);
     if (background) {
         app->applicationDidEnterBackground();
     } else {
@@ -231,6 +242,16 @@ void SdlPlatform::touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 pixel
         t.startLocation = it->start;
         it->last = design;
         if (phase == ENDED || phase == CANCELLED) fingers_.erase(it);
+    }
+    if (observer_) {
+        InputRecord record;
+        record.kind = phase == BEGAN   ? InputRecord::Kind::TOUCH_BEGAN
+                      : phase == MOVED ? InputRecord::Kind::TOUCH_MOVED
+                      : phase == ENDED ? InputRecord::Kind::TOUCH_ENDED
+                                       : InputRecord::Kind::TOUCH_CANCELLED;
+        record.touchId = t.id;
+        record.location = t.location;
+        observer_(record);
     }
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
     const std::vector<engine::Touch> touches{t};
@@ -318,6 +339,13 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
             if (code == engine::KeyCode::NONE || e.key.repeat) break;
+            if (observer_) {
+                InputRecord record;
+                record.kind =
+                    down ? InputRecord::Kind::KEY_PRESSED : InputRecord::Kind::KEY_RELEASED;
+                record.key = code;
+                observer_(record);
+            }
             if (down) {
                 events->dispatchKeyPressed(code);
             } else {

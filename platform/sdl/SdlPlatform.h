@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Types.h"
 
 struct SDL_Window;
@@ -35,6 +37,26 @@ struct PlatformOptions {
     std::string title = "Crease";
 };
 
+// One piece of input as the platform hands it to the engine: touches in design points with
+// their engine touch id, game keys, and the application leaving or returning to the foreground.
+// Window controls (full screen, resize, quit) and input the platform drops are not reported.
+struct InputRecord {
+    enum class Kind {
+        TOUCH_BEGAN,
+        TOUCH_MOVED,
+        TOUCH_ENDED,
+        TOUCH_CANCELLED,
+        KEY_PRESSED,
+        KEY_RELEASED,
+        BACKGROUND,
+        FOREGROUND,
+    };
+    Kind kind;
+    int touchId = -1;       // touches
+    engine::Vec2 location;  // touches: design points
+    engine::KeyCode key = engine::KeyCode::NONE;
+};
+
 class SdlPlatform {
   public:
     SdlPlatform();
@@ -52,6 +74,11 @@ class SdlPlatform {
     // Delivers the pending window events to the engine. False once the window is closed.
     // Headless: does nothing and returns true (input comes from scripts).
     bool pumpEvents();
+    // Called with each piece of input just before the engine receives it (for recording a
+    // session); an empty function stops the reports.
+    void setInputObserver(std::function<void(const InputRecord&)> observer) {
+        observer_ = std::move(observer);
+    }
     void toggleFullscreen();
     bool isFullscreen() const;
     // Writes the last drawn frame as a PNG. Headless: at once. Window: the frame is captured
@@ -61,9 +88,10 @@ class SdlPlatform {
     int pixelWidth() const;
     int pixelHeight() const;
     bool isHeadless() const { return headless_; }
-    // Frame pacing for the window loop: waits until `intervalSeconds` have passed since the
-    // previous call (vsync usually has waited already) and returns the seconds that did pass,
-    // at most 0.25. Headless: returns the interval at once.
+    // Frame pacing for the window loop: sleeps until the next frame is due (one every
+    // `intervalSeconds`; after a frame more than one interval late the steps start again from
+    // now) and returns the seconds since the previous call, at most 0.25. Vsync may have waited
+    // already. Headless: returns the interval at once.
     double waitForNextFrame(double intervalSeconds);
 
     SdlGraphics* graphics() const { return graphics_.get(); }
@@ -96,7 +124,9 @@ class SdlPlatform {
     std::unique_ptr<SdlFonts> fonts_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<Finger> fingers_;
+    std::function<void(const InputRecord&)> observer_;
     uint64_t lastFrameCounter_ = 0;
+    uint64_t frameDueCounter_ = 0;  // when the previous frame was due
 };
 
 }  // namespace platform

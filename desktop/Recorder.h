@@ -1,0 +1,64 @@
+// A session written down as a script of the headless mode, so that it replays bit for bit:
+// `frames N` for the frames between two inputs, then the input (`down`/`move`/`up X Y` in
+// design points for the first finger, `key back`, `background`, `foreground`, `clock set`),
+// each number printed with the fewest digits that read back as the same value.
+//
+// Only what the script language can say is written; anything else (a second finger, a
+// cancelled touch, a settings entry no script line can hold) becomes a comment saying that
+// the replay may differ from there on.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/SettingsStore.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace desktop {
+
+class Recorder {
+  public:
+    // Frames are written at least this often, so that a session cut short keeps most of them.
+    static constexpr long long MAX_PENDING_FRAMES = 600;
+
+    Recorder() = default;
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Creates (or truncates) `path`; false with a message in `error`.
+    bool open(const std::string& path, std::string& error);
+    const std::string& path() const { return path_; }
+
+    // "# text", one comment line per line of `text`.
+    void comment(const std::string& text);
+    // One more frame of the session.
+    void frame();
+    // Writes the pending frames, then `line` (a script command).
+    void command(const std::string& line);
+    // The input the platform handed to the engine.
+    void input(const platform::InputRecord& record);
+    // Lines that put the settings store back as `store` holds it now: `store clear`, then one
+    // `store` line a key.
+    void storeSnapshot(const engine::SettingsStore& store);
+    // Writes the pending frames and closes the file. Safe to call twice.
+    void close();
+
+    // The shortest text that reads back (strtod) as `value`, or as the same float.
+    static std::string number(double value);
+    static std::string number(float value);
+    // The `store` line for an entry, or "" when no script line can hold it.
+    static std::string storeLine(const std::string& key, const engine::SettingsStore::Value& value);
+
+  private:
+    void flushFrames();
+    void write(const std::string& line);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    long long pendingFrames_ = 0;
+    bool warnedFingers_ = false;
+};
+
+}  // namespace desktop
