@@ -1,5 +1,6 @@
 // The generator itself: run again on the same sources (on one thread this time) it makes the
-// build's pack byte for byte; and a pack description or manifest that does not hold together
+// build's pack byte for byte; real art in a replacement folder takes the place of what it
+// would draw or synthesise; and a pack description or manifest that does not hold together
 // stops it with a message that says where.
 #include <gtest/gtest.h>
 
@@ -63,6 +64,36 @@ TEST(Generator, MakesTheSamePackByteForByte) {
         EXPECT_TRUE(readFile(out.path() + "/" + name) == readFile(CREASE_ASSET_DIR "/" + name))
             << name << " differs between two runs on the same sources";
     }
+}
+
+TEST(Generator, TakesRealArtInPlaceOfItsOwn) {
+    TempDir dir;
+    dir.write("art/a.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\">"
+              "<rect width=\"8\" height=\"6\" fill=\"#ff0000\"/></svg>");
+    dir.write("art/wide.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"4\">"
+              "<rect width=\"10\" height=\"4\" fill=\"#0000ff\"/></svg>");
+    dir.write("first.txt", "file wide.png wide.svg\n");
+    dir.write("pack.txt", "sheet s.plist s.png\nframe a.png a.svg\nsound x.mp3 bat_crack\n");
+    dir.write("manifest.txt", "frame a.png\nfile x.mp3\n");
+    const std::string& d = dir.path();
+    RunResult first =
+        run(generator(d + "/first.txt", d + "/manifest.txt", d + "/art", d + "/made"));
+    ASSERT_EQ(first.status, 1) << "the first pack makes neither a.png nor x.mp3";
+    ASSERT_TRUE(fs::exists(d + "/made/wide.png"));
+    // A picture standing in for the frame a.png, and a "recording" standing in for x.mp3.
+    fs::create_directories(d + "/real");
+    fs::copy_file(d + "/made/wide.png", d + "/real/a.png");
+    dir.write("real/x.mp3", "a real recording");
+
+    RunResult r = run(generator(d + "/pack.txt", d + "/manifest.txt", d + "/art", d + "/out",
+                                "--replace " + quoted(d + "/real")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readFile(d + "/out/x.mp3"), "a real recording");
+    EXPECT_NE(readFile(d + "/out/s.plist").find("<string>{10,4}</string>"), std::string::npos)
+        << "the frame a.png keeps the size of the real picture:\n"
+        << readFile(d + "/out/s.plist");
 }
 
 struct BadPack {

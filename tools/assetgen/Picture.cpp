@@ -150,6 +150,27 @@ bool renderSvg(const std::string& svg, Picture& out, std::string& error) {
     return ok;
 }
 
+bool loadPng(const std::string& path, Picture& out, std::string& error) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        error = path + ": " + cairo_status_to_string(cairo_surface_status(png));
+        cairo_surface_destroy(png);
+        return false;
+    }
+    out.width = cairo_image_surface_get_width(png);
+    out.height = cairo_image_surface_get_height(png);
+    out.argb.assign(size_t(out.width) * out.height, 0);
+    cairo_surface_t* surface = surfaceOf(out);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    cairo_surface_destroy(png);
+    return true;
+}
+
 TrimRect opaqueBounds(const Picture& picture) {
     int left = picture.width, top = picture.height, right = -1, bottom = -1;
     for (int y = 0; y < picture.height; ++y) {

@@ -27,6 +27,8 @@ bool applySvgOverrides(std::string& svg, const SvgOverrides& overrides, std::str
 
 // Rasterises SVG text at the size its root element declares (width and height in pixels).
 bool renderSvg(const std::string& svg, Picture& out, std::string& error);
+// Reads a PNG file (real art standing in for a drawing).
+bool loadPng(const std::string& path, Picture& out, std::string& error);
 
 // The smallest rectangle holding every pixel with any coverage; a fully transparent picture
 // keeps a 1 x 1 rectangle at its centre so that a frame never has zero size.

@@ -3,9 +3,12 @@
 // the font, and then checks the result against the manifest of every name the game loads.
 //
 //   assetgen --pack pack.txt --manifest manifest.txt --art DIR --font FILE --out DIR
-//            [--stamp FILE] [--jobs N]
+//            [--replace DIR] [--stamp FILE] [--jobs N]
 //
-// Files whose bytes would not change are left alone. Exit status 1 on any fault.
+// With --replace, a file of that folder named like an output (a picture file, a sound, the
+// particle file, the font) or like a sheet frame (a PNG) is taken instead of what the pack
+// would make: real art replaces the generated art by name. Files whose bytes would not change
+// are left alone. Exit status 1 on any fault.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +34,7 @@ using namespace assetgen;
 namespace {
 
 struct Options {
-    std::string pack, manifest, art, font, out, stamp;
+    std::string pack, manifest, art, font, out, stamp, replace;
     int jobs = 0;
 };
 
@@ -123,6 +126,23 @@ class Generator {
     }
     fs::path outPath(const std::string& name) const { return fs::path(opt_.out) / name; }
 
+    // The real file standing in for an output or frame of this name, or "".
+    std::string replacement(const std::string& name) const {
+        if (opt_.replace.empty()) return "";
+        fs::path p = fs::path(opt_.replace) / name;
+        return fs::is_regular_file(p) ? p.string() : "";
+    }
+
+    // Copies the replacement of an output when there is one; false on a fault.
+    bool emitReplacement(const std::string& name, bool& done) {
+        done = false;
+        std::string path = replacement(name), bytes;
+        if (path.empty()) return true;
+        if (!readFile(path, bytes)) return failed("cannot read " + path);
+        done = true;
+        return emit(name, bytes);
+    }
+
     bool emit(const std::string& name, const std::string& bytes) {
         std::string error;
         if (!writeIfChanged(outPath(name), bytes, error)) return failed(error);
@@ -137,6 +157,14 @@ class Generator {
             if (e.kind != PackEntry::Kind::FRAME && e.kind != PackEntry::Kind::FILE) continue;
             Rendered& r = rendered_[i];
             tasks.push_back([this, &e, &r] {
+                std::string real = replacement(e.name);
+                if (!real.empty() && e.kind == PackEntry::Kind::FILE) return;  // copied as is
+                if (!real.empty()) {
+                    if (!loadPng(real, r.picture, r.error)) return;
+                    r.trim = e.trim ? opaqueBounds(r.picture)
+                                    : TrimRect{0, 0, r.picture.width, r.picture.height};
+                    return;
+                }
                 std::string svg;
                 std::string where = "pack line " + std::to_string(e.line) + " (" + e.source + "): ";
                 if (!readFile((fs::path(opt_.art) / e.source).string(), svg)) {
@@ -187,7 +215,9 @@ class Generator {
         runAll(tasks, opt_.jobs);
         for (auto& [index, result] : results) {
             if (!result.second.empty()) return failed(result.second);
-            if (!emit(entries_[index].name, result.first)) return false;
+            bool replaced = false;
+            if (!emitReplacement(entries_[index].name, replaced)) return false;
+            if (!replaced && !emit(entries_[index].name, result.first)) return false;
         }
         return true;
     }
@@ -234,9 +264,15 @@ class Generator {
         for (size_t i = 0; i < entries_.size(); ++i) {
             const PackEntry& e = entries_[i];
             if (e.kind != PackEntry::Kind::FILE) continue;
+            std::string bytes, error;
+            bool replaced = false;
+            if (!emitReplacement(e.name, replaced)) return false;
+            if (replaced) {
+                readFile(outPath(e.name).string(), fileBytes_[e.name]);
+                continue;
+            }
             const Rendered& r = rendered_[i];
             Picture picture = crop(r.picture, r.trim);
-            std::string bytes, error;
             bool ok = endsWith(e.name, ".jpg") ? encodeJpeg(picture, e.quality, bytes, error)
                                                : encodePng(picture, bytes, error);
             if (!ok) return failed(e.name + ": " + error);
@@ -249,6 +285,9 @@ class Generator {
     bool writeParticles() {
         for (const PackEntry& e : entries_) {
             if (e.kind != PackEntry::Kind::PARTICLE) continue;
+            bool replaced = false;
+            if (!emitReplacement(e.name, replaced)) return false;
+            if (replaced) continue;
             std::string plist, error;
             if (!readFile((fs::path(opt_.art) / e.source).string(), plist)) {
                 return failed("cannot read " + e.source);
@@ -269,6 +308,9 @@ class Generator {
     bool copyFont() {
         for (const PackEntry& e : entries_) {
             if (e.kind != PackEntry::Kind::FONT) continue;
+            bool replaced = false;
+            if (!emitReplacement(e.name, replaced)) return false;
+            if (replaced) continue;
             std::string bytes;
             if (opt_.font.empty() || !readFile(opt_.font, bytes)) {
                 return failed("the font " + e.name + " needs --font FILE (got '" + opt_.font +
@@ -322,8 +364,9 @@ class Generator {
 int main(int argc, char** argv) {
     Options o;
     std::map<std::string, std::string*> flags = {
-        {"--pack", &o.pack}, {"--manifest", &o.manifest}, {"--art", &o.art},
-        {"--font", &o.font}, {"--out", &o.out},           {"--stamp", &o.stamp},
+        {"--pack", &o.pack},       {"--manifest", &o.manifest}, {"--art", &o.art},
+        {"--font", &o.font},       {"--out", &o.out},           {"--stamp", &o.stamp},
+        {"--replace", &o.replace},
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -334,7 +377,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: assetgen --pack FILE --manifest FILE --art DIR --font FILE "
-                         "--out DIR [--stamp FILE] [--jobs N]\n");
+                         "--out DIR [--replace DIR] [--stamp FILE] [--jobs N]\n");
             return 2;
         }
     }
