@@ -14,10 +14,11 @@ namespace {
 
 #ifdef CREASE_EXE
 TEST(GameRun, FindsEveryAssetItAsksFor) {
-    char dir[] = "/tmp/crease-run-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    RunResult r = run(quoted(CREASE_EXE) + " --headless --seed 3 --data-dir " + quoted(dir) +
-                      " --script " + quoted(ASSET_TEST_DIR "/full_run.txt"));
+    std::string dir = (std::filesystem::temp_directory_path() / "crease-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    RunResult r =
+        run(quoted(CREASE_EXE) + " --headless --seed 3 --data-dir " + assettest::quoted(dir) +
+            " --script " + quoted(ASSET_TEST_DIR "/full_run.txt"));
     std::filesystem::remove_all(dir);
     ASSERT_EQ(r.status, 0) << r.output;
     // The engine's and the platform's lines for an asset that is missing or unreadable.
