@@ -54,8 +54,13 @@ std::string generator(const std::string& pack, const std::string& manifest, cons
 TEST(Generator, MakesTheSamePackByteForByte) {
     TempDir out;
     ASSERT_FALSE(out.path().empty());
+#ifdef ASSETGEN_REPLACE
+    const std::string replace = " --replace " + quoted(ASSETGEN_REPLACE);
+#else
+    const std::string replace;
+#endif
     RunResult r = run(generator(ASSETGEN_DIR "/pack.txt", ASSETGEN_DIR "/manifest.txt",
-                                ASSETGEN_DIR "/art", out.path(), "--jobs 1"));
+                                ASSETGEN_DIR "/art", out.path(), "--jobs 1" + replace));
     ASSERT_EQ(r.status, 0) << r.output;
     std::set<std::string> made = filesUnder(out.path());
     std::set<std::string> built = filesUnder(CREASE_ASSET_DIR);

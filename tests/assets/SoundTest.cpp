@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ std::string pathOf(const char* file) {
     return std::string(CREASE_ASSET_DIR) + "/" + file;
 }
 
+// A real recording put in place of a generated sound keeps its own length.
+bool isReplaced(const char* file) {
+#ifdef ASSETGEN_REPLACE
+    return std::filesystem::exists(std::string(ASSETGEN_REPLACE) + "/" + file);
+#else
+    (void)file;
+    return false;
+#endif
+}
+
 bool isOgg(const std::string& file) {
     return file.size() > 4 && file.substr(file.size() - 4) == ".ogg";
 }
@@ -56,6 +67,10 @@ TEST_P(Sounds, AreRealFilesOfTheirLength) {
     } else {
         EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG);
         EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_MPEG_LAYER_III);
+    }
+    if (isReplaced(e.file)) {
+        sf_close(f);
+        return;
     }
     EXPECT_EQ(info.channels, e.channels);
     std::vector<float> samples(size_t(info.frames) * info.channels);
@@ -89,8 +104,10 @@ TEST_P(Sounds, PlayThroughTheGamesAudioBackend) {
     ASSERT_TRUE(pcm && pcm->rate > 0 && pcm->channels > 0 && !pcm->samples.empty());
     double seconds = double(pcm->samples.size()) / pcm->channels / pcm->rate;
     // Decoders may add the encoder's few milliseconds of padding; never less than was made.
-    EXPECT_GE(seconds, e.seconds - 0.01);
-    EXPECT_LE(seconds, e.seconds + 0.1);
+    if (!isReplaced(e.file)) {
+        EXPECT_GE(seconds, e.seconds - 0.01);
+        EXPECT_LE(seconds, e.seconds + 0.1);
+    }
 
     double sum = 0, peak = 0, earlyPeak = 0;
     size_t early = size_t(0.04 * pcm->rate) * pcm->channels;
