@@ -170,8 +170,8 @@ TEST(Balls, EachTypeGetsItsPictureBodyAndAClosedMask) {
 
 TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     Play play;
-    play.hideStumps();
     play.startPlay();
+    play.hideStumps();
     // A streak can start from the twelfth ball; watch until one has run its course and the
     // ball after it has come.
     auto streakDone = [](const std::vector<Delivery>& d) {
@@ -206,8 +206,8 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
 
 TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
     Play play;
-    play.hideStumps();
     play.startPlay();
+    play.hideStumps();
     GameLayer* layer = play.layer;
     layer->framesToNextBall = playtest::kNoDelivery;
     const float width = layer->visibleSize.width;

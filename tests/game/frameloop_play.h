@@ -1,6 +1,6 @@
 // A headless game with a play under way, for the frame loop, ball, scoring and innings tests:
-// the session up to the game scene, the state the road into play leaves behind (menus away,
-// popup closed, the tick running), and the play's first touch through the real touch path.
+// a returning player who has done the tutorial, the session up to the game scene, the play
+// button and the slide of the menus, and the play's first touch through the real touch path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,8 @@ constexpr float kTouchX = 700;
 constexpr float kTouchY = 520;
 // Far enough that no delivery comes while a test places its own balls.
 constexpr int kNoDelivery = 1 << 20;
+// The menus slide out in 0.5 s; the tick is scheduled as they arrive.
+constexpr int kSlideFrames = 31;
 
 class Play {
   public:
@@ -32,26 +34,21 @@ class Play {
         : session_(std::make_unique<desktop::Session>(
               gametest::options(dir_.path(), gametest::kEpoch, seed))) {
         gametest::useUtc();
+        gametest::run(*session_, "store bool firsttime true");
+        gametest::run(*session_, "store int helpShownforDay 1");
         layer = gametest::toGame(*session_);
     }
 
     desktop::Session& session() { return *session_; }
 
-    // What the menus leave when they have slid away and play starts: no popup, not paused,
-    // the physics driven by the tick from now on, and startGame.
+    // The play button, then the half second of the menus sliding away: the game waits
+    // behind "Tap to Continue" with the tick running.
     void startGame() {
-        for (engine::Node* menu : {static_cast<engine::Node*>(layer->topMenuLayer),
-                                   static_cast<engine::Node*>(layer->bottomMenuLayer),
-                                   static_cast<engine::Node*>(layer->menuLabelsLayer),
-                                   static_cast<engine::Node*>(layer->logoLayer),
-                                   static_cast<engine::Node*>(layer->energyLayer)}) {
-            if (menu) menu->setVisible(false);
-        }
-        layer->currentPopup = POPUP_NONE;
-        layer->gamePaused = false;
-        layer->overlayShown = false;
-        layer->unschedule(&GameLayer::SetSpriteAsPerBodyPosition);
-        layer->startGame();
+        layer->NewGameClicked(nullptr);
+        session_->runFrames(kSlideFrames);
+        ASSERT_TRUE(layer->isScheduled(&GameLayer::tick));
+        ASSERT_EQ(layer->currentPopup, POPUP_NONE);
+        ASSERT_FALSE(layer->gamePaused);
     }
 
     // The first touch of the play (the finger stays down until lift()).

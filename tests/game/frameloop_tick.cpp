@@ -46,8 +46,8 @@ TEST(FrameLoop, BeforeTheFirstTouchOnlyPhysicsRunsAndWhilePausedNothingSteps) {
 
 TEST(FrameLoop, FirstBallComesSixtyFramesAfterTheFirstTouchThenByTheIntervalTable) {
     Play play;
-    play.hideStumps();
     play.startPlay();
+    play.hideStumps();
     const std::vector<Delivery> d = playtest::watchDeliveries(
         play, 2000, [](const std::vector<Delivery>& out) { return out.size() >= 11; });
     ASSERT_EQ(d.size(), 11u);
@@ -109,8 +109,8 @@ TEST(FrameLoop, FrameCounterCarriesOverIntoTheNextPlay) {
 
 TEST(FrameLoop, BallIsShownFortyPointsInAndMeetsThingsFromOneHundredSixty) {
     Play play;
-    play.hideStumps();
     play.startPlay();
+    play.hideStumps();
     GameLayer* layer = play.layer;
     const float width = layer->visibleSize.width;
     const std::vector<Delivery> d = playtest::watchDeliveries(
@@ -230,8 +230,8 @@ TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
 
 TEST(FrameLoop, DumpShowsTheDeliveryStateAndTheBallsInPoints) {
     Play play;
-    play.hideStumps();
     play.startPlay();
+    play.hideStumps();
     play.frames(61);
     const nlohmann::json d = play.dump();
     GameLayer* layer = play.layer;

@@ -1,0 +1,65 @@
+// Whole plays through the real touch path: left alone, the batsman loses his stumps within a
+// few balls and the play ends; swinging at every ball sends struck balls over the edges for
+// runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frameloop_play.h"
+
+namespace {
+
+using nlohmann::json;
+using playtest::Play;
+
+TEST(WholePlay, UntouchedBallsTakeTheStumpsAndEndThePlay) {
+    Play play(5);
+    play.startPlay();
+    GameLayer* layer = play.layer;
+    play.hostCalls();
+    int frames = 0;
+    while (layer->currentPopup != POPUP_OUT && frames < 60 * 60) {
+        play.frames(1);
+        ++frames;
+    }
+    ASSERT_EQ(layer->currentPopup, POPUP_OUT) << "no wicket in a minute of play";
+    EXPECT_FALSE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_TRUE(layer->balls.empty());
+    ASSERT_NE(layer->outBall, nullptr);
+    EXPECT_EQ(layer->innings.runs, 0);
+    int playEnd = 0;
+    for (const json& call : play.hostCalls()) playEnd += call[0] == "LogFlurryEventParam";
+    EXPECT_EQ(playEnd, 9);
+}
+
+TEST(WholePlay, SwingingAtTheBallsScoresRuns) {
+    Play play(42);
+    play.startPlay();
+    play.hideStumps();
+    GameLayer* layer = play.layer;
+    // Swing up and across as each ball comes within about a fifth of a second of the bat.
+    int cooldown = 0;
+    for (int f = 0; f < 60 * 40; ++f) {
+        play.frames(1);
+        if (cooldown > 0) {
+            --cooldown;
+            continue;
+        }
+        for (const MyBall* ball : layer->balls) {
+            if (ball->struck || !ball->body) continue;
+            const float x = ball->body->GetPosition().x * PTM_RATIO;
+            const float vx = ball->body->GetLinearVelocity().x * PTM_RATIO;
+            if (vx < 0 && x > 230 && x < 230 - vx * 0.2f) {
+                gametest::run(play.session(), "drag 400 100 800 400 4");
+                cooldown = 20;
+                break;
+            }
+        }
+    }
+    const InningsData& i = layer->innings;
+    EXPECT_GT(i.ones + i.twos + i.fours + i.sixes, 10) << "struck balls should reach the edges";
+    EXPECT_EQ(i.runs, i.ones + 2 * i.twos + 4 * i.fours + 6 * i.sixes)
+        << "every run comes from a boundary zone";
+}
+
+}  // namespace
