@@ -262,8 +262,14 @@ class GameLayer : public engine::Layer {
     void AddTopMenu();
     void AddBottomMenu();
     void AddMenuLabels();
+    // The in-play pause button in a menu of its own; built with the menus.
+    void AddPauseButton();
 
     engine::Layer* topMenuLayer = nullptr;
+    // The menu of topMenuLayer: the shop button (when the host offers the shop), then play,
+    // resume and restart.
+    engine::Menu* topMenu = nullptr;
+    engine::MenuItemImage* shopButton = nullptr;
     engine::Layer* bottomMenuLayer = nullptr;
     engine::Layer* menuLabelsLayer = nullptr;
     engine::Layer* logoLayer = nullptr;
@@ -285,6 +291,15 @@ class GameLayer : public engine::Layer {
     bool is_digits(const std::string& text);
     void onServerCallbackRecived(engine::Ref* sender);
     void onRefreshServerCallback(float dt);
+    // Entries the host has filled ("NEXTARRAYSIZE"), counted within the loaded list.
+    static int filledEntries();
+
+    // The bounds of the target bands: process-wide, only ever lowered by updateScorePanel,
+    // back to their launch values at the next launch (resetTargetBands).
+    static int targetSlots[3];
+    static int targetSeqOne[6];
+    static int targetSeqTwo[7];
+    static void resetTargetBands();
 
     engine::Layer* scoreBoardLayer = nullptr;
     engine::Sprite* playerPanelSprite = nullptr;
@@ -339,4 +354,15 @@ class GameLayer : public engine::Layer {
     void startGame();
     void ExitClicked();
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Where the road into play hands over to the in-game help and the out-of-energy panel:
+    // builds tutorial step `step`, false when there is no step to show (play then starts
+    // normally); shows the panel that offers energy instead of the play.
+    bool buildHelpStep(int step);
+    void showOutOfEnergyPanel();
+    // Energy the play or restart button needs: true when a play has to be refused.
+    bool tooLittleEnergy() const;
+
+    // Set by the press that paid for the play now on its way in, cleared when it starts: a
+    // paid play starts even when less than one cost of energy is left after the charge.
+    bool paidPlayStarting = false;
 };

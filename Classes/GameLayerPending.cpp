@@ -30,6 +30,8 @@ void GameLayer::FuelUpdate(float) {}
 void GameLayer::CloseOutOfEnergy(engine::Ref*) {}
 void GameLayer::PurchaseEnergy(engine::Ref*) {}
 void GameLayer::onInappDoneRefillEnergy(engine::Ref*) {}
+// No panel yet: a play refused for energy leaves the game on its main menu.
+void GameLayer::showOutOfEnergyPanel() { newGameRequested = false; currentPopup = POPUP_NONE; showPopup(POPUP_MAIN_MENU); }
 
 // --- continue
 void GameLayer::ShowThirdUmpirePrompt() {}
@@ -42,24 +44,6 @@ void GameLayer::onInterstitialAdClosed(engine::Ref*) {}
 void GameLayer::resumeAfterVid(float) {}
 void GameLayer::resumeAfterVidClosed(float) {}
 void GameLayer::handleVideoGratified() {}
-
-// --- menus and popups
-void GameLayer::showPopup(POPUP_SCREEN_IDS id) { currentPopup = id; gamePaused = true; }
-void GameLayer::RunMenuAnimation(float) {}
-void GameLayer::popupHideAnimationOver() {}
-void GameLayer::AddTopMenu() {}
-void GameLayer::AddBottomMenu() {}
-void GameLayer::AddMenuLabels() {}
-
-// --- score board
-void GameLayer::drawScoreBoard() {}
-void GameLayer::updateScorePanel() {}
-void GameLayer::hideNextTarget(bool) {}
-int GameLayer::updateLastPanel(int) { return -1; }
-bool GameLayer::is_digits(const std::string&) { return false; }
-void GameLayer::onServerCallbackRecived(engine::Ref*) {}
-void GameLayer::onRefreshServerCallback(float) {}
-void GameManager::UpdateNextTarget() {}
 
 // --- achievements
 void GameLayer::fillAchievementData() {}
@@ -74,22 +58,7 @@ bool GameManager::GetAchiementStatus(int index) { return achievementUnlocked[ind
 void GameManager::UnlockAchievement(int index) { achievementUnlocked[index] = true; }
 
 // --- help
-void GameLayer::showIngameHelp2() {}
 void GameLayer::removeIngameHelp() {}
+// No tutorial yet: every start of play goes on as if it had been completed.
+bool GameLayer::buildHelpStep(int) { return false; }
 
-// --- play flow
-void GameLayer::NewGameClicked(engine::Ref*) {}
-void GameLayer::resumeGame(engine::Ref*) {}
-void GameLayer::RestartGame(engine::Ref*) {}
-void GameLayer::goPauseButton(engine::Ref*) {}
-void GameLayer::ShowScore(engine::Ref*) {}
-void GameLayer::Share(engine::Ref*) {}
-void GameLayer::ShowProfile(engine::Ref*) {}
-void GameLayer::ShowShop(engine::Ref*) {}
-void GameLayer::openKurloChop(engine::Ref*) {}
-void GameLayer::showIngameHelp() {}
-// Provisional start of play, until the play flow lands: board shown, tick (re)scheduled, a
-// fresh contact listener, the delivery count from 0 (the frame counter carries over).
-void GameLayer::startGame() { if (scoreBoardLayer) scoreBoardLayer->setVisible(true); unschedule(&GameLayer::tick); schedule(&GameLayer::tick, 1.0f / 60.0f); delete contactListener; contactListener = new MyContactListener(&balls); world->SetContactListener(contactListener); chooseBallType = 0; }
-void GameLayer::ExitClicked() {}
-void GameLayer::onKeyReleased(engine::KeyCode, engine::Event*) {}

@@ -4,6 +4,7 @@
 // taking the effects and host calls recorded since the last dump.
 #include "desktop/Dump.h"
 
+#include <iterator>
 #include <string>
 
 #include "GameLayer.h"
@@ -156,6 +157,55 @@ void dumpBatsman(GameLayer* layer, json& out) {
     out["faceExpActive"] = layer->faceExpActive;
 }
 
+// --- menus, play flow and score board: which popup buttons show, the road into play, the
+// in-play board's texts and the bounds of the target bands
+json visibleOrNull(const engine::Node* node) {
+    return node ? json(node->isVisible()) : json(nullptr);
+}
+
+json textOrNull(const engine::Label* label) {
+    return label ? json(label->getString()) : json(nullptr);
+}
+
+json intArray(const int* values, size_t n) {
+    json out = json::array();
+    for (size_t i = 0; i < n; ++i) out.push_back(values[i]);
+    return out;
+}
+
+void dumpMenus(GameLayer* layer, json& out) {
+    out["targetBands"] = {
+        {"targetSlots", intArray(GameLayer::targetSlots, std::size(GameLayer::targetSlots))},
+        {"targetSeqOne", intArray(GameLayer::targetSeqOne, std::size(GameLayer::targetSeqOne))},
+        {"targetSeqTwo", intArray(GameLayer::targetSeqTwo, std::size(GameLayer::targetSeqTwo))}};
+    if (!layer) {
+        for (const char* key : {"menuButtons", "menuLabels", "newGameRequested", "paidPlayStarting",
+                                "interstitialDue", "scoreBoard", "lastPanelIndex"}) {
+            out[key] = nullptr;
+        }
+        return;
+    }
+    out["menuButtons"] = {{"play", visibleOrNull(layer->playButton)},
+                          {"resume", visibleOrNull(layer->resumeButton)},
+                          {"restart", visibleOrNull(layer->restartButton)},
+                          {"shop", visibleOrNull(layer->shopButton)},
+                          {"pause", visibleOrNull(layer->pauseButton)}};
+    out["menuLabels"] = {{"best", textOrNull(layer->bestScoreLabel)},
+                         {"runs", textOrNull(layer->runsLabel)}};
+    out["newGameRequested"] = layer->newGameRequested;
+    out["paidPlayStarting"] = layer->paidPlayStarting;
+    out["interstitialDue"] = layer->interstitialDue;
+    out["scoreBoard"] = {{"visible", visibleOrNull(layer->scoreBoardLayer)},
+                         {"runs", textOrNull(layer->currentRunsLabel)},
+                         {"rank", textOrNull(layer->playerRankLabel)},
+                         {"target",
+                          {{"visible", visibleOrNull(layer->targetNameLabel)},
+                           {"name", textOrNull(layer->targetNameLabel)},
+                           {"rank", textOrNull(layer->targetRankLabel)},
+                           {"score", textOrNull(layer->targetScoreLabel)}}}};
+    out["lastPanelIndex"] = layer->lastPanelIndex;
+}
+
 // --- host: the calls into the host since the last dump
 void dumpHost(Session& session, json& out) {
     out["hostCalls"] = session.takeHostCalls();
@@ -172,6 +222,7 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpNodes(layer, out);
     dumpPlay(layer, out);
     dumpBatsman(layer, out);
+    dumpMenus(layer, out);
     dumpHost(session, out);
     return out;
 }

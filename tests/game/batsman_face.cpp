@@ -135,6 +135,7 @@ TEST_F(BatsmanFace, ShowHidePlayerTakesHisCompanionsAlong) {
 }
 
 TEST_F(BatsmanFace, OverlaysAndZoneBoardsShowAndHideTogether) {
+    layer->ShowHidePlayer(true);  // the main menu hides him
     layer->ShowHideZarvikPlayer(false);
     for (int tag = 1301; tag <= 1310; ++tag) {
         engine::Node* segment = layer->playLayer->getChildByTag(tag);

@@ -183,6 +183,11 @@ TEST_F(BatsmanRig, StandsUprightWithHisPicturesOnHisBodies) {
 
 TEST_F(BatsmanRig, AScreenshotShowsHim) {
     physicsUntil(120);
+    // The main menu hides him and covers the field; a play shows him with the menus away.
+    for (engine::Layer* menu :
+         {layer->topMenuLayer, layer->logoLayer, layer->bottomMenuLayer, layer->menuLabelsLayer})
+        menu->setVisible(false);
+    layer->ShowHidePlayer(true);
     ASSERT_NE(engine::backend().graphics, nullptr);
     const std::string withHim = dir.path() + "/with.png";
     const std::string without = dir.path() + "/without.png";

@@ -2,6 +2,7 @@
 // give the same innings, ball by ball, and another seed gives another one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frameloop_play.h"
@@ -44,8 +45,10 @@ TEST(InningsDeterminism, SameSeedAndScriptGiveTheSameInningsBallByBall) {
     const json first = recordPlay(42);
     const json again = recordPlay(42);
     ASSERT_FALSE(first.empty());
-    const json& last = first.back();
-    EXPECT_GT(last["innings"]["balls"].get<int>(), 0) << "the play bowled nothing";
+    // The out popup clears the innings record, so look at the whole play.
+    int bowled = 0;
+    for (const json& step : first) bowled = std::max(bowled, step["innings"]["balls"].get<int>());
+    EXPECT_GT(bowled, 0) << "the play bowled nothing";
     ASSERT_EQ(first.size(), again.size());
     for (size_t i = 0; i < first.size(); ++i) {
         ASSERT_EQ(first[i], again[i]) << "the runs part at step " << i;

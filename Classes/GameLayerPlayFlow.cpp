@@ -1,0 +1,283 @@
+// The buttons of the menus and the back key, and the road from a popup into play: a button,
+// the menus sliding out in 0.5 s, then the energy gate, a tutorial step or the normal start
+// behind "Tap to Continue". Energy is charged at the press, never when play starts; the popup
+// stays open (currentPopup set, gamePaused) until play really starts.
+#include <box2d/box2d.h>
+
+#include "AnalyticsEvents.h"
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "MyContactListener.h"
+#include "NativeUtils.h"
+#include "engine/Action.h"
+
+namespace {
+
+const char* const FONT = "fonts/TREBUCBD.TTF";
+constexpr float SLIDE_SECONDS = 0.5f;
+constexpr float TICK_SECONDS = 1.0f / 60.0f;
+// Marks the top menu's slide-out, whose end leads on into play.
+constexpr int SLIDE_OUT_ACTION_TAG = 7501;
+
+constexpr int TAP_PROMPT_TAG = 13721;
+constexpr int TAP_PROMPT_Z = 50;
+// The tap prompts and the out-of-energy panel.
+constexpr int FIRST_OVERLAY_TAG = 13721;
+constexpr int LAST_OVERLAY_TAG = 13732;
+// The tutorial's arrow, hand and demo ball.
+constexpr int HELP_ARROW_TAG = 98763;
+constexpr int HELP_HAND_TAG = 98764;
+constexpr int HELP_BALL_TAG = 98765;
+
+void removeOverlays(engine::Node* playLayer) {
+    for (int tag = FIRST_OVERLAY_TAG; tag <= LAST_OVERLAY_TAG; ++tag)
+        playLayer->removeChildByTag(tag, true);
+}
+
+// Steps 4 to 7 of the play button, shared with restart: refuse, ignore or charge the press,
+// then leave the menu.
+void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {
+    GameManager* gm = GameManager::GetGM();
+    // Without enough energy nothing is paid; the panel follows the slide-out.
+    if (!layer.paidPlayStarting && layer.tooLittleEnergy()) {
+        layer.newGameRequested = true;
+        layer.showIngameHelp();
+        return;
+    }
+    // A second press while the menus are leaving.
+    if (layer.newGameRequested) return;
+
+    layer.newGameRequested = true;
+    layer.paidPlayStarting = true;
+    gm->currentFuel -= gm->fuelLossForTry;
+    gm->setGameDataDouble("currentFuel", gm->currentFuel);
+    // The refill minutes count from this play.
+    gm->fuelTime = static_cast<double>(gm->GetSystemTimeinMins());
+    gm->setGameDataDouble("fuelTime", gm->fuelTime);
+
+    if (layer.tooLittleEnergy()) {
+        layer.showIngameHelp();
+        layer.FuelUpdate(0);
+    } else {
+        if (zeroBoardRuns && layer.currentRunsLabel) layer.currentRunsLabel->setString("0");
+        layer.showIngameHelp();
+    }
+}
+
+}  // namespace
+
+bool GameLayer::tooLittleEnergy() const {
+    GameManager* gm = GameManager::GetGM();
+    return gm->currentFuel < static_cast<double>(gm->fuelLossForTry);
+}
+
+void GameLayer::NewGameClicked(engine::Ref*) {
+    if (achievementTableShown) return;
+    updateScorePanel();
+    GameManager* gm = GameManager::GetGM();
+    NativeUtils::LogFlurryEventParam(analytics::PLAY_START, analytics::PARAM_CURRENT_HIGH_SCORE,
+                                     gm->bestScore);
+    NativeUtils::LogFlurryEventParam(analytics::PLAY_START, analytics::PARAM_CURRENT_ENERGY_LEVEL,
+                                     static_cast<long>(gm->currentFuel));
+    NativeUtils::LogFlurryEvent(analytics::ACTION_PLAY);
+    payAndLeave(*this, true);
+}
+
+void GameLayer::RestartGame(engine::Ref*) {
+    if (achievementTableShown) return;
+    stumpFront->setRotation(0);
+    stumpMiddle->setRotation(0);
+    stumpBack->setRotation(0);
+    resetCurrentInningsData();
+    payAndLeave(*this, false);
+}
+
+void GameLayer::resumeGame(engine::Ref*) {
+    if (achievementTableShown) return;
+    GameManager::GetGM()->playSoundEffect("btn_click.mp3");
+    // The innings goes on with its runs and balls.
+    showIngameHelp();
+}
+
+void GameLayer::goPauseButton(engine::Ref*) {
+    if (overlayShown) return;
+    GameManager* gm = GameManager::GetGM();
+    gm->playSoundEffect("btn_click.mp3");
+    RemovePowerText(0);
+    showPopup(POPUP_PAUSE);
+    gm->playMusic("menu_music.ogg");
+}
+
+void GameLayer::showIngameHelp() {
+    // One slide-out at a time: a second button pressed while the menus leave rides on the
+    // first one's way into play instead of starting play twice.
+    if (topMenuLayer->getActionByTag(SLIDE_OUT_ACTION_TAG)) return;
+
+    // From here on the tick drives the physics.
+    unschedule(&GameLayer::SetSpriteAsPerBodyPosition);
+    helpStep = 0;
+    GameManager::GetGM()->playSoundEffect("btn_click.mp3");
+
+    const float w = visibleSize.width, h = visibleSize.height;
+    engine::Action* out = engine::Sequence::create(
+        {engine::MoveTo::create(SLIDE_SECONDS, engine::Vec2(w / 2, 3 * h / 2)),
+         engine::CallFunc::create([this] { showIngameHelp2(); })});
+    out->setTag(SLIDE_OUT_ACTION_TAG);
+    topMenuLayer->runAction(out);
+    bottomMenuLayer->runAction(engine::MoveTo::create(SLIDE_SECONDS, engine::Vec2(w / 2, -h / 2)));
+    menuLabelsLayer->runAction(
+        engine::MoveTo::create(SLIDE_SECONDS, engine::Vec2(3 * w / 2, h / 2)));
+    logoLayer->runAction(engine::MoveTo::create(SLIDE_SECONDS, engine::Vec2(-3 * w / 2, h / 2)));
+    if (energyLayer)
+        energyLayer->runAction(engine::MoveTo::create(SLIDE_SECONDS, engine::Vec2(w / 2, h / 2)));
+
+    faceExpActive = false;
+    changeFaceExp(0);
+}
+
+void GameLayer::showIngameHelp2() {
+    if (newGameRequested) {
+        // A play paid at the press starts even when the charge left less than one cost.
+        if (!paidPlayStarting && tooLittleEnergy()) {
+            showOutOfEnergyPanel();
+            return;
+        }
+        newGameRequested = false;
+    }
+    paidPlayStarting = false;
+
+    // The next tutorial step, asked for when the last one was played.
+    if (helpStep != 0 && buildHelpStep(helpStep)) return;
+
+    schedule(&GameLayer::tick, TICK_SECONDS);
+    popupHideAnimationOver();
+    ShowHidePlayer(true);
+    ShowHideZarvikPlayer(false);
+
+    // Until the tutorial has been completed once, every start of play runs it.
+    if (!GameManager::GetGM()->helpShownToday && buildHelpStep(0)) return;
+
+    ShowHideIndicator(true);
+    startGame();
+    overlayShown = false;
+    const float w = visibleSize.width, h = visibleSize.height;
+    engine::Label* prompt =
+        engine::Label::createWithTTF("Tap to Continue", FONT, 32, engine::Size(w, 35),
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    prompt->setTextColor(engine::Color4B(0, 0, 0, 255));
+    prompt->setPosition(w / 2, 0.4f * h);
+    playLayer->addChild(prompt, TAP_PROMPT_Z, TAP_PROMPT_TAG);
+}
+
+void GameLayer::startGame() {
+    if (scoreBoardLayer) scoreBoardLayer->setVisible(true);
+    unschedule(&GameLayer::tick);
+    schedule(&GameLayer::tick, TICK_SECONDS);
+    delete contactListener;
+    contactListener = new MyContactListener(&balls);
+    world->SetContactListener(contactListener);
+    // The delivery count starts again; the frame counter carries over from the last play.
+    chooseBallType = 0;
+}
+
+void GameLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::BACK) ExitClicked();
+}
+
+void GameLayer::ExitClicked() {
+    // A wicket's popup is on its way.
+    if (isScheduled(&GameLayer::CallPopup)) return;
+
+    // The back key continues a saved innings, as a tap does.
+    if (wicketSaved) {
+        gamePaused = false;
+        playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
+        schedule(&GameLayer::tick, TICK_SECONDS);
+        wicketSaved = false;
+        return;
+    }
+
+    // A play is about to start.
+    if (newGameRequested && (paidPlayStarting || !tooLittleEnergy())) return;
+
+    if (achievementTableShown) {
+        HideAchievementTable();
+        return;
+    }
+
+    if (outOfEnergyShown) {
+        CloseOutOfEnergy(nullptr);
+        return;
+    }
+
+    // A tutorial step: left at once, and the play waits paused.
+    if (overlayShown) {
+        removeOverlays(playLayer);
+        if (isScheduled(&GameLayer::tickOne)) unschedule(&GameLayer::tickOne);
+        playLayer->removeChildByTag(HELP_HAND_TAG, true);
+        playLayer->removeChildByTag(HELP_ARROW_TAG, true);
+        playLayer->removeChildByTag(HELP_BALL_TAG, true);
+        if (helpNode) {
+            helpNode->removeFromParentAndCleanup(true);
+            helpNode = nullptr;
+        }
+        if (helpBallBody) {
+            world->DestroyBody(helpBallBody);
+            helpBallBody = nullptr;
+        }
+        overlayShown = false;
+        innings.balls = 0;
+        goPauseButton(nullptr);
+        return;
+    }
+
+    // The continue prompt: the wicket falls.
+    if (thirdUmpireLayer) {
+        removeOverlays(playLayer);
+        SkipVideoAd(nullptr);
+        return;
+    }
+
+    // Play is running (the first touch prompt counts).
+    if (!gamePaused) {
+        removeOverlays(playLayer);
+        goPauseButton(nullptr);
+        return;
+    }
+
+    // A popup is open: the host asks whether to leave the game.
+    removeOverlays(playLayer);
+    GameManager::GetGM()->stopMusic();
+    NativeUtils::showAd(2);
+}
+
+void GameLayer::ShowScore(engine::Ref*) {
+    if (achievementTableShown) return;
+    NativeUtils::LogFlurryEvent(analytics::LEADERBOARD_CLICK);
+    NativeUtils::LogFlurryEvent(analytics::ACTION_SHOW_SCORE);
+    NativeUtils::showLeaderboard(LEADERBOARD_ID);
+}
+
+void GameLayer::Share(engine::Ref*) {
+    if (achievementTableShown) return;
+    NativeUtils::LogFlurryEvent(analytics::ACTION_SHARE);
+    NativeUtils::showShare(GameManager::GetGM()->bestScore);
+}
+
+void GameLayer::ShowProfile(engine::Ref*) {
+    if (achievementTableShown) return;
+    NativeUtils::showProfile();
+}
+
+void GameLayer::ShowShop(engine::Ref*) {
+    NativeUtils::showTyrooShop();
+}
+
+void GameLayer::openKurloChop(engine::Ref*) {
+    // Cleared when the application comes back to the foreground: one opening per visit.
+    GameManager* gm = GameManager::GetGM();
+    if (gm->shopOpening) return;
+    gm->shopOpening = true;
+    NativeUtils::LogFlurryEvent(analytics::ACTION_ZARVIK_PELON_SHOP);
+    NativeUtils::openKurloDastinShop();
+}

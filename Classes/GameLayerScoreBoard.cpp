@@ -1,0 +1,264 @@
+// The in-play score board: the innings runs and the player's rank, and a next target taken
+// from the leaderboard entries the host leaves in the settings store. Entries 0 .. N-2 are the
+// candidates, best first; entry N-1 is the player. The target is the first candidate within a
+// score band just above the player, and the band bounds only come down as targets are found.
+#include <algorithm>
+#include <cstdio>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+
+namespace {
+
+const char* const FONT = "fonts/TREBUCBD.TTF";
+constexpr float LABEL_SIZE = 26;
+constexpr float NAME_SIZE = 20;
+constexpr float LABEL_HEIGHT = 26;
+const char* const UNKNOWN_USER = "Unknown User";
+
+constexpr int LAUNCH_SLOTS[3] = {50, 200, 300};
+constexpr int LAUNCH_SEQ_ONE[6] = {75, 100, 125, 150, 175, 200};
+constexpr int LAUNCH_SEQ_TWO[7] = {215, 230, 245, 260, 275, 290, 300};
+
+engine::Label* boardLabel(const std::string& text, float size, float width) {
+    return engine::Label::createWithTTF(text, FONT, size, engine::Size(width, LABEL_HEIGHT),
+                                        engine::TextHAlignment::CENTER,
+                                        engine::TextVAlignment::TOP);
+}
+
+std::string decimal(int v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+
+const std::vector<PlayerData>& entries() {
+    return GameManager::GetGM()->players;
+}
+
+// Band B or C: the first sub-bound above both the runs and the best, else the last one. With
+// `lower`, a target found lowers the sub-bound it was found under (and the band's own bound
+// when that was the last one); the first bound of a band is never lowered.
+int seekInBand(int* seq, int count, int& bandBound, int runs, int best, int candidates,
+               bool strictly, bool lower) {
+    int k = count - 1;
+    for (int j = 0; j < count - 1; ++j) {
+        if (runs < seq[j] && best < seq[j]) {
+            k = j;
+            break;
+        }
+    }
+    for (int i = 0; i < candidates; ++i) {
+        const int score = entries()[i].score;
+        if (strictly ? score >= seq[k] : score > seq[k]) continue;
+        if (lower) {
+            if (k != 0 && seq[k - 1] < score && score < seq[k]) seq[k] = score;
+            if (k == count - 1 && score < bandBound) bandBound = score;
+        }
+        return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int GameLayer::targetSlots[3] = {50, 200, 300};
+int GameLayer::targetSeqOne[6] = {75, 100, 125, 150, 175, 200};
+int GameLayer::targetSeqTwo[7] = {215, 230, 245, 260, 275, 290, 300};
+
+void GameLayer::resetTargetBands() {
+    std::copy(std::begin(LAUNCH_SLOTS), std::end(LAUNCH_SLOTS), targetSlots);
+    std::copy(std::begin(LAUNCH_SEQ_ONE), std::end(LAUNCH_SEQ_ONE), targetSeqOne);
+    std::copy(std::begin(LAUNCH_SEQ_TWO), std::end(LAUNCH_SEQ_TWO), targetSeqTwo);
+}
+
+int GameLayer::filledEntries() {
+    // The host's count may exceed the entries loaded, or be negative.
+    const int n = GameManager::GetGM()->getGameDataInt("NEXTARRAYSIZE");
+    const int loaded = static_cast<int>(entries().size());
+    return std::clamp(n, 0, loaded);
+}
+
+bool GameLayer::is_digits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void GameLayer::hideNextTarget(bool show) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(targetRankTitle), static_cast<engine::Node*>(targetRankLabel),
+          static_cast<engine::Node*>(targetScoreLabel), static_cast<engine::Node*>(targetNameLabel),
+          static_cast<engine::Node*>(targetPanelSprite)}) {
+        if (node) node->setVisible(show);
+    }
+}
+
+int GameLayer::updateLastPanel(int n) {
+    if (n <= 0) return -1;
+    const long long runs = innings.runs;
+    const long long best = GameManager::GetGM()->bestScore;
+    // The bound grows by 100 (the step by 10) until both the runs and the best are below it;
+    // the steps are taken at once, and the grown step holds for the rest of the innings.
+    const long long bound = 10LL * lastPanelIndex + 300;
+    const long long above = std::max(runs, best);
+    if (above >= bound) {
+        const long long steps = (above - bound) / 100 + 1;
+        lastPanelIndex += static_cast<int>(10 * steps);
+    }
+    const long long grown = 10LL * lastPanelIndex + 300;
+    for (int i = 0; i < n; ++i)
+        if (entries()[i].score <= grown) return i;
+    return -1;
+}
+
+void GameLayer::drawScoreBoard() {
+    const int runs = innings.runs;
+    const int best = GameManager::GetGM()->bestScore;
+    const int filled = filledEntries();
+    const int candidates = filled - 1;
+
+    // The first target, by the bands at their launch values (left as they are): a candidate
+    // counts only strictly below its bound.
+    int target = -1;
+    int slots[3], seqOne[6], seqTwo[7];
+    std::copy(std::begin(LAUNCH_SLOTS), std::end(LAUNCH_SLOTS), slots);
+    std::copy(std::begin(LAUNCH_SEQ_ONE), std::end(LAUNCH_SEQ_ONE), seqOne);
+    std::copy(std::begin(LAUNCH_SEQ_TWO), std::end(LAUNCH_SEQ_TWO), seqTwo);
+    if (runs < slots[0] && best < slots[0]) {
+        for (int i = 0; i < candidates && target < 0; ++i)
+            if (entries()[i].score < slots[0]) target = i;
+    } else if (runs < slots[1] && best < slots[1]) {
+        target = seekInBand(seqOne, 6, slots[1], runs, best, candidates, true, false);
+    } else if (runs <= 300 && best <= 300) {
+        target = seekInBand(seqTwo, 7, slots[2], runs, best, candidates, true, false);
+    } else if (runs > 300 && best > 300) {
+        target = updateLastPanel(candidates);
+    }
+
+    const float w = visibleSize.width, h = visibleSize.height;
+    const float x = 0.6f * w;
+    playerPanelSprite = engine::Sprite::create("scoreboard_leaderboard_1.png");
+    const float y = h - playerPanelSprite->getContentSize().height / 2;
+
+    scoreBoardLayer = engine::Layer::create();
+    playLayer->addChild(scoreBoardLayer, 1);
+
+    playerPanelSprite->setPosition(x - 150, y);
+    scoreBoardLayer->addChild(playerPanelSprite);
+
+    engine::Label* runsTitle = boardLabel("Your Runs", LABEL_SIZE, 200);
+    runsTitle->setPosition(x - 230, y + 10);
+    scoreBoardLayer->addChild(runsTitle);
+    engine::Label* rankTitle = boardLabel("Rank", LABEL_SIZE, 100);
+    rankTitle->setPosition(x - 50, y + 10);
+    scoreBoardLayer->addChild(rankTitle);
+
+    std::string rank = "-";
+    if (filled > 0 && entries()[filled - 1].rank != "0") rank = entries()[filled - 1].rank;
+    playerRankLabel = boardLabel(rank, LABEL_SIZE, 100);
+    playerRankLabel->setPosition(x - 50, y - 20);
+    scoreBoardLayer->addChild(playerRankLabel);
+
+    currentRunsLabel = boardLabel(decimal(runs), LABEL_SIZE, 200);
+    currentRunsLabel->setPosition(x - 230, y - 20);
+    scoreBoardLayer->addChild(currentRunsLabel);
+
+    targetPanelSprite = engine::Sprite::create("scoreboard_leaderboard_2.png");
+    targetPanelSprite->setPosition(x + 140, h - targetPanelSprite->getContentSize().height / 2);
+    scoreBoardLayer->addChild(targetPanelSprite, -1);
+
+    targetRankTitle = boardLabel("Rank", LABEL_SIZE, 100);
+    targetRankTitle->setPosition(x + 50, y + 10);
+    scoreBoardLayer->addChild(targetRankTitle);
+
+    targetNameLabel = boardLabel("", NAME_SIZE, 200);
+    targetNameLabel->setPosition(x + 240, y + 10);
+    scoreBoardLayer->addChild(targetNameLabel);
+    targetRankLabel = boardLabel("", LABEL_SIZE, 100);
+    targetRankLabel->setPosition(x + 50, y - 20);
+    scoreBoardLayer->addChild(targetRankLabel);
+    targetScoreLabel = boardLabel("", LABEL_SIZE, 200);
+    targetScoreLabel->setPosition(x + 220, y - 20);
+    scoreBoardLayer->addChild(targetScoreLabel);
+
+    if (target < 0) {
+        targetNameLabel->setString(UNKNOWN_USER);
+        targetRankLabel->setString("-");
+        targetScoreLabel->setString("50");
+        hideNextTarget(false);
+    } else if (entries()[target].score == 0) {
+        targetNameLabel->setString(UNKNOWN_USER);
+        targetRankLabel->setString("-");
+        targetScoreLabel->setString("-");
+    } else {
+        const PlayerData& t = entries()[target];
+        targetRankLabel->setString(t.rank);
+        targetScoreLabel->setString(decimal(t.score));
+        targetNameLabel->setString(is_digits(t.name) ? UNKNOWN_USER : t.name);
+    }
+}
+
+void GameLayer::updateScorePanel() {
+    GameManager* gm = GameManager::GetGM();
+    const int runs = innings.runs;
+    const int best = gm->bestScore;
+    const int player = filledEntries() - 1;
+
+    hideNextTarget(true);
+    if (currentRunsLabel) currentRunsLabel->setString(decimal(runs));
+    if (player == 0) hideNextTarget(false);
+    if (playerRankLabel) {
+        std::string rank = "-";
+        if (player >= 0 && !entries()[player].rank.empty()) rank = entries()[player].rank;
+        playerRankLabel->setString(rank);
+    }
+    // Nobody in the list is ahead of the player.
+    if (player < 0 || runs >= entries()[0].score) {
+        hideNextTarget(false);
+        return;
+    }
+
+    int* slots = targetSlots;
+    int target = -1;
+    if (runs < slots[0] && best < slots[0]) {
+        for (int i = 0; i < player; ++i) {
+            const int score = entries()[i].score;
+            if (score > slots[0]) continue;
+            if (score < slots[0]) {
+                // A zero score below the bound leaves the board as it was.
+                if (score == 0) return;
+                gm->setGameDataBOOL("isNextTarget", true);
+                slots[0] = score;
+            }
+            target = i;
+            break;
+        }
+    } else if (runs < slots[1] && best < slots[1]) {
+        target = seekInBand(targetSeqOne, 6, slots[1], runs, best, player, false, true);
+    } else if (runs < slots[2] && best < slots[2]) {
+        target = seekInBand(targetSeqTwo, 7, slots[2], runs, best, player, false, true);
+    } else if (runs >= slots[2] && best >= slots[2]) {
+        target = updateLastPanel(player);
+    }
+    // Otherwise one of the runs and the best is below band C's bound and the other is not:
+    // no target.
+
+    if (target < 0) {
+        hideNextTarget(false);
+        return;
+    }
+    if (!targetRankLabel) return;
+    const PlayerData& t = entries()[target];
+    targetRankLabel->setString(t.rank);
+    targetScoreLabel->setString(decimal(t.score));
+    targetNameLabel->setString(is_digits(t.name) ? UNKNOWN_USER : t.name);
+}
+
+void GameLayer::onServerCallbackRecived(engine::Ref*) {
+    // The host has stored fresh entries; they are read a little later.
+    schedule(&GameLayer::onRefreshServerCallback, 5.0f);
+}
+
+void GameLayer::onRefreshServerCallback(float) {
+    unschedule(&GameLayer::onRefreshServerCallback);
+    GameManager::GetGM()->UpdateNextTarget();
+}

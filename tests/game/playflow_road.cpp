@@ -1,0 +1,405 @@
+// The road from a popup into play, driven by taps at the buttons' places: the press charges
+// the energy, the menus slide out for 0.5 s, "Tap to Continue" waits for the play's first
+// touch, and the first ball comes 60 frames after it. Also the energy gate at the end of the
+// slide, pause with resume and restart, and the back key in each of its nine cases.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "menus_game.h"
+
+namespace {
+
+using menutest::Game;
+using menutest::json;
+using menutest::kSlideFrames;
+
+TEST(PlayFlow, PlaySlidesTheMenusOutThenWaitsForTheFirstTouchThenBowlsSixtyFramesLater) {
+    Game g;
+    GameLayer* layer = g.layer;
+    ASSERT_EQ(layer->currentPopup, POPUP_MAIN_MENU);
+    ASSERT_TRUE(layer->playButton->isVisible());
+
+    g.pressPlay();
+    // Paid at the press; the popup stays open while the menus leave.
+    EXPECT_DOUBLE_EQ(g.gm()->currentFuel, 95);
+    EXPECT_EQ(g.gm()->fuelTime, double(g.gm()->GetSystemTimeinMins()));
+    EXPECT_TRUE(layer->newGameRequested);
+    EXPECT_EQ(layer->currentPopup, POPUP_MAIN_MENU);
+    EXPECT_TRUE(layer->gamePaused);
+    EXPECT_FALSE(layer->isScheduled(&GameLayer::SetSpriteAsPerBodyPosition))
+        << "the tick drives the physics from the press on";
+    const json pressed = g.dump();
+    EXPECT_EQ(
+        Game::calls(pressed["hostCalls"], "LogFlurryEventParam"),
+        (std::vector<json>{{"LogFlurryEventParam", "Play_Start", "Current_high_score", 0},
+                           {"LogFlurryEventParam", "Play_Start", "Current_energy_level", 100}}));
+    EXPECT_EQ(Game::calls(pressed["hostCalls"], "LogFlurryEvent"),
+              (std::vector<json>{{"LogFlurryEvent", "Action_Play"}}));
+
+    g.frames(kSlideFrames - 1);
+    EXPECT_EQ(layer->currentPopup, POPUP_MAIN_MENU) << "still sliding";
+    EXPECT_FALSE(g.promptShown());
+    g.frames(1);
+    EXPECT_EQ(layer->currentPopup, POPUP_NONE);
+    EXPECT_FALSE(layer->gamePaused);
+    EXPECT_FALSE(layer->newGameRequested);
+    EXPECT_TRUE(g.promptShown());
+    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_TRUE(layer->pauseButton->isVisible());
+    EXPECT_TRUE(layer->scoreBoardLayer->isVisible());
+    EXPECT_TRUE(layer->stumpMiddle->isVisible()) << "the batsman and his stumps are shown";
+    EXPECT_EQ(layer->topMenuLayer->getPosition(), engine::Vec2(1136 / 2, 3 * 640 / 2));
+    EXPECT_EQ(g.dump()["music"], "ingame sound.ogg");
+
+    // Nothing is bowled until the play's first touch.
+    g.frames(120);
+    EXPECT_TRUE(layer->balls.empty());
+    g.tapField();
+    EXPECT_FALSE(g.promptShown());
+    EXPECT_TRUE(layer->playStarted);
+    int frames = 1;  // the tap's own frame
+    while (layer->innings.balls == 0 && frames < 200) {
+        g.frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 60);
+}
+
+TEST(PlayFlow, PlayPressedTwiceWhileTheMenusLeaveChargesOnce) {
+    Game g;
+    g.pressPlay();
+    g.pressPlay();  // the button is still passing under the finger
+    EXPECT_DOUBLE_EQ(g.gm()->currentFuel, 95);
+    g.frames(kSlideFrames);
+    EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+    EXPECT_DOUBLE_EQ(g.gm()->currentFuel, 95);
+    int prompts = 0;
+    for (engine::Node* child : g.layer->playLayer->getChildren())
+        prompts += child->getTag() == menutest::kTapPromptTag;
+    EXPECT_EQ(prompts, 1);
+}
+
+// The charge leaves what is left for the next play; the gate after the slide lets a paid play
+// through whatever is left, and refuses an unpaid one, which leaves the game on its menu.
+TEST(PlayFlow, EnergyAtThePressDecidesWhetherThePlayStarts) {
+    struct Case {
+        const char* name;
+        double fuel;
+        double fuelAfter;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"plenty", 50, 45, true},
+        {"exactly one cost", 5, 0, true},
+        {"more than one cost, less than two", 7.5, 2.5, true},
+        {"less than one cost", 4, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g({}, c.fuel);
+        ASSERT_DOUBLE_EQ(g.gm()->currentFuel, c.fuel);
+        g.pressPlay();
+        EXPECT_DOUBLE_EQ(g.gm()->currentFuel, c.fuelAfter);
+        EXPECT_TRUE(g.layer->newGameRequested);
+        g.frames(kSlideFrames);
+        EXPECT_FALSE(g.layer->newGameRequested);
+        EXPECT_FALSE(g.layer->paidPlayStarting);
+        if (c.starts) {
+            EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+            EXPECT_TRUE(g.promptShown());
+        } else {
+            EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+            EXPECT_FALSE(g.promptShown());
+            g.settle();
+            EXPECT_EQ(g.layer->topMenuLayer->getPosition(), engine::Vec2(1136 / 2, 640 / 2))
+                << "the menu is back";
+            EXPECT_TRUE(g.layer->playButton->isVisible());
+        }
+    }
+}
+
+TEST(PlayFlow, PauseKeepsTheRunsAndBallsAndResumeGoesOnRestartClearsThem) {
+    Game g;
+    GameLayer* layer = g.layer;
+    g.startPlay();
+    while (layer->innings.balls < 2) g.frames(1);
+    layer->innings.runs = 12;
+    const size_t live = layer->balls.size();
+    ASSERT_GT(live, 0u);
+
+    g.tap(layer->pauseButton);
+    EXPECT_EQ(layer->currentPopup, POPUP_PAUSE);
+    EXPECT_TRUE(layer->gamePaused);
+    EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+    g.settle();
+    EXPECT_FALSE(layer->playButton->isVisible());
+    EXPECT_TRUE(layer->resumeButton->isVisible());
+    EXPECT_TRUE(layer->restartButton->isVisible());
+    EXPECT_EQ(layer->runsLabel->getString(), "12");
+    const b2Vec2 frozen = layer->balls[0]->body->GetPosition();
+    g.frames(30);
+    EXPECT_EQ(layer->balls[0]->body->GetPosition(), frozen) << "nothing moves while paused";
+
+    g.tap(layer->resumeButton);
+    EXPECT_DOUBLE_EQ(g.gm()->currentFuel, 95) << "resuming costs nothing";
+    g.frames(kSlideFrames);
+    EXPECT_EQ(layer->currentPopup, POPUP_NONE);
+    EXPECT_FALSE(layer->gamePaused);
+    EXPECT_EQ(layer->innings.runs, 12);
+    EXPECT_EQ(layer->innings.balls, 2);
+    EXPECT_EQ(layer->balls.size(), live);
+
+    g.tap(layer->pauseButton);
+    g.settle();
+    g.tap(layer->restartButton);
+    EXPECT_DOUBLE_EQ(g.gm()->currentFuel, 90) << "a restart is a new play";
+    EXPECT_EQ(layer->innings.runs, 0);
+    EXPECT_EQ(layer->innings.balls, 0);
+    EXPECT_TRUE(layer->balls.empty());
+    g.frames(kSlideFrames);
+    EXPECT_EQ(layer->currentPopup, POPUP_NONE);
+    EXPECT_TRUE(g.promptShown());
+}
+
+// ExitClicked takes the first of its nine cases that applies; each row sets its state up
+// (through play where it can) and checks what the back key did.
+TEST(PlayFlow, BackKeyTakesTheFirstCaseThatApplies) {
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> setUp;
+        std::function<void(Game&, const json& calls)> check;
+    };
+    auto noExitPrompt = [](const json& calls) {
+        EXPECT_TRUE(Game::calls(calls, "showAd").empty());
+    };
+    const Case cases[] = {
+        {"1 a wicket's popup is on its way",
+         [](Game& g) {
+             g.startPlay();
+             g.ballOnStumps();
+             g.frames(1);
+             ASSERT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+             EXPECT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
+             g.frames(45);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_OUT);
+         }},
+        {"2 a saved wicket waits for its tap",
+         [](Game& g) {
+             g.startPlay();
+             g.layer->unschedule(&GameLayer::tick);
+             g.layer->gamePaused = true;
+             g.layer->wicketSaved = true;
+             g.layer->playLayer->addChild(engine::Node::create(), 100, menutest::kTapPromptTag);
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_FALSE(g.layer->wicketSaved);
+             EXPECT_FALSE(g.layer->gamePaused);
+             EXPECT_TRUE(g.layer->isScheduled(&GameLayer::tick));
+             EXPECT_EQ(g.layer->playLayer->getChildByTag(menutest::kTapPromptTag), nullptr);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+         }},
+        {"3 a paid play is on its way in", [](Game& g) { g.pressPlay(); },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+             g.frames(kSlideFrames);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "the play starts";
+         }},
+        {"3 a play paid with little energy is on its way in",
+         [](Game& g) {
+             g.gm()->currentFuel = 6;
+             g.pressPlay();
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             g.frames(kSlideFrames);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+         }},
+        {"4 the achievements list is open",
+         [](Game& g) {
+             g.startPlay();
+             g.layer->achievementTableShown = true;
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
+         }},
+        {"5 the out-of-energy panel is up",
+         [](Game& g) {
+             g.startPlay();
+             g.layer->outOfEnergyShown = true;
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
+         }},
+        {"6 a tutorial step is up",
+         [](Game& g) {
+             g.playToPrompt();
+             GameLayer* l = g.layer;
+             for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+                 l->playLayer->addChild(engine::Node::create(), 20, tag);
+             l->helpNode = engine::Sprite::create("help.png");
+             l->playLayer->addChild(l->helpNode, 100);
+             b2BodyDef def;
+             l->helpBallBody = l->world->CreateBody(&def);
+             l->schedule(&GameLayer::tickOne, 1.2f);
+             l->innings.balls = 3;
+             l->overlayShown = true;
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             GameLayer* l = g.layer;
+             for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+                 EXPECT_EQ(l->playLayer->getChildByTag(tag), nullptr) << tag;
+             EXPECT_EQ(l->helpNode, nullptr);
+             EXPECT_EQ(l->helpBallBody, nullptr);
+             EXPECT_FALSE(l->isScheduled(&GameLayer::tickOne));
+             EXPECT_FALSE(l->overlayShown);
+             EXPECT_EQ(l->innings.balls, 0);
+             EXPECT_EQ(l->currentPopup, POPUP_PAUSE);
+         }},
+        {"7 the continue prompt is up",
+         [](Game& g) {
+             g.startPlay();
+             g.layer->thirdUmpireLayer = engine::Layer::create();
+             g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
+             g.layer->playLayer->addChild(engine::Node::create(), 50, 13730);
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.layer->playLayer->getChildByTag(13730), nullptr);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
+         }},
+        {"8 play is running, on its first touch prompt", [](Game& g) { g.playToPrompt(); },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
+             EXPECT_FALSE(g.promptShown());
+             EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+         }},
+        {"8 play is running, balls coming",
+         [](Game& g) {
+             g.startPlay();
+             g.frames(90);
+         },
+         [&](Game& g, const json& calls) {
+             noExitPrompt(calls);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
+         }},
+        {"9 the main menu", [](Game&) {},
+         [&](Game& g, const json& calls) {
+             EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
+             EXPECT_EQ(g.dump()["music"], nullptr) << "the music stops";
+             EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+         }},
+        {"9 the pause popup",
+         [](Game& g) {
+             g.startPlay();
+             g.tap(g.layer->pauseButton);
+             g.settle();
+         },
+         [&](Game& g, const json& calls) {
+             EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
+             EXPECT_EQ(g.dump()["music"], nullptr);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
+         }},
+        {"9 the out popup",
+         [](Game& g) {
+             g.startPlay();
+             g.wicketToOutPopup();
+             ASSERT_EQ(g.layer->currentPopup, POPUP_OUT);
+         },
+         [&](Game& g, const json& calls) {
+             EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
+             EXPECT_EQ(g.dump()["music"], nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        c.setUp(g);
+        if (::testing::Test::HasFatalFailure()) return;
+        g.session().takeHostCalls();
+        g.back();
+        c.check(g, g.session().takeHostCalls());
+    }
+}
+
+// The back key on a popup stops the music; the next play brings the in-play track back.
+TEST(PlayFlow, MenuAndPlayTracksSwitchWithThePopups) {
+    Game g;
+    EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+    g.startPlay();
+    EXPECT_EQ(g.dump()["music"], "ingame sound.ogg");
+    g.wicketToOutPopup();
+    EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+    g.settle();
+    g.startPlay();
+    EXPECT_EQ(g.dump()["music"], "ingame sound.ogg");
+}
+
+TEST(PlayFlow, ServiceButtonsCallTheHost) {
+    struct Case {
+        const char* name;
+        std::function<engine::MenuItemImage*(GameLayer*)> button;
+        std::vector<json> calls;
+    };
+    auto bottom = [](int i) {
+        return [i](GameLayer* l) {
+            auto* menu = static_cast<engine::Node*>(l->bottomMenuLayer->getChildren()[0]);
+            return static_cast<engine::MenuItemImage*>(menu->getChildren()[i]);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"high scores",
+         bottom(0),
+         {{"LogFlurryEvent", "Leaderboard click"},
+          {"LogFlurryEvent", "Action_ShowScore"},
+          {"showLeaderboard", "newleaderboard"}}},
+        {"share", bottom(1), {{"LogFlurryEvent", "Action_Share"}, {"showShare", "showShare", 31}}},
+        {"profile", bottom(2), {{"showProfile"}}},
+        {"shop", bottom(4), {{"showTyrooShop"}}},
+        {"character shop, pressed twice",
+         [](GameLayer* l) { return l->shopButton; },
+         {{"LogFlurryEvent", "Action_ZarvikPelonShop"}, {"openKurloDastinShop"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g({"store bool ZarvikPelonShop true", "store int hs 31"});
+        engine::MenuItemImage* button = c.button(g.layer);
+        ASSERT_NE(button, nullptr);
+        g.tap(button);
+        g.tap(button);
+        json calls = g.session().takeHostCalls();
+        // Every button but the character shop answers each press.
+        std::vector<json> expected = c.calls;
+        if (button != g.layer->shopButton)
+            expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        EXPECT_EQ(calls, json(expected));
+        EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+    }
+}
+
+TEST(PlayFlow, WhileTheAchievementsListIsOpenOnlyTheBottomShopAnswers) {
+    Game g;
+    g.layer->achievementTableShown = true;
+    auto* menu = static_cast<engine::Node*>(g.layer->bottomMenuLayer->getChildren()[0]);
+    for (int i : {0, 1, 2}) g.tap(menu->getChildren()[i]);
+    g.pressPlay();
+    g.frames(kSlideFrames);
+    EXPECT_EQ(g.session().takeHostCalls(), json::array());
+    EXPECT_DOUBLE_EQ(g.gm()->currentFuel, 100);
+    EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+    g.tap(menu->getChildren()[4]);
+    EXPECT_EQ(g.session().takeHostCalls(), json::array({json::array({"showTyrooShop"})}));
+}
+
+}  // namespace
