@@ -36,23 +36,16 @@ class BusyPlay {
         o.clockEpoch = 1699999980;
         o.resourceDir = CREASE_RESOURCE_DIR;
         session_ = std::make_unique<desktop::Session>(o);
+        // A returning player who has done the tutorial.
+        line("store bool firsttime true");
+        line("store int helpShownforDay 1");
         session_->runFrames(40);
         layer = session_->gameLayer();
         if (!layer) return;
 
-        // The play as the menus leave it, the stumps away so that it never ends.
-        for (engine::Node* menu : {static_cast<engine::Node*>(layer->topMenuLayer),
-                                   static_cast<engine::Node*>(layer->bottomMenuLayer),
-                                   static_cast<engine::Node*>(layer->menuLabelsLayer),
-                                   static_cast<engine::Node*>(layer->logoLayer),
-                                   static_cast<engine::Node*>(layer->energyLayer)}) {
-            if (menu) menu->setVisible(false);
-        }
-        layer->currentPopup = POPUP_NONE;
-        layer->gamePaused = false;
-        layer->overlayShown = false;
-        layer->unschedule(&GameLayer::SetSpriteAsPerBodyPosition);
-        layer->startGame();
+        // The play button and the menus' slide, then the stumps away so that it never ends.
+        layer->NewGameClicked(nullptr);
+        session_->runFrames(31);
         for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
             if (s) s->setVisible(false);
         line("down 700 400");
