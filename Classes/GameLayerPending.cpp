@@ -40,7 +40,8 @@ void GameLayer::ShowVideoAdEnergy(engine::Ref*) {}
 void GameLayer::SkipVideoAd(engine::Ref*) {}
 void GameLayer::onIncentVideoPlayed(engine::Ref*) {}
 void GameLayer::onIncentVideoClosed(engine::Ref*) {}
-void GameLayer::onInterstitialAdClosed(engine::Ref*) {}
+// The out popup held back for the advertisement opens once it has closed.
+void GameLayer::onInterstitialAdClosed(engine::Ref*) { removeAllBalls(); showPopup(POPUP_OUT); }
 void GameLayer::resumeAfterVid(float) {}
 void GameLayer::resumeAfterVidClosed(float) {}
 void GameLayer::handleVideoGratified() {}

@@ -162,6 +162,10 @@ TEST(Menus, AfterOneOutPopupTheNextWicketWaitsForAnInterstitial) {
     EXPECT_FALSE(g.layer->interstitialDue);
     EXPECT_EQ(Game::calls(g.session().takeHostCalls(), "showAd"),
               (std::vector<json>{{"showAd", "showAd", 1}}));
+    g.run("host onInterstitialAdClosed");
+    EXPECT_EQ(g.layer->currentPopup, POPUP_OUT);
+    EXPECT_TRUE(g.layer->balls.empty());
+    EXPECT_TRUE(g.layer->interstitialDue) << "and the one after waits again";
 }
 
 TEST(Menus, InningsAfterInningsWithTapsAlone) {
