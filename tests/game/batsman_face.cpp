@@ -2,9 +2,10 @@
 // the engine's scheduler running the 4-second return to the normal face.
 #include <string>
 
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "engine/Audio.h"
+#include "engine/SpriteFrameCache.h"
+#include "live_game.h"
 
 using namespace gametest;
 
@@ -12,13 +13,11 @@ namespace {
 
 constexpr int kSmile = 1, kBlink = 2, kMiss = 3;
 
-class BatsmanFace : public ::testing::Test {
+class BatsmanFace : public LiveGame {
   protected:
     void SetUp() override {
-        useUtc();
-        session = std::make_unique<desktop::Session>(options(dir.path()));
-        layer = toGame(*session);
-        ASSERT_NE(layer, nullptr);
+        LiveGame::SetUp();
+        if (HasFatalFailure()) return;
         torso = reinterpret_cast<engine::Node*>(layer->playerBody->GetUserData().pointer);
     }
 
@@ -35,9 +34,6 @@ class BatsmanFace : public ::testing::Test {
     bool returnPending() const { return layer->isScheduled(&GameLayer::setNormalFaceExp); }
     void seconds(float s) { session->runFrames(int(s * 60 + 0.5f)); }
 
-    TempDir dir;
-    std::unique_ptr<desktop::Session> session;
-    GameLayer* layer = nullptr;
     engine::Node* torso = nullptr;
 };
 
@@ -46,8 +42,17 @@ TEST_F(BatsmanFace, StartsNormalWithTheThreeFacesHidden) {
     nlohmann::json d = session->dump();
     EXPECT_EQ(d["faceExpression"], 0);
     EXPECT_EQ(d["faceExpActive"], false);
-    for (int tag : {kSmile, kBlink, kMiss})
-        EXPECT_EQ(torso->getChildByTag(tag)->getLocalZOrder(), 1);
+    const engine::Size size = torso->getContentSize();
+    const char* frames[] = {"body_smile_0_M.png", "body_blink_0_M.png", "body_miss_0_M.png"};
+    for (int tag : {kSmile, kBlink, kMiss}) {
+        SCOPED_TRACE(frames[tag - 1]);
+        auto* face = dynamic_cast<engine::Sprite*>(torso->getChildByTag(tag));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->getSpriteFrame(),
+                  engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frames[tag - 1]));
+        EXPECT_EQ(face->getLocalZOrder(), 1);
+        EXPECT_EQ(face->getPosition(), engine::Vec2(size.width / 2, size.height / 2));
+    }
 }
 
 TEST_F(BatsmanFace, EachExpressionShowsItsFaceForFourSeconds) {
@@ -88,6 +93,14 @@ TEST_F(BatsmanFace, ClearingTheFlagReplacesTheFaceAndRestartsTheFourSeconds) {
     EXPECT_EQ(shownFace(), kMiss);
     seconds(0.6f);
     EXPECT_EQ(shownFace(), 0);
+
+    // A forced normal face (a new innings, the menus closing) also drops the pending return.
+    layer->changeFaceExp(kBlink);
+    layer->faceExpActive = false;
+    layer->changeFaceExp(0);
+    EXPECT_EQ(shownFace(), 0);
+    EXPECT_FALSE(layer->faceExpActive);
+    EXPECT_FALSE(returnPending());
 }
 
 TEST_F(BatsmanFace, AnUnknownCodeIsRecordedAndChangesNothingOnScreen) {

@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "GameTestSupport.h"
+#include "live_game.h"
 
 using namespace gametest;
 
 namespace {
 
-class FieldScenery : public ::testing::Test {
+class FieldScenery : public LiveGame {
   protected:
     void SetUp() override {
-        useUtc();
-        session = std::make_unique<desktop::Session>(options(dir.path()));
-        layer = toGame(*session);
-        ASSERT_NE(layer, nullptr);
+        LiveGame::SetUp();
+        if (HasFatalFailure()) return;
         width = layer->visibleSize.width;
         height = layer->visibleSize.height;
     }
@@ -66,12 +64,10 @@ class FieldScenery : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (!layer) return;
         for (b2Body* b : balls) layer->world->DestroyBody(b);
     }
 
-    TempDir dir;
-    std::unique_ptr<desktop::Session> session;
-    GameLayer* layer = nullptr;
     float width = 0, height = 0;
     std::vector<b2Body*> balls;
 };
@@ -128,6 +124,7 @@ TEST_F(FieldScenery, PicturesOnThePlayContainer) {
     EXPECT_EQ(sky->getContentSize(), engine::Size(960, 100));
     EXPECT_EQ(sky->getColor(), engine::Color3B(139, 188, 255));
     EXPECT_EQ(sky->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(sky->getAnchorPoint(), engine::Vec2(0, 0));
     EXPECT_EQ(scenery[1]->getPosition(), engine::Vec2(width / 2, height / 2));
 
     // Three stumps, back to front, each 6 points left of and 7 below the one behind.
@@ -150,20 +147,26 @@ TEST_F(FieldScenery, PicturesOnThePlayContainer) {
     }
 }
 
+// The roof is 940 points wide and centred, so on this wider screen a ball struck up near
+// either edge passes beside it and leaves the top of the screen.
 TEST_F(FieldScenery, BallsLandOnTheGroundFallPastTheRightEdgeAndBounceOffTheRoof) {
+    ASSERT_GT(width, 940 + 2 * 40);
     b2Body* onField = ball(width - 20, 120, b2Vec2(0, 0));
     b2Body* pastEdge = ball(width + 20, 120, b2Vec2(0, 0));
     b2Body* upwards = ball(width / 2, height - 60, b2Vec2(0, 25));
-    float highest = 0;
+    b2Body* besideRoof = ball((width - 940) / 2 - 40, height - 60, b2Vec2(0, 25));
+    float highest = 0, highestBeside = 0;
     for (int i = 0; i < 90; ++i) {
         session->runFrames(1);
         highest = std::max(highest, upwards->GetPosition().y * PTM_RATIO);
+        highestBeside = std::max(highestBeside, besideRoof->GetPosition().y * PTM_RATIO);
     }
     EXPECT_NEAR(onField->GetPosition().y * PTM_RATIO, 50 + 0.3f * PTM_RATIO, 1.5f)
         << "resting on the ground line";
     EXPECT_LT(pastEdge->GetPosition().y * PTM_RATIO, 0) << "no ground beyond the right edge";
     EXPECT_LT(highest + 0.3f * PTM_RATIO, height + 1) << "the roof keeps it on screen";
     EXPECT_LT(upwards->GetPosition().y * PTM_RATIO, height - 40) << "and sends it back down";
+    EXPECT_GT(highestBeside - 0.3f * PTM_RATIO, height + 100) << "nothing above the side";
 }
 
 }  // namespace
