@@ -193,34 +193,12 @@ void GameLayer::changeFaceExp(int code) {
     faceExpression = code;
     unschedule(&GameLayer::setNormalFaceExp);
 
+    // Code 0 is the torso's own picture; an unknown code is recorded and shows nothing new.
+    if (code < 0 || code > FACE_MISS) return;
     engine::Sprite* torso = spriteOf(playerBody);
-    engine::Node* smile = torso->getChildByTag(FACE_SMILE);
-    engine::Node* blink = torso->getChildByTag(FACE_BLINK);
-    engine::Node* miss = torso->getChildByTag(FACE_MISS);
-    switch (code) {
-        case 0:
-            smile->setVisible(false);
-            blink->setVisible(false);
-            miss->setVisible(false);
-            return;
-        case FACE_SMILE:
-            smile->setVisible(true);
-            blink->setVisible(false);
-            miss->setVisible(false);
-            break;
-        case FACE_BLINK:
-            smile->setVisible(false);
-            blink->setVisible(true);
-            miss->setVisible(false);
-            break;
-        case FACE_MISS:
-            smile->setVisible(false);
-            blink->setVisible(false);
-            miss->setVisible(true);
-            break;
-        default:
-            return;
-    }
+    for (int face : {FACE_SMILE, FACE_BLINK, FACE_MISS})
+        torso->getChildByTag(face)->setVisible(face == code);
+    if (code == 0) return;
     schedule(&GameLayer::setNormalFaceExp, FACE_SECONDS);
     faceExpActive = true;
 }

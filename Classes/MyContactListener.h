@@ -11,7 +11,8 @@ class MyBall;
 
 class MyContactListener : public b2ContactListener {
   public:
-    // Fixture user data below FIRST_BALL_VALUE is a scenery tag; anything larger is a ball.
+    // Fixture user data from 1 to LAST_TAG is a tag (1 bat, 3 ground, 4 roof); any other
+    // non-null value is a ball's own pointer.
     static constexpr uintptr_t TAG_BAT = 1;
     static constexpr uintptr_t TAG_GROUND = 3;
     static constexpr uintptr_t TAG_ROOF = 4;
