@@ -17,13 +17,19 @@ namespace {
 
 constexpr float STEP = 1.0f / 60.0f;
 
-// The ball's filter once its mask has opened.
-b2Filter ballFilter() {
+b2Filter filter(uint16_t category, uint16_t mask, int16_t group = 0) {
     b2Filter f;
-    f.categoryBits = 4;
-    f.maskBits = 30;
+    f.categoryBits = category;
+    f.maskBits = mask;
+    f.groupIndex = group;
     return f;
 }
+
+// The game's filters: a ball once its mask has opened, the bat, the roof and the ground.
+const b2Filter kBall = filter(4, 30);
+const b2Filter kBat = filter(2, 4, -1);
+const b2Filter kRoof = filter(18, 4);
+const b2Filter kGround = filter(8, 20, -1);
 
 class ContactWorld : public ::testing::Test {
   protected:
@@ -48,7 +54,7 @@ class ContactWorld : public ::testing::Test {
         fixture.shape = &circle;
         fixture.density = 0.3f;
         fixture.restitution = 0.0f;
-        fixture.filter = ballFilter();
+        fixture.filter = kBall;
         fixture.userData.pointer = reinterpret_cast<uintptr_t>(ball);
         ball->body->CreateFixture(&fixture);
         return ball;
@@ -101,32 +107,9 @@ class ContactWorld : public ::testing::Test {
     MyContactListener listener{&balls};
 };
 
-b2Filter batFilter() {
-    b2Filter f;
-    f.categoryBits = 2;
-    f.maskBits = 4;
-    f.groupIndex = -1;
-    return f;
-}
-
-b2Filter roofFilter() {
-    b2Filter f;
-    f.categoryBits = 18;
-    f.maskBits = 4;
-    return f;
-}
-
-b2Filter groundFilter() {
-    b2Filter f;
-    f.categoryBits = 8;
-    f.maskBits = 20;
-    f.groupIndex = -1;
-    return f;
-}
-
 TEST_F(ContactWorld, BallIsStruckWhenItLeavesTheBatNotWhileItRestsOnIt) {
     b2Body* bat =
-        box(b2_staticBody, b2Vec2(0, 0), b2Vec2(1, 0.2f), MyContactListener::TAG_BAT, batFilter());
+        box(b2_staticBody, b2Vec2(0, 0), b2Vec2(1, 0.2f), MyContactListener::TAG_BAT, kBat);
     MyBall* ball = newBall(b2Vec2(0, 0.5f));
     steps(60);
     ASSERT_TRUE(touching(ball->body, bat));
@@ -167,7 +150,7 @@ TEST_F(ContactWorld, TwoBallsThatPartHaveBothTouchedABall) {
 }
 
 TEST_F(ContactWorld, RoofSoundsWheneverAnyBallLeavesIt) {
-    box(b2_staticBody, b2Vec2(0, 2), b2Vec2(5, 1), MyContactListener::TAG_ROOF, roofFilter());
+    box(b2_staticBody, b2Vec2(0, 2), b2Vec2(5, 1), MyContactListener::TAG_ROOF, kRoof);
     world.SetGravity(b2Vec2(0, 10));  // balls rest against the roof's lower face
     MyBall* plain = newBall(b2Vec2(-2, 0.7f));
     MyBall* struck = newBall(b2Vec2(2, 0.7f));
@@ -186,10 +169,10 @@ TEST_F(ContactWorld, RoofSoundsWheneverAnyBallLeavesIt) {
 }
 
 TEST_F(ContactWorld, GroundLimbsAndSceneryPairsAreIgnored) {
-    b2Body* ground = box(b2_staticBody, b2Vec2(0, 0), b2Vec2(5, 0.2f),
-                         MyContactListener::TAG_GROUND, groundFilter());
+    b2Body* ground =
+        box(b2_staticBody, b2Vec2(0, 0), b2Vec2(5, 0.2f), MyContactListener::TAG_GROUND, kGround);
     // A fixture without user data that does meet balls (as the tutorial's demo ball does).
-    b2Body* untagged = box(b2_dynamicBody, b2Vec2(3, 0.5f), b2Vec2(0.2f, 0.2f), 0, ballFilter());
+    b2Body* untagged = box(b2_dynamicBody, b2Vec2(3, 0.5f), b2Vec2(0.2f, 0.2f), 0, kBall);
     // Scenery pair: a tagged bat resting on a tagged ground (default filters, so they meet).
     b2Body* floor = box(b2_staticBody, b2Vec2(20, 0), b2Vec2(5, 0.2f),
                         MyContactListener::TAG_GROUND, b2Filter());
@@ -215,7 +198,7 @@ TEST_F(ContactWorld, GroundLimbsAndSceneryPairsAreIgnored) {
 
 TEST_F(ContactWorld, DestroyingABodyEndsItsContactsButOnlyLiveBallsAreMarked) {
     b2Body* bat =
-        box(b2_staticBody, b2Vec2(0, 0), b2Vec2(3, 0.2f), MyContactListener::TAG_BAT, batFilter());
+        box(b2_staticBody, b2Vec2(0, 0), b2Vec2(3, 0.2f), MyContactListener::TAG_BAT, kBat);
     MyBall* live = newBall(b2Vec2(-1, 0.5f));
     MyBall* leaving = newBall(b2Vec2(1, 0.5f));
     steps(30);

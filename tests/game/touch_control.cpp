@@ -1,9 +1,8 @@
 // The one-finger control through the real touch path: script touches become engine touch
 // events, the side-step menu takes the touches that begin on its buttons, and the layer's
-// all-at-once listener (priority -10) hands the rest to the game's handlers.
-//
-// The play flow that closes the menus and starts a play is not in the game yet; the tests set
-// the state it leaves behind (no popup, not paused, the tick running) on the layer directly.
+// all-at-once listener (priority -10) hands the rest to the game's handlers. Plays start by
+// the play button and the menus' slide; the overlay and saved-wicket states are set on the
+// layer as the Parts of the game that own them leave it.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +20,8 @@ constexpr float kStep = 0.2f;
 constexpr float kStartX = 3.90625f;
 constexpr float kRightLimit = 7.03125f;
 constexpr int kTapPromptTag = 13721;
+// The nodes of the out-of-energy notice.
+constexpr int kFirstPanelTag = 13722, kLastPanelTag = 13732;
 
 // Lets the batsman settle on his stance base, as he does under the main menu.
 constexpr int kSettleFrames = 150;
@@ -76,15 +77,28 @@ class TouchTest : public ::testing::Test {
 
 TEST_F(TouchTest, FirstTouchStartsThePlayAndTheBatFollowsEightTimesTheFinger) {
     play.startGame();
-    engine::Node* prompt = engine::Node::create();
-    layer->playLayer->addChild(prompt, 0, kTapPromptTag);
+    for (int tag = kFirstPanelTag; tag <= kLastPanelTag; ++tag)
+        layer->playLayer->addChild(engine::Node::create(), 0, tag);
 
     run("down 700 500");
     nlohmann::json d = play.dump();
     EXPECT_TRUE(d["playStarted"].get<bool>());
-    EXPECT_EQ(layer->playLayer->getChildByTag(kTapPromptTag), nullptr)
-        << "the play's first touch removes the tap prompt";
+    for (int tag = kTapPromptTag; tag <= kLastPanelTag; ++tag) {
+        EXPECT_EQ(layer->playLayer->getChildByTag(tag), nullptr)
+            << "the play's first touch removes the prompt and the notice's node " << tag;
+    }
     ASSERT_FALSE(d["mouseJoint"].is_null());
+    // A spring from the ground to the bat, as stiff as 5 Hz with 0.7 damping on the bat's mass.
+    b2MouseJoint* joint = layer->mouseJoint;
+    EXPECT_EQ(joint->GetBodyA(), layer->groundBody);
+    EXPECT_EQ(joint->GetBodyB(), layer->batBody);
+    EXPECT_TRUE(joint->GetCollideConnected());
+    EXPECT_EQ(joint->GetMaxForce(), 1200);
+    float stiffness = 0, damping = 0;
+    b2LinearStiffness(stiffness, damping, 5.0f, 0.7f, layer->groundBody, layer->batBody);
+    EXPECT_GT(stiffness, 0);
+    EXPECT_EQ(joint->GetStiffness(), stiffness);
+    EXPECT_EQ(joint->GetDamping(), damping);
     EXPECT_EQ(vec(d["mouseJoint"]["target"]), b2Vec2(0, 0));
     b2Vec2 offset = vec(d["touchOffset"]);
     EXPECT_FLOAT_EQ(offset.x, -700 / PTM_RATIO);
@@ -128,6 +142,56 @@ TEST_F(TouchTest, OnlyTheFirstTouchOfTheListCounts) {
     const b2Vec2 target = layer->mouseJoint->GetTarget();
     EXPECT_FLOAT_EQ(target.x, kGain * 4 / PTM_RATIO);
     EXPECT_FLOAT_EQ(target.y, 0);
+}
+
+// A touch end that stops early leaves the drag as it was: while the game is paused, and
+// while the achievements list is open (the end only closes the list).
+TEST_F(TouchTest, TouchEndsThatLeaveTheDragInPlace) {
+    struct Case {
+        const char* name;
+        bool GameLayer::*flag;
+    };
+    play.startGame();
+    for (const Case& c : {Case{"paused", &GameLayer::gamePaused},
+                          Case{"achievements open", &GameLayer::achievementTableShown}}) {
+        SCOPED_TRACE(c.name);
+        run("down 700 500");
+        ASSERT_NE(layer->mouseJoint, nullptr);
+        const b2Vec2 offset = layer->touchOffset;
+        ASSERT_NE(offset, b2Vec2(0, 0));
+        layer->*c.flag = true;
+        run("up 700 500");
+        EXPECT_NE(layer->mouseJoint, nullptr);
+        EXPECT_EQ(layer->touchOffset, offset);
+        // The next touch's end, with the game running, lets go.
+        layer->*c.flag = false;
+        run("down 700 500");
+        run("up 700 500");
+        EXPECT_EQ(layer->mouseJoint, nullptr);
+        EXPECT_EQ(layer->touchOffset, b2Vec2(0, 0));
+    }
+}
+
+// After a rewarded video has saved the wicket the game waits paused behind "NOT OUT! Tap to
+// continue": the touch's begin does nothing, its end resumes the play.
+TEST_F(TouchTest, ASavedWicketResumesOnTheNextTouchEnd) {
+    play.startGame();
+    play.firstTouch();
+    layer->unschedule(&GameLayer::tick);
+    layer->gamePaused = true;
+    layer->wicketSaved = true;
+    layer->playLayer->addChild(engine::Node::create(), 0, kTapPromptTag);
+
+    run("down 600 300");
+    EXPECT_EQ(layer->mouseJoint, nullptr);
+    EXPECT_NE(layer->playLayer->getChildByTag(kTapPromptTag), nullptr);
+    run("up 600 300");
+    EXPECT_FALSE(layer->gamePaused);
+    EXPECT_FALSE(layer->wicketSaved);
+    EXPECT_EQ(layer->playLayer->getChildByTag(kTapPromptTag), nullptr);
+    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->mouseJoint, nullptr);
+    EXPECT_EQ(layer->touchOffset, b2Vec2(0, 0));
 }
 
 TEST_F(TouchTest, NoDragWhilePaused) {
