@@ -1,10 +1,9 @@
 // The game manager's load at start, its typed settings wrappers and the scene hand-over.
 // Every value is written through to the settings store as it changes, so a killed process
-// loses nothing. A stored value of the wrong type, or a number that is not finite, reads as
-// absent and is logged; nothing else is corrected.
+// loses nothing. The store answers the default for a value of another type or one it cannot
+// read (and logs it once); nothing else is corrected here.
 #include "GameManager.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "GameLayer.h"
@@ -18,42 +17,8 @@ GameManager* GameManager::_sharedContext = nullptr;
 
 namespace {
 
-using StoreType = engine::SettingsStore::Type;
-
-const char* typeName(StoreType t) {
-    switch (t) {
-        case StoreType::BOOL:
-            return "bool";
-        case StoreType::INT:
-            return "int";
-        case StoreType::DOUBLE:
-            return "double";
-        case StoreType::STRING:
-            return "string";
-    }
-    return "?";
-}
-
-// True when the key holds a usable value of type `want`; logs a value that is there but
-// unusable (the store then answers the default).
-bool usable(const char* key, StoreType want) {
-    const auto& values = engine::SettingsStore::getInstance().values();
-    auto it = values.find(key);
-    if (it == values.end()) return false;
-    if (it->second.type != want) {
-        engine::log("gamemanager : %s holds a %s, not a %s; read as absent", key,
-                    typeName(it->second.type), typeName(want));
-        return false;
-    }
-    if (want == StoreType::DOUBLE) {
-        double v = engine::SettingsStore::getInstance().getDoubleForKey(key, NAN);
-        if (!std::isfinite(v)) {
-            engine::log("gamemanager : %s holds %s, not a finite number; read as absent", key,
-                        it->second.text.c_str());
-            return false;
-        }
-    }
-    return true;
+engine::SettingsStore& store() {
+    return engine::SettingsStore::getInstance();
 }
 
 std::string formatIndexed(const char* format, int i) {
@@ -115,11 +80,10 @@ bool GameManager::init() {
         fuelRefillInappAmount = 10;
         loadLeaderboard();
         fuelTime = GetSystemTimeinMins();
-        auto& store = engine::SettingsStore::getInstance();
-        store.setDoubleForKey("currentFuel", 100.0);
-        store.setDoubleForKey("fuelTime", fuelTime);
-        store.setIntegerForKey("helpShownforDay", 0);
-        store.flush();
+        store().setDoubleForKey("currentFuel", 100.0);
+        store().setDoubleForKey("fuelTime", fuelTime);
+        store().setIntegerForKey("helpShownforDay", 0);
+        store().flush();
         helpShownToday = false;
         setGameDataBOOL("bSoundOn", true);
         setGameDataBOOL("bMusicOn", true);
@@ -138,25 +102,19 @@ bool GameManager::init() {
 }
 
 void GameManager::loadLeaderboard() {
-    auto& store = engine::SettingsStore::getInstance();
     players.clear();
     for (int i = 0; i < LEADERBOARD_SIZE; ++i) {
         PlayerData p;
-        const std::string name = formatIndexed("NAME%d", i);
-        const std::string rank = formatIndexed("RANK%d", i);
-        const std::string image = formatIndexed("IMAGE%d", i);
-        const std::string score = formatIndexed("SCORE%d", i);
-        p.name = usable(name.c_str(), StoreType::STRING) ? store.getStringForKey(name, "") : "";
-        p.rank = usable(rank.c_str(), StoreType::STRING) ? store.getStringForKey(rank, "-") : "-";
-        p.image = usable(image.c_str(), StoreType::STRING) ? store.getStringForKey(image, "") : "";
-        p.score = usable(score.c_str(), StoreType::INT) ? store.getIntegerForKey(score, 0) : 0;
+        p.name = store().getStringForKey(formatIndexed("NAME%d", i), "");
+        p.rank = store().getStringForKey(formatIndexed("RANK%d", i), "-");
+        p.image = store().getStringForKey(formatIndexed("IMAGE%d", i), "");
+        p.score = store().getIntegerForKey(formatIndexed("SCORE%d", i), 0);
         players.push_back(p);
     }
 }
 
 std::string GameManager::getGameDataString(const char* key) {
-    if (!usable(key, StoreType::STRING)) return "";
-    return engine::SettingsStore::getInstance().getStringForKey(key, "");
+    return store().getStringForKey(key, "");
 }
 
 int GameManager::getGameDataInt(const char* key) {
@@ -164,42 +122,35 @@ int GameManager::getGameDataInt(const char* key) {
 }
 
 int GameManager::getGameDataIntOr(const char* key, int fallback) {
-    if (!usable(key, StoreType::INT)) return fallback;
-    return engine::SettingsStore::getInstance().getIntegerForKey(key, fallback);
+    return store().getIntegerForKey(key, fallback);
 }
 
 double GameManager::getGameDataDoubleOr(const char* key, double fallback) {
-    if (!usable(key, StoreType::DOUBLE)) return fallback;
-    return engine::SettingsStore::getInstance().getDoubleForKey(key, fallback);
+    return store().getDoubleForKey(key, fallback);
 }
 
 bool GameManager::getGameDataBOOL(const char* key) {
-    if (!usable(key, StoreType::BOOL)) return false;
-    return engine::SettingsStore::getInstance().getBoolForKey(key, false);
+    return store().getBoolForKey(key, false);
 }
 
 void GameManager::setGameDataString(const char* key, std::string value) {
-    auto& store = engine::SettingsStore::getInstance();
-    store.setStringForKey(key, value);
-    store.flush();
+    store().setStringForKey(key, value);
+    store().flush();
 }
 
 void GameManager::setGameDataInt(const char* key, int value) {
-    auto& store = engine::SettingsStore::getInstance();
-    store.setIntegerForKey(key, value);
-    store.flush();
+    store().setIntegerForKey(key, value);
+    store().flush();
 }
 
 void GameManager::setGameDataBOOL(const char* key, bool value) {
-    auto& store = engine::SettingsStore::getInstance();
-    store.setBoolForKey(key, value);
-    store.flush();
+    store().setBoolForKey(key, value);
+    store().flush();
 }
 
 void GameManager::setGameDataDouble(const char* key, double value) {
-    auto& store = engine::SettingsStore::getInstance();
-    store.setDoubleForKey(key, value);
-    store.flush();
+    store().setDoubleForKey(key, value);
+    store().flush();
 }
 
 void GameManager::saveGameData() {
