@@ -63,7 +63,8 @@ class GameManager {
     int GetSystemTimeinMins();
     // The device clock in whole seconds since 1970.
     long getServerTimeStamp();
-    // Calendar days from the local date of `from` to the local date of `to`.
+    // Calendar days from the local date of `from` to the local date of `to`; when `to` lies in
+    // the same month as `from` or an earlier one, just the difference of the days of the month.
     int getDateDiff(long from, long to);
     void checkDailyReset();
 

@@ -1,6 +1,7 @@
 // The device clock readings and the daily reset. Every time rule of the game rests on the
 // device's own clock (read through the engine clock, never the system's directly); no
 // server is asked. A day change is a change of the local calendar date, either way.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,32 +22,51 @@ long GameManager::getServerTimeStamp() {
     return static_cast<long>(engine::Clock::time(nullptr));
 }
 
-int GameManager::getDateDiff(long from, long to) {
-    int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    time_t fromTime = from, toTime = to;
-    struct tm parts;
-    localtime_r(&fromTime, &parts);
-    const int d1 = parts.tm_mday, m1 = parts.tm_mon + 1, y1 = parts.tm_year + 1900;
-    localtime_r(&toTime, &parts);
-    const int d2 = parts.tm_mday, m2 = parts.tm_mon + 1, y2 = parts.tm_year + 1900;
+namespace {
 
-    // Walk whole months from the first date's month up to the second date's month; when the
-    // second date is not in a later month the walk is empty and the result is d2 - d1.
-    int result = 0, offset = d1, m = m1, y = y1;
-    while (m < (y2 - y) * 12 + m2) {
-        if (m > 12) {
-            m = 1;
-            ++y;
-        }
-        if (m == 2) {
-            const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-            monthDays[1] = leap ? 29 : 28;
-        }
-        result += monthDays[m - 1] - offset;
-        offset = 0;
-        ++m;
+struct LocalDate {
+    long long year;
+    int month;  // 1 to 12
+    int day;
+};
+
+// The local calendar date of an instant. An instant too far out for the calendar (a stored
+// stamp overwritten with a huge number) is taken as the epoch, as text that is no number is.
+LocalDate localDate(long instant) {
+    time_t t = instant;
+    struct tm parts;
+    if (!localtime_r(&t, &parts)) {
+        t = 0;
+        localtime_r(&t, &parts);
     }
-    return result + d2 - offset;
+    return {parts.tm_year + 1900LL, parts.tm_mon + 1, parts.tm_mday};
+}
+
+// Days from 1970-01-01 to the first day of `month` in `year`, Gregorian calendar (a year
+// divisible by 4 and either not by 100 or by 400 has a 29 February). Counting the year from
+// March puts February, the month whose length changes, at its end.
+long long daysToMonthStart(long long year, int month) {
+    if (month <= 2) --year;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+}  // namespace
+
+int GameManager::getDateDiff(long from, long to) {
+    const LocalDate a = localDate(from), b = localDate(to);
+    // Up to the second date's month the whole months between are counted; when the second
+    // date is in the same month as the first or an earlier one, only the days of the month
+    // are compared. Counted in days at once, so that stamps centuries apart cost nothing.
+    long long days = b.day - a.day;
+    if (b.year * 12 + b.month > a.year * 12 + a.month)
+        days += daysToMonthStart(b.year, b.month) - daysToMonthStart(a.year, a.month);
+    if (days > INT_MAX) return INT_MAX;
+    if (days < INT_MIN) return INT_MIN;
+    return static_cast<int>(days);
 }
 
 void GameManager::checkDailyReset() {

@@ -75,6 +75,7 @@ TEST_F(ClockTest, DateDifferenceCountsLocalMidnights) {
         {"28 February to 1 March 2023", at(2023, 2, 28), at(2023, 3, 1), 1},
         {"28 February to 1 March 2100 (not leap)", at(2100, 2, 28), at(2100, 3, 1), 1},
         {"28 February to 1 March 2000 (leap)", at(2000, 2, 28), at(2000, 3, 1), 2},
+        {"four hundred years", at(1970, 1, 1), at(2370, 1, 1), 146097},
     };
     desktop::Session s(options(dir.path()));
     ASSERT_NE(toGame(s), nullptr);
@@ -100,6 +101,10 @@ TEST_F(ClockTest, DailyResetRunsOnADayChangeEitherWay) {
         {"clock set back to the same day of the month", std::to_string(at(2023, 3, 5)),
          at(2023, 2, 5), false, false},
         {"stored text that is no number", "soon", day, true, false},
+        // A stamp the calendar cannot hold, or ages away, is another day; the start neither
+        // hangs nor reads a date that was never made.
+        {"stored number too large for the clock", "99999999999999999999", day, true, false},
+        {"stored instant two billion years ago", "-60000000000000000", day, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
