@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "SplashScreenLayer.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "frameloop_play.h"
+#include "jni/main.h"
 
 using namespace gametest;
 
@@ -28,6 +33,11 @@ TEST_F(StartupTest, SplashLastsHalfASecondThenTheGameSceneReplacesIt) {
 
     s.runFrames(29);
     EXPECT_EQ(s.sceneName(), "splash");
+    // The splash draws nothing of its own: one layer without children.
+    engine::Scene* splash = engine::Director::getInstance()->getRunningScene();
+    ASSERT_EQ(splash->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<SplashScreenLayer*>(splash->getChildren()[0]), nullptr);
+    EXPECT_EQ(splash->getChildren()[0]->getChildrenCount(), 0u);
     EXPECT_EQ(GameManager::existing(), nullptr) << "the manager loads with the hand-over";
     s.runFrames(1);  // 0.5 s of scheduler time: the hand-over runs
     ASSERT_NE(GameManager::existing(), nullptr);
@@ -51,6 +61,10 @@ TEST_F(StartupTest, AnyWindowShapeShowsTheWholeDesignArea) {
         ASSERT_TRUE(s.ok()) << s.error();
         EXPECT_EQ(engine::Director::getInstance()->getVisibleSize(), engine::Size(1136, 640))
             << w << "x" << h;
+        // Stretched in x and y independently: nothing cropped, no bars.
+        const engine::View* view = engine::Director::getInstance()->getView();
+        EXPECT_FLOAT_EQ(view->getScaleX(), w / 1136.0f) << w << "x" << h;
+        EXPECT_FLOAT_EQ(view->getScaleY(), h / 640.0f) << w << "x" << h;
     }
 }
 
@@ -61,7 +75,7 @@ struct StartCase {
     std::function<void(GameManager&)> check;
 };
 
-TEST_F(StartupTest, FirstAndLaterStartsLoadAsSpecifiedForEachBranch) {
+TEST_F(StartupTest, FirstAndLaterStartsEachLoadTheirOwnValues) {
     const int nowMinutes = int((kEpoch + 1) / 60);  // the load runs half a second in
     const StartCase cases[] = {
         {"very first start",
@@ -84,6 +98,17 @@ TEST_F(StartupTest, FirstAndLaterStartsLoadAsSpecifiedForEachBranch) {
              EXPECT_EQ(gm.fuelRefillInappAmount, 10);
              EXPECT_EQ(gm.saveMeCount, 2);
              EXPECT_EQ(gm.fuelLossForTry, 5);
+         }},
+        {"very first start ignores what the host configured",
+         {"store int FuelLossForTry 20", "store int fuelRefillPerVid 15", "store int SaveMeCount 4",
+          "store string NAME5 Asha", "store int SCORE5 31"},
+         [&](GameManager& gm) {
+             EXPECT_EQ(gm.fuelLossForTry, 5) << "the host's cost counts from the next start";
+             EXPECT_EQ(gm.fuelRefillPerVid, 20);
+             EXPECT_EQ(gm.saveMeCount, 2);
+             // The leaderboard the host left is read on the first start too.
+             EXPECT_EQ(gm.players[5].name, "Asha");
+             EXPECT_EQ(gm.players[5].score, 31);
          }},
         {"later start, nothing else stored",
          {"store bool firsttime true"},
@@ -165,6 +190,62 @@ TEST_F(StartupTest, FirstAndLaterStartsLoadAsSpecifiedForEachBranch) {
     }
 }
 
+// The diagnostic lines of the start, in the order the pieces are built.
+TEST_F(StartupTest, StartLogsItsStepsInOrder) {
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) {
+        if (line.rfind("Game Manager", 0) == 0 || line.rfind("gamemanager :", 0) == 0 ||
+            line.rfind("gamelayer :", 0) == 0)
+            lines.push_back(line);
+    });
+    desktop::Session s(options(dir.path()));
+    GameLayer* layer = toGame(s);
+    engine::setLogSink(nullptr);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Game Manager Init", "gamemanager : now for sounds ",
+                         "gamemanager : sounds loaded", "gamemanager : init complete",
+                         "gamelayer : init called", "gamelayer : setupworld called",
+                         "gamelayer : setup ground called", "gamelayer : draw flaps called",
+                         "gamelayer : creating player called", "gamelayer : init complete"}));
+}
+
+// The native entry point logs its name under the tag "main" and makes the delegate the
+// running application.
+TEST(NativeEntry, LogsItsNameAndRegistersTheDelegate) {
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    engine::Application* before = engine::Application::getInstance();
+    crease_app_init();
+    engine::setLogSink(nullptr);
+    engine::Application* app = engine::Application::getInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app, before);
+    EXPECT_EQ(lines, std::vector<std::string>{"main: crease_app_init"});
+    delete app;  // the phone keeps it for the life of the process
+}
+
+// A new best is written with the two kept values unchanged, and loads back at the next start.
+TEST_F(StartupTest, SavedBestLoadsBackAtTheNextStart) {
+    {
+        desktop::Session s(options(dir.path()));
+        for (const char* line : {"store bool firsttime true", "store int hs 40",
+                                 "store int points 40", "store int std 3", "store int pl 9"})
+            run(s, line);
+        ASSERT_NE(toGame(s), nullptr);
+        GameManager& gm = *GameManager::existing();
+        gm.lastBestRuns = gm.bestScore = 57;
+        gm.saveGameData();
+    }
+    desktop::Session s(options(dir.path()));
+    ASSERT_NE(toGame(s), nullptr);
+    const GameManager& gm = *GameManager::existing();
+    EXPECT_EQ(gm.lastBestRuns, 57);
+    EXPECT_EQ(gm.bestScore, 57);
+    EXPECT_EQ(gm.storedStd, 3);
+    EXPECT_EQ(gm.storedPl, 9);
+}
+
 TEST_F(StartupTest, SecondStartWithTheSameFolderTakesTheLaterBranch) {
     {
         desktop::Session first(options(dir.path()));
@@ -202,24 +283,41 @@ TEST_F(StartupTest, ForegroundRaisesOneEventAndClearsTheShopFlag) {
     EXPECT_FALSE(GameManager::existing()->shopOpening);
 }
 
+// Back from the background: a running play comes back paused; a play held by the continue
+// prompt or an overlay, and the menus, stay as they were.
 TEST_F(StartupTest, ForegroundPausesARunningPlayOnly) {
-    desktop::Session s(options(dir.path()));
-    GameLayer* layer = toGame(s);
-    ASSERT_NE(layer, nullptr);
     struct Case {
         const char* name;
-        bool paused, overlay;
+        bool inPlay;
+        std::function<void(GameLayer&)> hold;  // what is up besides the play
         POPUP_SCREEN_IDS expect;
     };
-    for (const Case& c : {Case{"a play runs", false, false, POPUP_PAUSE},
-                          Case{"a popup is up", true, false, POPUP_NONE},
-                          Case{"an overlay waits", false, true, POPUP_NONE}}) {
+    const Case cases[] = {
+        {"a play runs", true, nullptr, POPUP_PAUSE},
+        {"the continue prompt is up", true,
+         [](GameLayer& l) {
+             l.thirdUmpireLayer = engine::Layer::create();
+             l.playLayer->addChild(l.thirdUmpireLayer);
+         },
+         POPUP_NONE},
+        {"an overlay waits", true, [](GameLayer& l) { l.overlayShown = true; }, POPUP_NONE},
+        {"the main menu is up", false, nullptr, POPUP_MAIN_MENU},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        layer->currentPopup = POPUP_NONE;
-        layer->gamePaused = c.paused;
-        layer->overlayShown = c.overlay;
-        run(s, "foreground");
-        EXPECT_EQ(layer->currentPopup, c.expect);
+        playtest::Play play;
+        ASSERT_NE(play.layer, nullptr);
+        if (c.inPlay) {
+            play.startPlay();
+            play.frames(10);
+            ASSERT_EQ(play.layer->currentPopup, POPUP_NONE);
+        }
+        if (c.hold) c.hold(*play.layer);
+        run(play.session(), "background");
+        run(play.session(), "foreground");
+        EXPECT_EQ(play.layer->currentPopup, c.expect);
+        EXPECT_EQ(play.layer->gamePaused, c.expect != POPUP_NONE);
+        play.layer->thirdUmpireLayer = nullptr;
     }
 }
 
