@@ -3,30 +3,31 @@
 #include "GameTestSupport.h"
 #include "engine/Audio.h"
 #include "engine/SpriteFrameCache.h"
+#include "frameloop_play.h"
 
 using namespace gametest;
 
 namespace {
 
-// The side-step menu of the batsman: visible exactly while a play runs.
-constexpr int kSideStepMenuTag = 23684;
-
 class SoundTest : public ::testing::Test {
   protected:
     void SetUp() override { useUtc(); }
 
-    // Starts a session on `dir` and places the two buttons as the first menus do.
+    // Starts a session on `dir` up to the main menu, which places the two buttons.
     GameLayer* start(desktop::Session& s) {
         GameLayer* layer = toGame(s);
-        if (layer && !layer->soundButton) layer->AddSoundMusicButtons();
         engine::AudioEngine::getInstance().takePlayedEffects();
         return layer;
     }
     static std::string tapAt(float x) { return "tap " + std::to_string(x) + " 600"; }
-    static std::string normalFrameOf(engine::MenuItemImage* item) {
+    static std::string frameName(engine::Sprite* image) {
         for (const auto& [name, frame] : engine::SpriteFrameCache::getInstance().frames())
-            if (frame.get() == item->getNormalImage()->getSpriteFrame()) return name;
+            if (frame.get() == image->getSpriteFrame()) return name;
         return "";
+    }
+    // The normal and pressed pictures of a button.
+    static std::pair<std::string, std::string> pictures(engine::MenuItemImage* item) {
+        return {frameName(item->getNormalImage()), frameName(item->getSelectedImage())};
     }
     static std::vector<std::string> played() {
         std::vector<std::string> files;
@@ -48,10 +49,11 @@ TEST_F(SoundTest, ButtonsSitTopLeftAndShowTheSwitches) {
     EXPECT_EQ(layer->soundButton->getPosition(), engine::Vec2(90, 600));
     EXPECT_EQ(layer->musicButton->getPosition(), engine::Vec2(165, 600));
     EXPECT_EQ(layer->soundButton->getParent()->getLocalZOrder(), 102);
-    if (engine::SpriteFrameCache::getInstance().hasFrame("soundon.png")) {
-        EXPECT_EQ(normalFrameOf(layer->soundButton), "soundon.png");
-        EXPECT_EQ(normalFrameOf(layer->musicButton), "musicoff.png");
-    }
+    EXPECT_EQ(layer->soundButton->getParent()->getParent(), layer->playLayer);
+    using Pictures = std::pair<std::string, std::string>;
+    EXPECT_EQ(pictures(layer->soundButton), Pictures("soundon.png", "soundon.png"));
+    EXPECT_EQ(pictures(layer->musicButton), Pictures("musicoff.png", "musicon.png"))
+        << "the pressed picture is the 'on' one";
 }
 
 TEST_F(SoundTest, SoundButtonClicksOnlyWhenSoundWasOn) {
@@ -65,11 +67,13 @@ TEST_F(SoundTest, SoundButtonClicksOnlyWhenSoundWasOn) {
     EXPECT_FALSE(gm.soundOn);
     EXPECT_EQ(played(), std::vector<std::string>{"btn_click.mp3"});
     EXPECT_FALSE(store().getBoolForKey("bSoundOn", true));
+    EXPECT_EQ(pictures(layer->soundButton).first, "soundoff.png");
 
     run(s, soundTap);
     EXPECT_TRUE(gm.soundOn);
     EXPECT_EQ(played(), std::vector<std::string>{}) << "no click: sound was off at the press";
     EXPECT_TRUE(store().getBoolForKey("bSoundOn"));
+    EXPECT_EQ(pictures(layer->soundButton).first, "soundon.png");
 
     // While off, every effect is silent.
     run(s, soundTap);
@@ -78,40 +82,36 @@ TEST_F(SoundTest, SoundButtonClicksOnlyWhenSoundWasOn) {
     EXPECT_EQ(played(), std::vector<std::string>{"btn_click.mp3"});
 }
 
+// A returning player with music off: no track on the menus nor in the play; switching it on
+// starts the track of the moment, switching it off stops it.
 TEST_F(SoundTest, MusicSwitchStartsTheTrackThatFitsTheMoment) {
-    struct Case {
-        const char* name;
-        bool inPlay;
-        const char* track;
-    };
-    for (const Case& c : {Case{"outside a play", false, "menu_music.ogg"},
-                          Case{"during a play", true, "ingame sound.ogg"}}) {
-        SCOPED_TRACE(c.name);
-        TempDir data;
-        desktop::Session s(options(data.path()));
-        GameLayer* layer = start(s);
-        ASSERT_NE(layer, nullptr);
-        auto& audio = engine::AudioEngine::getInstance();
-        EXPECT_EQ(audio.currentMusic(), std::optional<std::string>("menu_music.ogg"));
-        if (c.inPlay && !layer->playLayer->getChildByTag(kSideStepMenuTag)) {
-            // Until the batsman's side-step menu is built, a stand-in with its tag.
-            layer->playLayer->addChild(engine::Node::create(), 0, kSideStepMenuTag);
-        }
-        if (engine::Node* sideStep = layer->playLayer->getChildByTag(kSideStepMenuTag))
-            sideStep->setVisible(c.inPlay);
+    playtest::Play play;
+    ASSERT_NE(play.layer, nullptr);
+    GameManager& gm = *GameManager::existing();
+    ASSERT_FALSE(gm.musicOn);
+    gm.soundOn = true;
+    auto& audio = engine::AudioEngine::getInstance();
+    EXPECT_EQ(audio.currentMusic(), std::nullopt);
+    played();
 
-        run(s, musicTap);
-        EXPECT_FALSE(GameManager::existing()->musicOn);
-        EXPECT_EQ(audio.currentMusic(), std::nullopt);
-        // Music off: a track change stays silent.
-        GameManager::existing()->playMusic("ingame sound.ogg");
-        EXPECT_EQ(audio.currentMusic(), std::nullopt);
+    run(play.session(), musicTap);
+    EXPECT_TRUE(gm.musicOn);
+    EXPECT_TRUE(store().getBoolForKey("bMusicOn"));
+    EXPECT_EQ(audio.currentMusic(), std::optional<std::string>("menu_music.ogg"));
+    EXPECT_EQ(pictures(play.layer->musicButton).first, "musicon.png");
+    run(play.session(), musicTap);
+    EXPECT_FALSE(gm.musicOn);
+    EXPECT_FALSE(store().getBoolForKey("bMusicOn", true));
+    EXPECT_EQ(audio.currentMusic(), std::nullopt);
+    EXPECT_EQ(pictures(play.layer->musicButton).first, "musicoff.png");
+    EXPECT_EQ(played(), (std::vector<std::string>{"btn_click.mp3", "btn_click.mp3"}));
 
-        run(s, musicTap);
-        EXPECT_TRUE(GameManager::existing()->musicOn);
-        EXPECT_EQ(audio.currentMusic(), std::optional<std::string>(c.track));
-        EXPECT_EQ(played(), (std::vector<std::string>{"btn_click.mp3", "btn_click.mp3"}));
-    }
+    play.startPlay();
+    ASSERT_FALSE(play.layer->gamePaused);
+    EXPECT_EQ(audio.currentMusic(), std::nullopt) << "music off: entering the play is silent";
+    run(play.session(), musicTap);
+    EXPECT_TRUE(gm.musicOn);
+    EXPECT_EQ(audio.currentMusic(), std::optional<std::string>("ingame sound.ogg"));
 }
 
 TEST_F(SoundTest, BothSwitchesSurviveARestart) {
