@@ -2,8 +2,6 @@
 // ground to the bat, whose target moves eight times as far as the finger. The same handlers
 // start a play on its first touch, wait for the taps of the overlays, close the achievements
 // list and resume play after a saved wicket. Two held buttons step the whole batsman.
-#include <cmath>
-
 #include "GameLayer.h"
 #include "NativeUtils.h"
 
