@@ -114,6 +114,9 @@ std::string findResourceDir(const std::string& executablePath) {
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
+    // The game manager loads on first use, from this session's store and clock; one left over
+    // from code run outside a session would carry another start.
+    GameManager::destroyInstance();
     engine::Random::seed(options_.seed);
     // The device clock moves with the frames, in the window too; it starts at whole seconds so
     // that a recording's header can name the start exactly.
@@ -516,7 +519,7 @@ void Session::catchUpClock() {
     const double real = realSeconds();
     if (!clockAhead_) clockAhead_ = engine::Clock::now() - real;
     const double behind = real + *clockAhead_ - engine::Clock::now();
-    if (behind <= CLOCK_CATCH_UP_SECONDS) return;
+    if (behind <= options_.clockCatchUpSeconds) return;
     const double now = engine::Clock::now() + behind;
     engine::Clock::setManual(now);
     if (recorder_) recorder_->command("clock set " + Recorder::number(now));

@@ -49,6 +49,10 @@ struct SessionOptions {
     std::string resourceDir;
     // Where to record the session as a script (see Recorder.h); empty: no recording.
     std::string recordFile;
+    // Once the window's frames lag the real clock by more than this (the machine slept, the
+    // process was stopped, frames ran slow), the device clock catches up with the real one, as
+    // a phone's would, in one jump that the recording keeps.
+    double clockCatchUpSeconds = 5.0;
 };
 
 class Session {
@@ -103,10 +107,6 @@ class Session {
     platform::SdlPlatform& platform();
     // The host calls made since the last take (an empty list before the host exists).
     nlohmann::json takeHostCalls();
-
-    // After a window stall longer than this (the machine slept, the process was stopped) the
-    // device clock catches up with the real clock, as a phone's would, in one recorded jump.
-    static constexpr double CLOCK_CATCH_UP_SECONDS = 5.0;
 
   private:
     void frame();

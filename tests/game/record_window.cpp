@@ -4,14 +4,17 @@
 // command line the recording names. The replay must reach the same state as the window.
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "GameTestSupport.h"
 #include "desktop/Recorder.h"
+#include "engine/Clock.h"
 #include "platform/sdl/SdlPlatform.h"
 
 using namespace gametest;
@@ -291,6 +294,40 @@ TEST_F(RecordTest, WindowSessionReplaysHeadlessToTheSameState) {
     const std::vector<std::string> printed = lines(readFile(out));
     ASSERT_FALSE(printed.empty()) << command;
     EXPECT_EQ(nlohmann::json::parse(printed.back()).dump(), seen.dump());
+}
+
+TEST_F(RecordTest, AStalledWindowCatchesItsClockUpInOneRecordedJump) {
+    TempDir data;
+    double windowClock = 0;
+    {
+        desktop::SessionOptions o = options(data.path());
+        o.headless = false;
+        o.width = 568;
+        o.height = 320;
+        o.recordFile = data.path() + "/record.txt";
+        o.clockCatchUpSeconds = 0.1;
+        desktop::Session s(o);
+        ASSERT_TRUE(s.ok()) << s.error();
+        step(s, 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the process stood still
+        const double before = engine::Clock::now();
+        step(s, 1);
+        EXPECT_GE(engine::Clock::now() - before, 0.3);
+        step(s, 2);
+        windowClock = engine::Clock::now();
+    }
+    const std::string recording = readFile(data.path() + "/record.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(recording, m, std::regex("\nframes 3\nclock set (\\S+)\n")))
+        << recording;
+    EXPECT_GT(std::stod(m[1]), kEpoch + 0.3);
+
+    desktop::Session replay(options(data.path()));
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    std::vector<nlohmann::json> dumps;
+    std::string error;
+    ASSERT_TRUE(replay.runScript(recording, dumps, error)) << error;
+    EXPECT_EQ(engine::Clock::now(), windowClock);
 }
 
 TEST_F(RecordTest, NumbersAndSettingsEntriesReadBackExactly) {
