@@ -114,6 +114,34 @@ TEST_F(FrameTest, SpritesFollowTheirBodiesAfterEveryWholeStep) {
     layer->world->DestroyBody(body);
 }
 
+// Forces act through every step of the frame they were applied in and are cleared at its
+// end, also by a frame too short for a step.
+TEST_F(FrameTest, ForcesLastTheWholeFrameAndAreClearedAtItsEnd) {
+    const float step = GameLayer::FIXED_TIMESTEP;
+    struct Case {
+        const char* name;
+        std::vector<float> dts;
+        int pushedSteps;
+    };
+    const Case cases[] = {
+        {"one frame of two steps", {2 * step}, 2},
+        {"a frame without a step clears it", {0.005f, step}, 0},
+        {"the next frame does not push again", {step, step}, 1},
+    };
+    const b2Vec2 force(6, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b2Body* body = freeBody(nullptr, b2Vec2(0, 0));
+        body->SetGravityScale(0);
+        body->ApplyForceToCenter(force, true);
+        layer->accumulator = 0;
+        for (float dt : c.dts) layer->SetSpriteAsPerBodyPosition(dt);
+        EXPECT_NEAR(body->GetLinearVelocity().x, c.pushedSteps * step * force.x / body->GetMass(),
+                    1e-5);
+        layer->world->DestroyBody(body);
+    }
+}
+
 TEST_F(FrameTest, TheGameTicksThePhysicsOnceAFrame) {
     const unsigned long before = layer->physicsSteps;
     session->runFrames(10);

@@ -11,6 +11,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "frameloop_play.h"
 #include "jni/main.h"
 
@@ -318,6 +319,23 @@ TEST_F(StartupTest, ForegroundPausesARunningPlayOnly) {
         EXPECT_EQ(play.layer->currentPopup, c.expect);
         EXPECT_EQ(play.layer->gamePaused, c.expect != POPUP_NONE);
         play.layer->thirdUmpireLayer = nullptr;
+    }
+}
+
+// The game layer hears the host's five call-backs while it lives, and no longer once the scene
+// is gone (a late call-back must not reach a freed layer).
+TEST_F(StartupTest, TheLayerObservesTheHostNotificationsWhileItLives) {
+    const char* names[] = {"onServerCallbackRecived", "onIncentVideoPlayed", "onIncentVideoClosed",
+                           "onResultInAppRefillEnergy", "onInterstitialAdClosed"};
+    auto& centre = engine::NotificationCenter::getInstance();
+    {
+        desktop::Session s(options(dir.path()));
+        ASSERT_NE(toGame(s), nullptr);
+        for (const char* name : names) EXPECT_EQ(centre.observerCount(name), 1u) << name;
+    }
+    for (const char* name : names) {
+        EXPECT_EQ(centre.observerCount(name), 0u) << name;
+        centre.postNotification(name);
     }
 }
 
