@@ -2,25 +2,18 @@
 // whole steps, the cap of five, sprites following their bodies, and the bat-hit test that
 // every step makes for the live balls.
 #include <algorithm>
-#include <memory>
 #include <vector>
 
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "engine/Audio.h"
+#include "live_game.h"
 
 using namespace gametest;
 
 namespace {
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public LiveGame {
   protected:
-    void SetUp() override {
-        useUtc();
-        session = std::make_unique<desktop::Session>(options(dir.path()));
-        layer = toGame(*session);
-        ASSERT_NE(layer, nullptr);
-    }
     void TearDown() override {
         for (MyBall* ball : ownBalls) {
             layer->balls.erase(ball);
@@ -53,9 +46,6 @@ class FrameTest : public ::testing::Test {
         return body;
     }
 
-    TempDir dir;
-    std::unique_ptr<desktop::Session> session;
-    GameLayer* layer = nullptr;
     std::vector<MyBall*> ownBalls;
 };
 
