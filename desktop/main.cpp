@@ -1,6 +1,7 @@
 // The desktop executable: `crease` opens the game in a window; `crease --headless` runs it
 // with no display, driven by a script, printing each dump as one line of JSON on stdout.
-// Exit status: 0 done, 1 the game could not start, 2 a bad option or a bad script line.
+// Exit status: 0 done, 1 the game could not start or the screenshot could not be written,
+// 2 a bad option or a bad script line.
 #include <cstdio>
 #include <fstream>
 #include <sstream>

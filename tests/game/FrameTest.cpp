@@ -1,7 +1,6 @@
 // The game layer's fixed-step physics update on the live layer: how frame time turns into
 // whole steps, the cap of five, sprites following their bodies, and the bat-hit test that
 // every step makes for the live balls.
-#include <algorithm>
 #include <vector>
 
 #include "MyBall.h"
