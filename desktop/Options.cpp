@@ -1,4 +1,5 @@
-// Command-line parsing. Every option has one spelling; a value is the next argument.
+// Command-line parsing. Every option has one spelling (--help also answers to -h); a value is
+// the next argument.
 #include "desktop/Options.h"
 
 #include <cerrno>
