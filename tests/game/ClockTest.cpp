@@ -38,6 +38,7 @@ TEST_F(ClockTest, EnergyCatchUpAtALaterStart) {
         {"70 minutes closed: capped at 100", 50, 70, 100, true},
         {"99 and 5 minutes: capped", 99, 5, 100, true},
         {"same minute: nothing", 50, 0, 50, false},
+        {"one minute closed: one point", 50, 1, 51, true},
         {"clock set back before the stamp", 50, -45, 50, false},
     };
     for (const Case& c : cases) {
@@ -132,6 +133,21 @@ TEST_F(ClockTest, DailyResetRunsOnADayChangeEitherWay) {
         }
         EXPECT_EQ(GameManager::existing()->bestScore, 40) << "the running game keeps its best";
     }
+}
+
+// The day is checked when the game scene is built, not when the application comes back.
+TEST_F(ClockTest, DailyResetRunsOncePerStartNotOnReturn) {
+    desktop::Session s(options(dir.path()));
+    ASSERT_NE(toGame(s), nullptr);
+    const std::string stamp = store().getStringForKey("GDS_TODAY_SERVER_TIMESTAMP");
+    ASSERT_FALSE(stamp.empty());
+    run(s, "store int hs 40");
+    run(s, "clock +1500");
+    run(s, "background");
+    run(s, "foreground");
+    s.runFrames(10);
+    EXPECT_EQ(store().getStringForKey("GDS_TODAY_SERVER_TIMESTAMP"), stamp);
+    EXPECT_EQ(store().getIntegerForKey("hs", -1), 40);
 }
 
 TEST_F(ClockTest, ScriptedMinutesRefillTheStoredClockReadings) {
