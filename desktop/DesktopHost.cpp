@@ -221,15 +221,29 @@ class Panel {
                                                      engine::TextHAlignment::CENTER);
         heading->setPosition(centre + engine::Vec2(0, 130));
         root->addChild(heading, 3);
-        text_ = engine::Label::createWithTTF(text, FONT, 28, engine::Size(580, 160),
+        // The text fills the band between the title and the buttons; a long one (the
+        // leaderboard's seven lines) gets a smaller font rather than running over them.
+        const float band = 180;
+        const int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+        const float size = std::max(16.0f, std::min(28.0f, band / (1.25f * float(lines))));
+        text_ = engine::Label::createWithTTF(text, FONT, size, engine::Size(580, band),
                                              engine::TextHAlignment::CENTER,
                                              engine::TextVAlignment::CENTER);
-        text_->setPosition(centre + engine::Vec2(0, 20));
+        text_->setPosition(centre + engine::Vec2(0, 10));
         root->addChild(text_, 3);
 
         engine::Menu* menu = engine::Menu::create();
         menu->setPosition(engine::Vec2());
-        const float width = 180, gap = 30;
+        // One width for every button: the widest label with a margin, 180 points at least.
+        std::vector<engine::Label*> labels;
+        float width = 180;
+        const float gap = 30;
+        for (const Button& b : buttons) {
+            auto* label = engine::Label::createWithTTF(b.label, FONT, 28);
+            label->setTextColor(engine::Color4B(20, 20, 20, 255));
+            width = std::max(width, label->getContentSize().width + 40);
+            labels.push_back(label);
+        }
         const float left = centre.x - (buttons.size() * width + (buttons.size() - 1) * gap) / 2;
         for (size_t i = 0; i < buttons.size(); ++i) {
             engine::Vec2 at(left + width / 2 + i * (width + gap), centre.y - 120);
@@ -243,10 +257,8 @@ class Panel {
                                     if (action) after(0, action);
                                 });
             if (item) menu->addItem(item);
-            auto* label = engine::Label::createWithTTF(buttons[i].label, FONT, 28);
-            label->setTextColor(engine::Color4B(20, 20, 20, 255));
-            label->setPosition(at);
-            root->addChild(label, 5);
+            labels[i]->setPosition(at);
+            root->addChild(labels[i], 5);
         }
         root->addChild(menu, 4);
     }
