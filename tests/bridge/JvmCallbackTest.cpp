@@ -104,5 +104,32 @@ TEST_F(JvmCallbacks, AnswersBeforeTheGameSceneAreLostAndNotReplayed) {
     EXPECT_EQ(session.dump(), control);
 }
 
+TEST_F(JvmCallbacks, AnAnswerFromJavaReachesTheGameLayerInsideTheCall) {
+    DataDir data;
+    desktop::Session session(sessionOptions(data.path()));
+    ASSERT_TRUE(session.ok()) << session.error();
+    session.runFrames(FRAMES_TO_GAME);
+    GameLayer* layer = session.gameLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->isScheduled(&GameLayer::onRefreshServerCallback));
+
+    // The host stores fresh leaderboard data, then tells the game from Java.
+    auto& store = engine::SettingsStore::getInstance();
+    store.setStringForKey("NAME0", "Asha");
+    store.setIntegerForKey("SCORE0", 77);
+    store.setIntegerForKey("NEXTARRAYSIZE", 1);
+    const unsigned long frame = session.frameCount();
+    answerFromJava("onServerCallbackRecived");
+    // The observer ran inside the call: the reload is already on its way, no frame has passed.
+    EXPECT_TRUE(layer->isScheduled(&GameLayer::onRefreshServerCallback));
+    EXPECT_EQ(session.frameCount(), frame);
+    EXPECT_EQ(GameManager::GetGM()->players[0].name, "");
+
+    session.runFrames(5 * 60 + 1);
+    EXPECT_FALSE(layer->isScheduled(&GameLayer::onRefreshServerCallback));
+    EXPECT_EQ(GameManager::GetGM()->players[0].name, "Asha");
+    EXPECT_EQ(GameManager::GetGM()->players[0].score, 77);
+}
+
 }  // namespace
 }  // namespace bridgetest
