@@ -34,10 +34,14 @@ void GameLayer::onInappDoneRefillEnergy(engine::Ref*) {}
 void GameLayer::showOutOfEnergyPanel() { newGameRequested = false; currentPopup = POPUP_NONE; showPopup(POPUP_MAIN_MENU); }
 
 // --- continue
-void GameLayer::ShowThirdUmpirePrompt() {}
+// No continue prompt yet: the offer is declined at once and the wicket stands.
+void GameLayer::ShowThirdUmpirePrompt() { SkipVideoAd(nullptr); }
 void GameLayer::ShowVideoAd(engine::Ref*) {}
 void GameLayer::ShowVideoAdEnergy(engine::Ref*) {}
-void GameLayer::SkipVideoAd(engine::Ref*) {}
+void GameLayer::SkipVideoAd(engine::Ref*) {
+    if (thirdUmpireLayer) { thirdUmpireLayer->removeFromParentAndCleanup(true); thirdUmpireLayer = nullptr; }
+    WicketFallNow();
+}
 void GameLayer::onIncentVideoPlayed(engine::Ref*) {}
 void GameLayer::onIncentVideoClosed(engine::Ref*) {}
 // The out popup held back for the advertisement opens once it has closed.
