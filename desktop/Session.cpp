@@ -219,7 +219,8 @@ Session::~Session() {
 }
 
 void Session::frame() {
-    const bool draw = !options_.headless || options_.drawEveryFrame;
+    // A minimized window skips the drawing (the game runs on: drawing changes nothing in it).
+    const bool draw = options_.headless ? options_.drawEveryFrame : platform_->sdl.isShowing();
     engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
     ++frames_;
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));

@@ -145,6 +145,11 @@ bool SdlPlatform::isFullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+bool SdlPlatform::isShowing() const {
+    if (!window_) return graphics_ != nullptr;
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

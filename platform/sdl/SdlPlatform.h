@@ -81,6 +81,9 @@ class SdlPlatform {
     }
     void toggleFullscreen();
     bool isFullscreen() const;
+    // False while the window is minimized or hidden: nothing drawn would be seen. Headless:
+    // true (the offscreen target is always there to read).
+    bool isShowing() const;
     // Writes the last drawn frame as a PNG. Headless: at once. Window: the frame is captured
     // before the next present and written then; true means it is queued.
     bool saveScreenshot(const std::string& pngPath);
