@@ -159,8 +159,9 @@ bool GameLayer::init() {
 
 void GameLayer::onApplicationWillEnterForeground() {
     FuelUpdate(0);
-    // A play that was running when the application left comes back paused.
-    if (!overlayShown && !gamePaused && !thirdUmpireLayer) {
+    // A play that was running when the application left comes back paused; not one whose
+    // wicket has fallen, whose out popup is on its way and would be swallowed by the pause.
+    if (!overlayShown && !gamePaused && !thirdUmpireLayer && !isScheduled(&GameLayer::CallPopup)) {
         RemovePowerText(0);
         showPopup(POPUP_PAUSE);
     }

@@ -101,6 +101,9 @@ void GameLayer::resumeGame(engine::Ref*) {
 
 void GameLayer::goPauseButton(engine::Ref*) {
     if (overlayShown) return;
+    // Once the wicket has fallen the out popup is on its way: a pause popup opened now would
+    // swallow it, and resuming would carry the finished innings on.
+    if (isScheduled(&GameLayer::CallPopup)) return;
     GameManager* gm = GameManager::GetGM();
     gm->playSoundEffect("btn_click.mp3");
     RemovePowerText(0);

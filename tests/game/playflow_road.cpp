@@ -163,6 +163,27 @@ TEST(PlayFlow, PauseKeepsTheRunsAndBallsAndResumeGoesOnRestartClearsThem) {
     EXPECT_TRUE(g.promptShown());
 }
 
+// Between the wicket and its out popup neither the pause button nor a return to the
+// foreground pauses: the out popup still opens
+// 0.7 s after the wicket and the innings ends.
+TEST(PlayFlow, PauseWhileTheOutPopupIsOnItsWayIsIgnored) {
+    Game g;
+    GameLayer* layer = g.layer;
+    g.startPlay();
+    layer->innings.runs = 3;
+    g.ballOnStumps();
+    g.frames(1);
+    ASSERT_TRUE(layer->isScheduled(&GameLayer::CallPopup));
+    g.tap(layer->pauseButton);
+    EXPECT_EQ(layer->currentPopup, POPUP_NONE);
+    g.run("background");
+    g.run("foreground");
+    EXPECT_EQ(layer->currentPopup, POPUP_NONE);
+    g.frames(45);
+    EXPECT_EQ(layer->currentPopup, POPUP_OUT);
+    EXPECT_EQ(layer->runsLabel->getString(), "3");
+}
+
 // ExitClicked takes the first of its nine cases that applies; each row sets its state up
 // (through play where it can) and checks what the back key did.
 TEST(PlayFlow, BackKeyTakesTheFirstCaseThatApplies) {
