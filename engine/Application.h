@@ -9,7 +9,7 @@ struct GLContextAttrs {
 };
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     static Application* getInstance();

@@ -39,7 +39,7 @@ struct Vertex {
 };
 
 class GraphicsBackend {
-public:
+  public:
     virtual ~GraphicsBackend() = default;
     // Size of the render target in pixels.
     virtual int targetWidth() const = 0;
@@ -61,7 +61,7 @@ public:
 };
 
 class FontBackend {
-public:
+  public:
     virtual ~FontBackend() = default;
     // Opens a TrueType file at a pixel size; 0 on failure.
     virtual uint32_t openFont(const std::string& path, int pixelSize) = 0;
@@ -87,7 +87,7 @@ struct Pcm {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Decodes an effect file into memory; 0 on failure.
     virtual uint32_t loadEffect(const std::string& path) = 0;

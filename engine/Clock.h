@@ -11,7 +11,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     // Like gettimeofday(2): seconds and microseconds since 1970-01-01 UTC.
     static void gettimeofday(struct timeval* tv);
     // Like time(2).

@@ -35,7 +35,7 @@ enum class KeyCode : int {
 };
 
 class Event {
-public:
+  public:
     enum class Type { TOUCH, KEYBOARD, CUSTOM };
     explicit Event(Type t) : type_(t) {}
     virtual ~Event() = default;
@@ -44,25 +44,25 @@ public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     Type type_;
     bool stopped_ = false;
 };
 
 class EventCustom : public Event {
-public:
+  public:
     explicit EventCustom(std::string name, void* data = nullptr)
         : Event(Type::CUSTOM), name_(std::move(name)), data_(data) {}
     const std::string& getEventName() const { return name_; }
     void* getUserData() const { return data_; }
 
-private:
+  private:
     std::string name_;
     void* data_;
 };
 
 class EventListener : public Ref {
-public:
+  public:
     enum class Type { TOUCH_ALL_AT_ONCE, KEYBOARD, CUSTOM };
     Type getType() const { return type_; }
     // A disabled listener receives nothing.
@@ -70,22 +70,22 @@ public:
     bool isEnabled() const { return enabled_; }
     int getFixedPriority() const { return priority_; }
 
-protected:
+  protected:
     explicit EventListener(Type t) : type_(t) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Type type_;
     bool enabled_ = true;
     int priority_ = 0;
-    Node* node_ = nullptr;   // set for scene-graph listeners: active only while it runs
+    Node* node_ = nullptr;  // set for scene-graph listeners: active only while it runs
     bool registered_ = false;
     unsigned order_ = 0;
 };
 
 // Receives all current touches of a phase at once.
 class EventListenerTouchAllAtOnce : public EventListener {
-public:
+  public:
     using Handler = std::function<void(const std::vector<Touch*>&, Event*)>;
     static EventListenerTouchAllAtOnce* create() {
         auto* l = new EventListenerTouchAllAtOnce();
@@ -94,12 +94,12 @@ public:
     }
     Handler onTouchesBegan, onTouchesMoved, onTouchesEnded, onTouchesCancelled;
 
-private:
+  private:
     EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE) {}
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     using Handler = std::function<void(KeyCode, Event*)>;
     static EventListenerKeyboard* create() {
         auto* l = new EventListenerKeyboard();
@@ -108,12 +108,12 @@ public:
     }
     Handler onKeyPressed, onKeyReleased;
 
-private:
+  private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 
 class EventListenerCustom : public EventListener {
-public:
+  public:
     using Handler = std::function<void(EventCustom*)>;
     static EventListenerCustom* create(const std::string& name, Handler h) {
         auto* l = new EventListenerCustom(name, std::move(h));
@@ -123,7 +123,7 @@ public:
     const std::string& getEventName() const { return name_; }
     Handler handler;
 
-private:
+  private:
     EventListenerCustom(std::string name, Handler h)
         : EventListener(Type::CUSTOM), handler(std::move(h)), name_(std::move(name)) {}
     std::string name_;

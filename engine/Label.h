@@ -19,7 +19,7 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 class Texture;
 
 class Label : public Node {
-public:
+  public:
     // fontFile is looked up through the file search paths; fontSize in points; a zero
     // dimension means "no limit" in that direction.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile,
@@ -28,8 +28,8 @@ public:
                                 TextVAlignment v = TextVAlignment::TOP) {
         return engine::create<Label>(text, fontFile, fontSize, dimensions, h, v);
     }
-    bool init(const std::string& text, const std::string& fontFile, float fontSize,
-              Size dimensions, TextHAlignment h, TextVAlignment v);
+    bool init(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
+              TextHAlignment h, TextVAlignment v);
     // Out of line, where the private implementation is complete.
     Label();
     ~Label() override;
@@ -60,7 +60,7 @@ public:
     void setContentSize(Size s) override;
     void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) override;
 
-private:
+  private:
     struct Impl;
     void layout();
     void markDirty() { layoutDirty_ = true; }

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create() { return engine::create<Layer>(); }
     // Sizes the layer to the visible size.
     bool init() override;

@@ -6,7 +6,7 @@
 namespace engine {
 
 class LayerColor : public Layer {
-public:
+  public:
     // A layer of the visible size filled with `color`.
     static LayerColor* create(Color4B color) { return engine::create<LayerColor>(color); }
     // A layer of the given size filled with `color`.

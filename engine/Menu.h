@@ -15,7 +15,7 @@ namespace engine {
 struct Touch;
 
 class Menu : public Layer {
-public:
+  public:
     static Menu* create() { return engine::create<Menu>(std::vector<MenuItemImage*>{}); }
     static Menu* create(std::initializer_list<MenuItemImage*> items) {
         return engine::create<Menu>(std::vector<MenuItemImage*>(items));
@@ -44,7 +44,7 @@ public:
     // True when the menu and all its ancestors are visible and running.
     bool isReachable() const;
 
-private:
+  private:
     MenuItemImage* itemForTouch(const Touch& touch) const;
     MenuItemImage* selectedItem_ = nullptr;
     bool enabled_ = true;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class MenuItemImage : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
     // Pictures from the sprite-frame cache.
     static MenuItemImage* createWithFrames(const std::string& normalFrame,
@@ -51,7 +51,7 @@ public:
     // The item's rectangle in its parent's space (its bounding box).
     Rect rect() const { return getBoundingBox(); }
 
-private:
+  private:
     void updateImages();
     Sprite* normal_ = nullptr;
     Sprite* pressed_ = nullptr;

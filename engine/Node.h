@@ -19,7 +19,7 @@ class Renderer;
 class Scene;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create() { return engine::create<Node>(); }
     // Public so that the two-phase create<Node>() can construct one.
     Node();
@@ -27,7 +27,10 @@ public:
     ~Node() override;
 
     // --- transform ------------------------------------------------------------------------
-    virtual void setPosition(Vec2 p) { position_ = p; dirty(); }
+    virtual void setPosition(Vec2 p) {
+        position_ = p;
+        dirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -35,23 +38,48 @@ public:
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     // Anchor as a fraction of the content size; the position places this point.
-    void setAnchorPoint(Vec2 a) { anchor_ = a; dirty(); }
+    void setAnchorPoint(Vec2 a) {
+        anchor_ = a;
+        dirty();
+    }
     Vec2 getAnchorPoint() const { return anchor_; }
     // When set, the anchor is not used to place the node (layers and scenes).
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; dirty(); }
+    void setIgnoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        dirty();
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; dirty(); }
+    virtual void setContentSize(Size s) {
+        contentSize_ = s;
+        dirty();
+    }
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; dirty(); }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty(); }
-    void setScaleX(float s) { scaleX_ = s; dirty(); }
-    void setScaleY(float s) { scaleY_ = s; dirty(); }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        dirty();
+    }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+        dirty();
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        dirty();
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        dirty();
+    }
     // The x scale; getScale() is meaningful only when x and y scale agree.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
-    void setRotation(float degrees) { rotation_ = degrees; dirty(); }
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        dirty();
+    }
     float getRotation() const { return rotation_; }
 
     // Maps the node's own space (content rectangle from (0,0)) into the parent's space.
@@ -142,16 +170,24 @@ public:
         schedule([self, method](float dt) { (self->*method)(dt); }, interval, keyOf(method));
     }
     template <class T>
-    void unschedule(void (T::*method)(float)) { unschedule(keyOf(method)); }
+    void unschedule(void (T::*method)(float)) {
+        unschedule(keyOf(method));
+    }
     template <class T>
-    bool isScheduled(void (T::*method)(float)) const { return isScheduled(keyOf(method)); }
+    bool isScheduled(void (T::*method)(float)) const {
+        return isScheduled(keyOf(method));
+    }
     // Runs the member once after `delay` seconds (a schedule that unschedules itself).
     template <class T>
     void scheduleOnce(void (T::*method)(float), float delay) {
         T* self = static_cast<T*>(this);
         std::string key = keyOf(method);
-        schedule([self, method, key](float dt) { self->unschedule(key); (self->*method)(dt); },
-                 delay, key);
+        schedule(
+            [self, method, key](float dt) {
+                self->unschedule(key);
+                (self->*method)(dt);
+            },
+            delay, key);
     }
     template <class T>
     static std::string keyOf(void (T::*method)(float)) {
@@ -168,7 +204,7 @@ public:
     // Children sorted by z, then insertion (the drawing order).
     std::vector<Node*> sortedChildren() const;
 
-protected:
+  protected:
     void dirty() {}
     void detachChild(Node* child, bool cleanup);
 

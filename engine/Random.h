@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     // Restarts the sequence.
     static void seed(uint64_t seed);
     // The next value in [0, 2^31 - 1], like the C library's random().

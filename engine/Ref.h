@@ -8,7 +8,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -21,15 +21,15 @@ public:
     // Number of owners, the pool's share included.
     unsigned getReferenceCount() const { return refs_; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     unsigned refs_ = 1;
 };
 
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& instance();
     // Adds an object whose one ownership the pool takes.
     void add(Ref* object);
@@ -39,7 +39,7 @@ public:
     // Whether the object is waiting in the pool.
     bool contains(const Ref* object) const;
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 
@@ -59,19 +59,26 @@ T* create(Args&&... args) {
 // Owning smart pointer for Ref objects held outside the node tree.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) { std::swap(p_, o.p_); return *this; }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

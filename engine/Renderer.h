@@ -13,7 +13,7 @@ class Texture;
 class SpriteFrame;
 
 class Renderer {
-public:
+  public:
     // `designToPixels` maps world points to target pixels.
     explicit Renderer(GraphicsBackend* graphics, const Affine& designToPixels)
         : graphics_(graphics), designToPixels_(designToPixels) {}
@@ -33,7 +33,7 @@ public:
     // Number of draw commands sent this frame.
     int commandCount() const { return commands_; }
 
-private:
+  private:
     GraphicsBackend* graphics_;
     Affine designToPixels_;
     int commands_ = 0;

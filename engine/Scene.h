@@ -6,7 +6,7 @@
 namespace engine {
 
 class Scene : public Node {
-public:
+  public:
     static Scene* create() { return engine::create<Scene>(); }
     bool init() override;
 };

@@ -10,7 +10,7 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // rect: texels in the texture, top-left origin, size as drawn (unrotated);
     // offset: centre of the trimmed rect relative to the centre of the original, y up;
     // originalSize: the untrimmed size, which becomes a sprite's content size.
@@ -25,7 +25,7 @@ public:
     Vec2 getOffset() const { return offset_; }
     Size getOriginalSize() const { return originalSize_; }
 
-private:
+  private:
     RefPtr<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& getInstance();
     // Adds the frames of a sheet; `textureFile` overrides the texture the sheet names.
     // Returns false (and logs the file and the fault) when the sheet is missing or malformed.
@@ -23,7 +23,7 @@ public:
     void removeAll();
     const std::map<std::string, RefPtr<SpriteFrame>>& frames() const { return frames_; }
 
-private:
+  private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, bool> reportedMissing_;
 };

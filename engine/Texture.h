@@ -12,7 +12,7 @@ namespace engine {
 struct Image;
 
 class Texture : public Ref {
-public:
+  public:
     // Uploads an image; null when there is no graphics backend or the upload fails.
     static Texture* createFromImage(const Image& image, const std::string& name);
     ~Texture() override;
@@ -25,7 +25,7 @@ public:
 
     bool init(const Image& image, const std::string& name);
 
-private:
+  private:
     uint32_t id_ = 0;
     int width_ = 0, height_ = 0;
     std::string name_;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     // The texture of a picture file; null (after one log line naming it) when it is missing
     // or cannot be decoded, or when there is no graphics backend.
@@ -18,7 +18,7 @@ public:
     Texture* getTextureForKey(const std::string& file) const;
     void removeAll();
 
-private:
+  private:
     std::map<std::string, RefPtr<Texture>> textures_;
     std::map<std::string, bool> reportedMissing_;
 };

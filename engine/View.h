@@ -12,7 +12,7 @@ namespace engine {
 enum class ResolutionPolicy { EXACT_FIT };
 
 class View : public Ref {
-public:
+  public:
     static View* create(const std::string& name, Size framePixels) {
         return engine::create<View>(name, framePixels);
     }
@@ -32,7 +32,7 @@ public:
     Affine designToPixels() const;
     const std::string& getName() const { return name_; }
 
-private:
+  private:
     std::string name_;
     Size frame_;
     Size design_;
