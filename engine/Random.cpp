@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -12,6 +14,7 @@ constexpr uint64_t INCREMENT = 1442695040888963407ULL;  // odd: the stream const
 struct State {
     uint64_t state = 0;
     uint64_t seed = 0;
+    std::function<uint32_t()> replacement;  // a test's source, used instead when set
 };
 
 uint32_t step(State& s) {
@@ -43,11 +46,18 @@ State& state() {
 }  // namespace
 
 void Random::seed(uint64_t seed) {
+    state().replacement = nullptr;
     reseed(state(), seed);
 }
 
 uint32_t Random::next() {
-    return step(state()) >> 1;
+    State& s = state();
+    if (s.replacement) return s.replacement() & 0x7fffffffu;
+    return step(s) >> 1;
+}
+
+void Random::setSource(std::function<uint32_t()> source) {
+    state().replacement = std::move(source);
 }
 
 uint64_t Random::currentSeed() {

@@ -46,6 +46,31 @@ TEST(Random, ValuesStayInRangeAndSpreadOverModuloBuckets) {
     for (int b : buckets) EXPECT_NEAR(b, 10000, 500);
 }
 
+TEST(Random, ATestsSourceStandsInUntilTheGeneratorComesBack) {
+    Random::seed(42);
+    const uint32_t first = Random::next();
+    const uint32_t second = Random::next();
+    // A source with the top bit set still hands out values in the usual range.
+    std::vector<uint32_t> draws = {13, 0xffffffffu, 0x80000005u};
+    size_t at = 0;
+    Random::setSource([&] { return draws[at++ % draws.size()]; });
+    EXPECT_EQ(Random::next(), 13u);
+    EXPECT_EQ(Random::next(), 0x7fffffffu);
+    EXPECT_EQ(Random::next() % 14u, 5u);
+    // The generator goes on where it was left, untouched by the draws of the source.
+    Random::setSource(nullptr);
+    Random::seed(42);
+    EXPECT_EQ(Random::next(), first);
+    Random::setSource([] { return 1u; });
+    EXPECT_EQ(Random::next(), 1u);
+    Random::setSource({});
+    EXPECT_EQ(Random::next(), second);
+    // seed() also takes the source out.
+    Random::setSource([] { return 1u; });
+    Random::seed(42);
+    EXPECT_EQ(Random::next(), first);
+}
+
 TEST(Clock, AManualClockMovesOnlyWhenTold) {
     Clock::setManual(1767225600.25);
     EXPECT_TRUE(Clock::isManual());
