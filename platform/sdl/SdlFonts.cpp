@@ -3,9 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/Log.h"
+#include "platform/sdl/SdlGraphics.h"
 
 namespace platform {
 
@@ -115,20 +116,9 @@ bool SdlFonts::renderLine(uint32_t font, const std::string& utf8, int outlinePix
         out.rgba.assign(size_t(out.width) * out.height * 4, 0);
         return true;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool ok = SdlGraphics::toImage(glyphs, out);
     SDL_FreeSurface(glyphs);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(size_t(out.width) * out.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
-        std::copy(row, row + size_t(out.width) * 4, out.rgba.begin() + size_t(y) * out.width * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
+    return ok;
 }
 
 }  // namespace platform

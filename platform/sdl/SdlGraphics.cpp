@@ -108,8 +108,13 @@ int SdlGraphics::targetHeight() const {
 bool SdlGraphics::loadImage(const std::string& path, engine::Image& out) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool ok = toImage(loaded, out);
     SDL_FreeSurface(loaded);
+    return ok;
+}
+
+bool SdlGraphics::toImage(SDL_Surface* surface, engine::Image& out) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     out.width = rgba->w;
     out.height = rgba->h;

@@ -45,6 +45,9 @@ class SdlGraphics : public engine::GraphicsBackend {
         captureNext_ = true;
         capturePath_ = pngPath;
     }
+    // Copies a surface of any format into straight RGBA; false when SDL cannot convert it.
+    // The surface stays the caller's.
+    static bool toImage(SDL_Surface* surface, engine::Image& out);
     // Writes an image as a PNG; false (after a log line) when it cannot.
     static bool writePng(const engine::Image& image, const std::string& path);
     bool isOffscreen() const { return surface_ != nullptr; }
