@@ -6,6 +6,7 @@
 
 #include "PlatformFixture.h"
 #include "engine/LayerColor.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -143,6 +144,47 @@ TEST_F(RenderTest, SceneHasExpectedColoursUnderNonUniformStretch) {
     // rectangle and goes through SDL_RenderCopyEx.
     EXPECT_EQ(platform_.graphics()->geometryCount() - geometriesBefore, 1);
     EXPECT_EQ(platform_.graphics()->copyCount() - copiesBefore, 7);
+}
+
+// Particle batches reach SDL as triangles: one SDL_RenderGeometry call per batch, vertices
+// in world points mapped through the stretch, each vertex colour tinting the texture.
+TEST_F(RenderTest, ATriangleBatchIsOneGeometryCallInWorldPoints) {
+    ASSERT_TRUE(start(800, 600));
+    engine::Texture* texture = engine::Texture::createFromImage(sheet(), "quadrants");
+    ASSERT_NE(texture, nullptr);
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer renderer(platform_.graphics(), director->getView()->designToPixels());
+    // Two particles: the sheet's top-left quadrant (red) on a square, tinted half dark, and an
+    // untextured green square. Each square is two triangles; texture coordinates are 0..1.
+    auto square = [](Vec2 at, float side, engine::Vec2 uv0, engine::Vec2 uv1, engine::Color4B c) {
+        const engine::Vertex bl{at, Vec2(uv0.x, uv1.y), c};
+        const engine::Vertex br{at + Vec2(side, 0), uv1, c};
+        const engine::Vertex tl{at + Vec2(0, side), uv0, c};
+        const engine::Vertex tr{at + Vec2(side, side), Vec2(uv1.x, uv0.y), c};
+        return std::vector<engine::Vertex>{bl, br, tl, br, tr, tl};
+    };
+    const Vec2 redAt(100, 100), greenAt(700, 300);
+    std::vector<engine::Vertex> batch = square(redAt, 100, Vec2(0, 0), Vec2(10.f / 128, 5.f / 64),
+                                               engine::Color4B(128, 128, 128, 255));
+    const std::vector<engine::Vertex> flat =
+        square(greenAt, 100, Vec2(), Vec2(), engine::Color4B(0, 255, 0, 255));
+    const long copiesBefore = platform_.graphics()->copyCount();
+    const long geometriesBefore = platform_.graphics()->geometryCount();
+    platform_.graphics()->beginFrame(engine::Color4B(0, 0, 0, 255));
+    renderer.drawTriangles(texture, batch);
+    renderer.drawTriangles(nullptr, flat);
+    platform_.graphics()->endFrame();
+    EXPECT_EQ(platform_.graphics()->geometryCount() - geometriesBefore, 2);
+    EXPECT_EQ(platform_.graphics()->copyCount() - copiesBefore, 0);
+
+    const engine::Image image = frame();
+    const Rgb red = rgbAt(image, toPixel(redAt + Vec2(50, 50)));
+    EXPECT_TRUE(red.near(Rgb{128, 0, 0}, 3)) << red;
+    const Rgb green = rgbAt(image, toPixel(greenAt + Vec2(50, 50)));
+    EXPECT_TRUE(green.near(Rgb{0, 255, 0}, 1)) << green;
+    // Outside both squares the clear colour stays: the stretch put them where they belong.
+    EXPECT_TRUE(rgbAt(image, toPixel(redAt + Vec2(-5, 50))).near(Rgb{0, 0, 0}, 1));
+    EXPECT_TRUE(rgbAt(image, toPixel(greenAt + Vec2(105, 50))).near(Rgb{0, 0, 0}, 1));
 }
 
 TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
