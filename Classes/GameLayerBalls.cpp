@@ -3,6 +3,7 @@
 // mask; the list `balls` keeps it alive until something finishes it (state 7).
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -178,9 +179,11 @@ void GameLayer::move_ball_shadow(MyBall* ball) {
     if (!ball->body || !ball->shadow) return;
     const b2Vec2 p = PTM_RATIO * ball->body->GetPosition();
     const float height = visibleSize.height;
-    // Fainter as the ball rises; the value is taken as an 8-bit one, keeping its low bits.
-    const int alpha = static_cast<int>((height - p.y) * 255 / height);
-    ball->shadow->setOpacity(static_cast<uint8_t>(alpha & 0xff));
+    // Fainter as the ball rises, gone once it is above the top of the screen (a struck ball
+    // can pass up beside the roof): the opacity stays within 0 to 255 rather than wrapping
+    // round to a dark shadow.
+    const float alpha = (height - p.y) * 255 / height;
+    ball->shadow->setOpacity(static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));
     ball->shadow->setPosition(p.x, 50);
 }
 

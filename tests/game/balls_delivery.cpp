@@ -269,8 +269,10 @@ TEST(Balls, ShadowStaysOnTheGroundLineAndFadesWithHeight) {
         float y;
         int opacity;
     };
-    // (H - y) * 255 / H, kept as an 8-bit value.
-    const Case cases[] = {{0, 255}, {320, 127}, {639, 0}, {640, 0}, {100, 215}};
+    // (H - y) * 255 / H within 0 to 255: above the top of the screen (beside the roof) the
+    // shadow is gone, not wrapped round to a dark one.
+    const Case cases[] = {{0, 255},   {320, 127}, {639, 0}, {640, 0},
+                          {100, 215}, {700, 0},   {1200, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("height " + std::to_string(c.y));
         MyBall* ball = play.ballAt(0, 400, c.y);
