@@ -9,6 +9,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
@@ -16,6 +17,14 @@
 namespace coretest {
 
 constexpr float kFrame = 1.0f / 60;
+
+// A finger `id` at a design point, as the platform hands it to the dispatcher.
+inline engine::Touch touchAt(int id, float x, float y) {
+    engine::Touch t;
+    t.id = id;
+    t.location = engine::Vec2(x, y);
+    return t;
+}
 
 class CoreTest : public testing::Test {
   protected:

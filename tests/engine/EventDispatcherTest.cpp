@@ -25,12 +25,7 @@ class Events : public coretest::CoreTest {
         l->onTouchesCancelled = note("cancelled");
         return l;
     }
-    static Touch touch(int id, float x, float y) {
-        Touch t;
-        t.id = id;
-        t.location = Vec2(x, y);
-        return t;
-    }
+    static Touch touch(int id, float x, float y) { return coretest::touchAt(id, x, y); }
 };
 
 TEST_F(Events, TouchListenersGoLowerPriorityFirstThenInOrderOfAddition) {

@@ -51,12 +51,7 @@ class MenuTouch : public coretest::CoreTest {
     void move(float x, float y) { events()->dispatchTouchesMoved({touchAt(x, y)}); }
     void up(float x, float y) { events()->dispatchTouchesEnded({touchAt(x, y)}); }
     EventDispatcher* events() { return director->getEventDispatcher(); }
-    static Touch touchAt(float x, float y) {
-        Touch t;
-        t.id = 0;
-        t.location = Vec2(x, y);
-        return t;
-    }
+    static Touch touchAt(float x, float y) { return coretest::touchAt(0, x, y); }
 
     MenuItemImage* item = nullptr;
     Menu* menu = nullptr;

@@ -40,12 +40,7 @@ class TouchRouting : public coretest::CoreTest {
         scene->addChild(menu, z);
         return menu;
     }
-    static Touch at(int id, float x, float y) {
-        Touch t;
-        t.id = id;
-        t.location = Vec2(x, y);
-        return t;
-    }
+    static Touch at(int id, float x, float y) { return coretest::touchAt(id, x, y); }
     void tap(int id, float x, float y) {
         events()->dispatchTouchesBegan({at(id, x, y)});
         events()->dispatchTouchesEnded({at(id, x, y)});
