@@ -104,6 +104,10 @@ void GameLayer::goPauseButton(engine::Ref*) {
     // Once the wicket has fallen the out popup is on its way: a pause popup opened now would
     // swallow it, and resuming would carry the finished innings on.
     if (isScheduled(&GameLayer::CallPopup)) return;
+    // The stumps are down and the continue prompt or its "NOT OUT" wait is up: the prompt
+    // would stay over the pause menu and its close button end a later play; the wait's back
+    // key would restart the tick under the popup.
+    if (thirdUmpireLayer || wicketSaved) return;
     GameManager* gm = GameManager::GetGM();
     gm->playSoundEffect("btn_click.mp3");
     RemovePowerText(0);

@@ -184,6 +184,57 @@ TEST(PlayFlow, PauseWhileTheOutPopupIsOnItsWayIsIgnored) {
     EXPECT_EQ(layer->runsLabel->getString(), "3");
 }
 
+// With the stumps down and the continue prompt or the "NOT OUT" wait on screen, the pause
+// button does nothing; the prompt's own ways out still lead on, and pause works again once
+// play runs.
+TEST(PlayFlow, PauseWaitsWhileTheContinuePromptOrItsNotOutWaitIsUp) {
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> stumpsDown;
+        // The prompt's own way out: the back key or a tap.
+        std::function<void(Game&)> leave;
+        POPUP_SCREEN_IDS popupAfter;
+    };
+    const Case cases[] = {
+        {"the continue prompt",
+         [](Game& g) {
+             g.layer->unschedule(&GameLayer::tick);
+             g.layer->thirdUmpireLayer = engine::Layer::create();
+             g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
+         },
+         [](Game& g) {
+             g.back();  // declines: the wicket falls
+             g.frames(45);
+         },
+         POPUP_OUT},
+        {"the NOT OUT wait",
+         [](Game& g) {
+             g.layer->unschedule(&GameLayer::tick);
+             g.layer->gamePaused = true;
+             g.layer->wicketSaved = true;
+             g.layer->playLayer->addChild(engine::Node::create(), 100, menutest::kTapPromptTag);
+         },
+         [](Game& g) {
+             g.tapField();
+             g.tap(g.layer->pauseButton);
+         },
+         POPUP_PAUSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.startPlay();
+        g.layer->innings.runs = 14;
+        c.stumpsDown(g);
+        g.tap(g.layer->pauseButton);
+        EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+        EXPECT_EQ(g.dump()["music"], "ingame sound.ogg");
+        c.leave(g);
+        EXPECT_EQ(g.layer->currentPopup, c.popupAfter);
+        EXPECT_EQ(g.layer->runsLabel->getString(), "14");
+    }
+}
+
 // ExitClicked takes the first of its nine cases that applies; each row sets its state up
 // (through play where it can) and checks what the back key did.
 TEST(PlayFlow, BackKeyTakesTheFirstCaseThatApplies) {
