@@ -322,9 +322,11 @@ const Entry OPPONENTS[] = {
 const char* const LOCAL_BEST_KEY = "hostLocalBest";
 
 // Writes the board the way the game reads it: the other players by descending score, then
-// the player's own entry last, with the player's rank among everyone.
+// the player's own entry last, with the player's rank among everyone. The sixty-odd keys go
+// to the file in one write, as a phone's host stores a server answer at once.
 void writeLeaderboard() {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    store.beginBatch();
     const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
     std::vector<Entry> all(std::begin(OPPONENTS), std::end(OPPONENTS));
     all.push_back({"You", best, true});
@@ -357,6 +359,7 @@ void writeLeaderboard() {
     std::snprintf(key, sizeof key, "SCORE%d", index);
     store.setIntegerForKey(key, best);
     store.setIntegerForKey("NEXTARRAYSIZE", index + 1);
+    store.endBatch();
 }
 
 std::string leaderboardText() {

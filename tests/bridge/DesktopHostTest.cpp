@@ -52,7 +52,8 @@ class DesktopHost : public ::testing::Test {
                 ("crease-desktop-host-" + std::to_string(::getpid()));
         std::filesystem::create_directories(data_);
         engine::FileUtils::getInstance().setWritablePath(data_.string());
-        engine::SettingsStore::getInstance().close();
+        // A real settings file, so that what the host writes is seen on disk.
+        engine::SettingsStore::getInstance().open((data_ / "settings.txt").string());
 
         for (const HostCallback& c : HOST_CALLBACKS) {
             std::string name = c.name;
@@ -68,6 +69,7 @@ class DesktopHost : public ::testing::Test {
         engine::Director::reset();
         platform_.shutdown();
         engine::FileUtils::getInstance().setWritablePath("");
+        engine::SettingsStore::getInstance().close();
         std::error_code ignored;
         std::filesystem::remove_all(data_, ignored);
     }
@@ -179,11 +181,17 @@ TEST_F(DesktopHost, ASubmittedScoreIsOnTheLocalBoardBeforeTheServerCallback) {
     ASSERT_GT(n, 2) << "the board is written when the host starts";
     EXPECT_EQ(store.getStringForKey("RANK" + std::to_string(n - 1)), "-");
 
+    // By the call-back the board is in the store and in its file.
     bool boardWritten = false;
     engine::NotificationCenter::getInstance().addObserver(
         &boardWritten,
         [&](engine::Ref*) {
-            boardWritten = store.getIntegerForKey("SCORE" + std::to_string(n - 1)) == 200;
+            engine::SettingsStore onDisk;
+            onDisk.open(store.path());
+            const std::string key = "SCORE" + std::to_string(n - 1);
+            boardWritten = store.getIntegerForKey(key) == 200 &&
+                           onDisk.getIntegerForKey(key) == 200 &&
+                           onDisk.getIntegerForKey("NEXTARRAYSIZE") == n;
         },
         "onServerCallbackRecived");
     NativeUtils::submitScore("newleaderboard", 200);
