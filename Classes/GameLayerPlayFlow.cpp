@@ -89,6 +89,9 @@ void GameLayer::RestartGame(engine::Ref*) {
     stumpMiddle->setRotation(0);
     stumpBack->setRotation(0);
     resetCurrentInningsData();
+    // The restarted innings has no runs yet; the board would show the old ones until the
+    // first scoring ball.
+    if (currentRunsLabel) currentRunsLabel->setString("0");
     payAndLeave(*this, false);
 }
 

@@ -126,6 +126,7 @@ TEST(PlayFlow, PauseKeepsTheRunsAndBallsAndResumeGoesOnRestartClearsThem) {
     g.startPlay();
     while (layer->innings.balls < 2) g.frames(1);
     layer->innings.runs = 12;
+    layer->updateScorePanel();  // as a scoring ball does
     const size_t live = layer->balls.size();
     ASSERT_GT(live, 0u);
 
@@ -150,6 +151,7 @@ TEST(PlayFlow, PauseKeepsTheRunsAndBallsAndResumeGoesOnRestartClearsThem) {
     EXPECT_EQ(layer->innings.runs, 12);
     EXPECT_EQ(layer->innings.balls, 2);
     EXPECT_EQ(layer->balls.size(), live);
+    EXPECT_EQ(layer->currentRunsLabel->getString(), "12");
 
     g.tap(layer->pauseButton);
     g.settle();
@@ -161,6 +163,8 @@ TEST(PlayFlow, PauseKeepsTheRunsAndBallsAndResumeGoesOnRestartClearsThem) {
     g.frames(kSlideFrames);
     EXPECT_EQ(layer->currentPopup, POPUP_NONE);
     EXPECT_TRUE(g.promptShown());
+    EXPECT_TRUE(layer->scoreBoardLayer->isVisible());
+    EXPECT_EQ(layer->currentRunsLabel->getString(), "0") << "the board's runs are the new innings'";
 }
 
 // Between the wicket and its out popup neither the pause button nor a return to the
