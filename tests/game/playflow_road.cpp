@@ -81,8 +81,9 @@ TEST(PlayFlow, PlayPressedTwiceWhileTheMenusLeaveChargesOnce) {
     EXPECT_EQ(prompts, 1);
 }
 
-// The charge leaves what is left for the next play; the gate after the slide lets a paid play
-// through whatever is left, and refuses an unpaid one, which leaves the game on its menu.
+// Play and restart alike: the charge leaves what is left for the next play; the gate after the
+// slide lets a paid play through whatever is left, and refuses an unpaid one, which leaves the
+// game on its main menu.
 TEST(PlayFlow, EnergyAtThePressDecidesWhetherThePlayStarts) {
     struct Case {
         const char* name;
@@ -96,26 +97,36 @@ TEST(PlayFlow, EnergyAtThePressDecidesWhetherThePlayStarts) {
         {"more than one cost, less than two", 7.5, 2.5, true},
         {"less than one cost", 4, 4, false},
     };
+    // The play button on the main menu, and restart on the pause popup of a running play.
+    const bool restartPresses[] = {false, true};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Game g({}, c.fuel);
-        ASSERT_DOUBLE_EQ(g.gm()->currentFuel, c.fuel);
-        g.pressPlay();
-        EXPECT_DOUBLE_EQ(g.gm()->currentFuel, c.fuelAfter);
-        EXPECT_TRUE(g.layer->newGameRequested);
-        g.frames(kSlideFrames);
-        EXPECT_FALSE(g.layer->newGameRequested);
-        EXPECT_FALSE(g.layer->paidPlayStarting);
-        if (c.starts) {
-            EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
-            EXPECT_TRUE(g.promptShown());
-        } else {
-            EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
-            EXPECT_FALSE(g.promptShown());
-            g.settle();
-            EXPECT_EQ(g.layer->topMenuLayer->getPosition(), engine::Vec2(1136 / 2, 640 / 2))
-                << "the menu is back";
-            EXPECT_TRUE(g.layer->playButton->isVisible());
+        for (bool restart : restartPresses) {
+            SCOPED_TRACE(std::string(c.name) + (restart ? ", restart" : ", play"));
+            Game g;
+            if (restart) {
+                g.startPlay();
+                g.tap(g.layer->pauseButton);
+                g.settle();
+            }
+            g.gm()->currentFuel = c.fuel;
+            g.tap(restart ? g.layer->restartButton : g.layer->playButton);
+            EXPECT_DOUBLE_EQ(g.gm()->currentFuel, c.fuelAfter);
+            EXPECT_TRUE(g.layer->newGameRequested);
+            g.frames(kSlideFrames);
+            EXPECT_FALSE(g.layer->newGameRequested);
+            EXPECT_FALSE(g.layer->paidPlayStarting);
+            if (c.starts) {
+                EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+                EXPECT_TRUE(g.promptShown());
+            } else {
+                EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+                EXPECT_FALSE(g.promptShown());
+                g.settle();
+                EXPECT_EQ(g.layer->topMenuLayer->getPosition(), engine::Vec2(1136 / 2, 640 / 2))
+                    << "the menu is back";
+                EXPECT_TRUE(g.layer->playButton->isVisible());
+                EXPECT_FALSE(g.layer->restartButton->isVisible());
+            }
         }
     }
 }
