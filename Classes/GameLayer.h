@@ -264,6 +264,9 @@ class GameLayer : public engine::Layer {
     void AddMenuLabels();
     // The in-play pause button in a menu of its own; built with the menus.
     void AddPauseButton();
+    // Removes from playLayer the overlays that a popup, the back key or the start of a play
+    // clears: the tap prompts (13721) and the out-of-energy panel (13722 to 13732).
+    void removeOverlayNodes();
 
     engine::Layer* topMenuLayer = nullptr;
     // The menu of topMenuLayer: the shop button (when the host offers the shop), then play,

@@ -41,8 +41,7 @@ engine::Label* menuLabel(const std::string& text, float size, float x, float y) 
 void GameLayer::showPopup(POPUP_SCREEN_IDS id) {
     if (currentPopup != POPUP_NONE) return;
     currentPopup = id;
-    for (int tag = FIRST_OVERLAY_TAG; tag <= LAST_OVERLAY_TAG; ++tag)
-        playLayer->removeChildByTag(tag, true);
+    removeOverlayNodes();
     gamePaused = true;
 
     const float w = visibleSize.width, h = visibleSize.height;
@@ -143,6 +142,11 @@ void GameLayer::popupHideAnimationOver() {
     }
     currentPopup = POPUP_NONE;
     pauseButton->setVisible(true);
+}
+
+void GameLayer::removeOverlayNodes() {
+    for (int tag = FIRST_OVERLAY_TAG; tag <= LAST_OVERLAY_TAG; ++tag)
+        playLayer->removeChildByTag(tag, true);
 }
 
 void GameLayer::AddTopMenu() {

@@ -21,21 +21,13 @@ constexpr int SLIDE_OUT_ACTION_TAG = 7501;
 
 constexpr int TAP_PROMPT_TAG = 13721;
 constexpr int TAP_PROMPT_Z = 50;
-// The tap prompts and the out-of-energy panel.
-constexpr int FIRST_OVERLAY_TAG = 13721;
-constexpr int LAST_OVERLAY_TAG = 13732;
 // The tutorial's arrow, hand and demo ball.
 constexpr int HELP_ARROW_TAG = 98763;
 constexpr int HELP_HAND_TAG = 98764;
 constexpr int HELP_BALL_TAG = 98765;
 
-void removeOverlays(engine::Node* playLayer) {
-    for (int tag = FIRST_OVERLAY_TAG; tag <= LAST_OVERLAY_TAG; ++tag)
-        playLayer->removeChildByTag(tag, true);
-}
-
-// Steps 4 to 7 of the play button, shared with restart: refuse, ignore or charge the press,
-// then leave the menu.
+// The energy gate of the play button, shared with restart: refuse, ignore or charge the
+// press, then leave the menu.
 void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {
     GameManager* gm = GameManager::GetGM();
     // Without enough energy nothing is paid; the panel follows the slide-out.
@@ -222,7 +214,7 @@ void GameLayer::ExitClicked() {
 
     // A tutorial step: left at once, and the play waits paused.
     if (overlayShown) {
-        removeOverlays(playLayer);
+        removeOverlayNodes();
         if (isScheduled(&GameLayer::tickOne)) unschedule(&GameLayer::tickOne);
         playLayer->removeChildByTag(HELP_HAND_TAG, true);
         playLayer->removeChildByTag(HELP_ARROW_TAG, true);
@@ -243,20 +235,20 @@ void GameLayer::ExitClicked() {
 
     // The continue prompt: the wicket falls.
     if (thirdUmpireLayer) {
-        removeOverlays(playLayer);
+        removeOverlayNodes();
         SkipVideoAd(nullptr);
         return;
     }
 
     // Play is running (the first touch prompt counts).
     if (!gamePaused) {
-        removeOverlays(playLayer);
+        removeOverlayNodes();
         goPauseButton(nullptr);
         return;
     }
 
     // A popup is open: the host asks whether to leave the game.
-    removeOverlays(playLayer);
+    removeOverlayNodes();
     GameManager::GetGM()->stopMusic();
     NativeUtils::showAd(2);
 }
