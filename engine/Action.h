@@ -1,6 +1,8 @@
 // Actions change a node over time. Interval actions run for a duration in seconds and finish
 // exactly on the frame where their elapsed time reaches it (within 1e-5 s), with the final
-// value set exactly. Actions are reference counted; runAction retains them.
+// value set exactly. Actions are reference counted; runAction retains them. Every action's
+// create() takes its seconds first, then its end value, and returns it autoreleased (init() is
+// its second phase); the overrides below keep the contracts of Action and ActionInterval.
 #pragma once
 
 #include <functional>

@@ -48,9 +48,11 @@ class GraphicsBackend {
     virtual bool loadImage(const std::string& path, Image& out) = 0;
     // Uploads a picture; returns a handle, 0 on failure.
     virtual uint32_t createTexture(const Image& image) = 0;
+    // Frees a texture; unknown handles are ignored.
     virtual void destroyTexture(uint32_t texture) = 0;
     // Starts a frame cleared to `clear`.
     virtual void beginFrame(Color4B clear) = 0;
+    // Draws one textured (or flat) quad, blended over what is there.
     virtual void drawQuad(const QuadCommand& quad) = 0;
     // Triangles (three vertices each) of one texture (0: untextured).
     virtual void drawTriangles(uint32_t texture, const std::vector<Vertex>& vertices) = 0;
@@ -65,6 +67,7 @@ class FontBackend {
     virtual ~FontBackend() = default;
     // Opens a TrueType file at a pixel size; 0 on failure.
     virtual uint32_t openFont(const std::string& path, int pixelSize) = 0;
+    // Gives back a font handle from openFont.
     virtual void closeFont(uint32_t font) = 0;
     // Line metrics in pixels.
     virtual int ascent(uint32_t font) = 0;
@@ -91,20 +94,24 @@ class AudioBackend {
     virtual ~AudioBackend() = default;
     // Decodes an effect file into memory; 0 on failure.
     virtual uint32_t loadEffect(const std::string& path) = 0;
+    // Frees an effect, stopping the channels that play it.
     virtual void unloadEffect(uint32_t effect) = 0;
     // Plays an effect once (or looping). pitch 1 = as recorded (2 = an octave up, half as
     // long); pan -1 (left) to 1 (right); gain 1 = full, louder values are clamped by the
     // mixer. Returns a channel handle, -1 when nothing plays.
     virtual int playEffect(uint32_t effect, float pitch, float pan, float gain, bool loop) = 0;
+    // Stops one channel from playEffect, or all of them.
     virtual void stopEffect(int channel) = 0;
     virtual void stopAllEffects() = 0;
     // The samples an effect plays at a pitch (resampled and cached per pitch step).
     virtual const Pcm* effectPcm(uint32_t effect, float pitch) = 0;
     // Starts a music file, replacing the current one. False when it cannot be opened.
     virtual bool playMusic(const std::string& path, bool loop) = 0;
+    // Stops, pauses or resumes the current track (nothing when there is none).
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
+    // True while a track plays and is not paused.
     virtual bool isMusicPlaying() const = 0;
 };
 
@@ -116,6 +123,7 @@ struct Backend {
 
 // Installs the platform's implementations (not owned). Call before creating textures.
 void setBackend(const Backend& backend);
+// The installed implementations (all null until setBackend).
 const Backend& backend();
 
 }  // namespace engine

@@ -17,30 +17,39 @@ class Scene;
 
 class Director {
   public:
+    // The one director, made on first use.
     static Director* getInstance();
     // Tears everything down (tests); the next getInstance() makes a new director.
     static void reset();
     // Whether a director exists now (objects torn down after reset() must not make a new one).
     static bool hasInstance();
 
+    // The view that maps design points to the target's pixels (retained), or null.
     View* getView() const { return view_.get(); }
     void setView(View* view);
     // The design area (1136 x 640 in the game); zero before a view exists.
     Size getVisibleSize() const;
+    // Exact fit shows the whole design area: the origin is always (0, 0), the window size
+    // the visible size.
     Vec2 getVisibleOrigin() const { return Vec2(); }
     Size getWinSize() const { return getVisibleSize(); }
+    // Seconds between frames that the platform's loop aims for (1/60 unless set).
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
+    // The frame statistics switch; this engine draws no statistics, so off and on look alike.
     void setDisplayStats(bool on) { stats_ = on; }
     bool isDisplayStats() const { return stats_; }
+    // What each frame is cleared to before the scene draws (black unless set).
     void setClearColor(Color4B c) { clear_ = c; }
 
     // Starts the first scene.
     void runWithScene(Scene* scene);
     // Replaces the running scene at the start of the next frame, without a transition.
     void replaceScene(Scene* scene);
+    // The scene being run (a pending replacement only from the next frame on), or null.
     Scene* getRunningScene() const { return running_.get(); }
 
+    // The director's own scheduler, action manager and event dispatcher.
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actions_; }
     EventDispatcher* getEventDispatcher() { return &events_; }
@@ -49,6 +58,7 @@ class Director {
     void frame(float dt, bool draw = true);
     // Draws the running scene now.
     void drawScene();
+    // Frames run since start.
     unsigned long getTotalFrames() const { return frames_; }
     // Seconds of frame time since start.
     double getTotalTime() const { return time_; }

@@ -25,23 +25,32 @@ class EventDispatcher {
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
     // Adds a listener active only while `node` is running.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Removes (and releases) a listener; it hears nothing more, even within the event being
+    // delivered.
     void removeEventListener(EventListener* listener);
+    // Removes the listeners added for `node` with scene-graph priority.
     void removeEventListenersForTarget(Node* node);
     // Removes every listener of every kind (menus keep their own touch routing).
     void removeAllEventListeners();
+    // Listeners registered now, active or not.
     size_t listenerCount() const;
 
-    // Menus register themselves while they run.
+    // Menus register themselves while they run; a touch a removed menu had claimed stays
+    // away from the listeners until it ends.
     void addMenu(Menu* menu);
     void removeMenu(Menu* menu);
     // Forgets a node being destroyed: its listeners and, for a menu, its registration.
     void nodeDestroyed(const Node* node);
 
-    // Touch phases, with locations already in design points.
+    // Touch phases, with locations already in design points; previous and start locations
+    // are filled in from the touches down. A phase of a touch that never began starts where
+    // it is.
     void dispatchTouchesBegan(const std::vector<Touch>& touches);
     void dispatchTouchesMoved(const std::vector<Touch>& touches);
     void dispatchTouchesEnded(const std::vector<Touch>& touches);
     void dispatchTouchesCancelled(const std::vector<Touch>& touches);
+    // Delivers a key to the keyboard listeners, in order of priority (the back key is
+    // KeyCode::BACK).
     void dispatchKeyReleased(KeyCode key);
     void dispatchKeyPressed(KeyCode key);
     // Delivers a custom event to the listeners of that name, in order of priority.

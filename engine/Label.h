@@ -34,10 +34,13 @@ class Label : public Node {
     Label();
     ~Label() override;
 
+    // New text (UTF-8), laid out again at once: the content size follows.
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    // The box in points (0: no limit that way); lines break at its width.
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
+    // Where each line sits across the box, and the block of lines up and down in it.
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h);
     void setVerticalAlignment(TextVAlignment v);
@@ -49,14 +52,18 @@ class Label : public Node {
     Color4B getTextColor() const { return textColor_; }
     // Offset in points, x right, y up.
     void enableShadow(Color4B color = Color4B(0, 0, 0, 128), Size offset = Size(2, -2));
+    // A line of `widthPoints` around the glyphs (0 turns it off), under the glyph colour.
     void enableOutline(Color4B color, int widthPoints);
+    // A soft halo around the glyphs (or the outline), behind everything else.
     void enableGlow(Color4B color);
+    // Turns shadow, outline and glow off.
     void disableEffects();
     // The text broken into lines as it is drawn (for tests and layout checks).
     std::vector<std::string> getLines();
     // The size the text itself takes, before the box.
     Size getTextSize();
 
+    // Same as setDimensions: the content size of a label is its box.
     void setContentSize(Size s) override;
     void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) override;
 

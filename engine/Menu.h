@@ -16,6 +16,7 @@ struct Touch;
 
 class Menu : public Layer {
   public:
+    // A menu of the given items (none: add them later), at the centre of the screen.
     static Menu* create() { return engine::create<Menu>(std::vector<MenuItemImage*>{}); }
     static Menu* create(std::initializer_list<MenuItemImage*> items) {
         return engine::create<Menu>(std::vector<MenuItemImage*>(items));
@@ -26,17 +27,22 @@ class Menu : public Layer {
     bool init(const std::vector<MenuItemImage*>& items);
     ~Menu() override;
 
+    // Adds an item as a child, where it takes touches like the others.
     void addItem(MenuItemImage* item) { addChild(item); }
     // Lays the items out in a row centred on the menu's origin, `padding` points apart.
     void alignItemsHorizontallyWithPadding(float padding);
+    // The same in a column, the first item at the top.
     void alignItemsVerticallyWithPadding(float padding);
+    // A disabled menu takes no touches; its items keep their state.
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
     void onEnter() override;
     void onExit() override;
 
-    // Touch handling, called by the event dispatcher. Began returns true to claim the touch.
+    // Touch handling, called by the event dispatcher. Began returns true to claim the touch;
+    // moves select or unselect the item under the claimed touch; the end fires it when the
+    // touch lifts on it; a cancel only unselects it.
     bool onTouchBegan(const Touch& touch);
     void onTouchMoved(const Touch& touch);
     void onTouchEnded(const Touch& touch);

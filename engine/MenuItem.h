@@ -27,6 +27,7 @@ class MenuItemImage : public Node {
         return engine::create<MenuItemImage>(Sprite::create(normalFile),
                                              Sprite::create(pressedFile), std::move(cb));
     }
+    // Pictures given as sprites (adopted as children; either may be null).
     static MenuItemImage* create(Sprite* normal, Sprite* pressed, Callback cb) {
         return engine::create<MenuItemImage>(normal, pressed, std::move(cb));
     }
@@ -34,11 +35,15 @@ class MenuItemImage : public Node {
 
     // Replaces the picture shown when not pressed.
     void setNormalImage(Sprite* sprite);
+    // Shows the cached frame `frameName` as the normal picture; the item takes its size.
     void setNormalSpriteFrame(const std::string& frameName);
+    // Replaces the picture shown while the item is held.
     void setSelectedImage(Sprite* sprite);
     Sprite* getNormalImage() const { return normal_; }
     Sprite* getSelectedImage() const { return pressed_; }
+    // What a release on the item runs (empty: nothing).
     void setCallback(Callback cb) { callback_ = std::move(cb); }
+    // A disabled item takes no touches and its call-back does not run.
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     // True while a touch that began on the item is held on it.

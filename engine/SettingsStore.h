@@ -35,20 +35,28 @@ class SettingsStore {
     bool open(const std::string& path);
     // Forgets everything and detaches from any file (tests).
     void close();
+    // The file the store writes, or "" when it is in memory only.
     const std::string& path() const { return path_; }
 
+    // The value under `key`, or `defaultValue` when it is absent, of another type, does not
+    // parse as its type, or (doubles) is not finite.
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0) const;
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+    // Stores the value (replacing one of any type) and rewrites the file at once, unless a
+    // batch is open; setting the value already stored writes nothing.
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
+    // Whether any value, of any type, is stored under `key`.
     bool hasKey(const std::string& key) const;
+    // Removes the value and rewrites the file (nothing when there is none).
     void deleteValueForKey(const std::string& key);
-    // Writes are already durable on return (renamed into place); flush() also waits for the
-    // background fsync. Kept for callers that want an explicit point.
+    // A write is in place on return (renamed over the old file), so a process killed after it
+    // keeps it; flush() also writes an open batch and waits for the background fsync that lets
+    // the file outlive a power loss.
     void flush();
     // Between beginBatch() and the matching endBatch() setters only change memory; the file
     // is written once at the end (nesting allowed). For hosts that store many keys at once.
@@ -60,6 +68,7 @@ class SettingsStore {
         Type type;
         std::string text;  // the value as stored
     };
+    // Everything stored, by key (dumps and tests).
     const std::map<std::string, Value>& values() const { return values_; }
 
     SettingsStore();

@@ -16,6 +16,7 @@ class Sprite : public Node {
     static Sprite* createWithSpriteFrameName(const std::string& frameName) {
         return engine::create<Sprite>(frameName, true);
     }
+    // From a frame (retained); null gives the placeholder.
     static Sprite* createWithSpriteFrame(SpriteFrame* frame) {
         return engine::create<Sprite>(frame);
     }
@@ -24,7 +25,8 @@ class Sprite : public Node {
     bool init(const std::string& name, bool isFrameName);
     bool init(SpriteFrame* frame);
 
-    // Swaps the picture; the content size becomes the new frame's.
+    // Swaps the picture; the content size becomes the new frame's (a missing frame, by name
+    // or null, gives the placeholder).
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& frameName);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
@@ -33,7 +35,9 @@ class Sprite : public Node {
     // The same, for a rectangle stored turned (rect keeps the unturned size) inside a picture
     // of `untrimmed` size; the content size becomes `untrimmed`.
     void setTextureRect(Rect rect, bool rotated, Size untrimmed);
+    // The part of the texture shown (the placeholder's own square when there is none).
     Rect getTextureRect() const;
+    // Mirrors the picture inside the content rectangle (the node's transform is unchanged).
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
     bool isFlippedX() const { return flipX_; }
