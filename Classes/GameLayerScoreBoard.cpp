@@ -60,6 +60,14 @@ int seekInBand(int* seq, int count, int& bandBound, int runs, int best, int cand
     return -1;
 }
 
+// The target's rank, score and name on the board; an empty name, or one of digits only, is
+// no name to show.
+void showTarget(GameLayer& layer, const PlayerData& target) {
+    layer.targetRankLabel->setString(target.rank);
+    layer.targetScoreLabel->setString(decimal(target.score));
+    layer.targetNameLabel->setString(layer.is_digits(target.name) ? UNKNOWN_USER : target.name);
+}
+
 }  // namespace
 
 int GameLayer::targetSlots[3] = {50, 200, 300};
@@ -190,10 +198,7 @@ void GameLayer::drawScoreBoard() {
         targetRankLabel->setString("-");
         targetScoreLabel->setString("-");
     } else {
-        const PlayerData& t = entries()[target];
-        targetRankLabel->setString(t.rank);
-        targetScoreLabel->setString(decimal(t.score));
-        targetNameLabel->setString(is_digits(t.name) ? UNKNOWN_USER : t.name);
+        showTarget(*this, entries()[target]);
     }
 }
 
@@ -246,11 +251,7 @@ void GameLayer::updateScorePanel() {
         hideNextTarget(false);
         return;
     }
-    if (!targetRankLabel) return;
-    const PlayerData& t = entries()[target];
-    targetRankLabel->setString(t.rank);
-    targetScoreLabel->setString(decimal(t.score));
-    targetNameLabel->setString(is_digits(t.name) ? UNKNOWN_USER : t.name);
+    if (targetRankLabel) showTarget(*this, entries()[target]);
 }
 
 void GameLayer::onServerCallbackRecived(engine::Ref*) {
