@@ -96,13 +96,12 @@ void GameLayer::resumeGame(engine::Ref*) {
 
 void GameLayer::goPauseButton(engine::Ref*) {
     if (overlayShown) return;
-    // Once the wicket has fallen the out popup is on its way: a pause popup opened now would
-    // swallow it, and resuming would carry the finished innings on.
-    if (isScheduled(&GameLayer::CallPopup)) return;
-    // The stumps are down and the continue prompt or its "NOT OUT" wait is up: the prompt
-    // would stay over the pause menu and its close button end a later play; the wait's back
-    // key would restart the tick under the popup.
-    if (thirdUmpireLayer || wicketSaved) return;
+    // Only a play whose tick runs is paused. Once the stumps are down the tick stands until
+    // the out popup (after its interstitial, if one is due) or the continue prompt and its
+    // "NOT OUT" wait have had their say: a pause popup opened then would swallow the out
+    // popup and let resume carry the finished innings on, or leave the prompt over the pause
+    // menu with its close button live into a later play.
+    if (!isScheduled(&GameLayer::tick)) return;
     GameManager* gm = GameManager::GetGM();
     gm->playSoundEffect("btn_click.mp3");
     RemovePowerText(0);

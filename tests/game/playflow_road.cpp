@@ -199,20 +199,44 @@ TEST(PlayFlow, PauseWhileTheOutPopupIsOnItsWayIsIgnored) {
     EXPECT_EQ(layer->runsLabel->getString(), "3");
 }
 
-// With the stumps down and the continue prompt or the "NOT OUT" wait on screen, the pause
-// button does nothing; the prompt's own ways out still lead on, and pause works again once
-// play runs.
-TEST(PlayFlow, PauseWaitsWhileTheContinuePromptOrItsNotOutWaitIsUp) {
+// With the stumps down the pause button does nothing until the out popup, after its
+// interstitial, or the continue prompt and its "NOT OUT" wait have had their say; their own
+// ways out still lead on, and pause works again once play runs.
+TEST(PlayFlow, PauseWaitsWhileTheStumpsAreDown) {
     struct Case {
         const char* name;
+        std::vector<std::string> prime;
         std::function<void(Game&)> stumpsDown;
-        // The prompt's own way out: the back key or a tap.
+        // The state's own way out.
         std::function<void(Game&)> leave;
         POPUP_SCREEN_IDS popupAfter;
     };
+    auto playing = [](Game& g) {
+        g.startPlay();
+        g.layer->innings.runs = 14;
+    };
     const Case cases[] = {
-        {"the continue prompt",
+        {"an interstitial before the out popup",
+         {"hostset isInterstitialAdAvailable true"},
+         [&](Game& g) {
+             // The first wicket never waits for one; the next does.
+             g.startPlay();
+             g.wicketToOutPopup();
+             g.settle();
+             playing(g);
+             g.wicketToOutPopup();
+             ASSERT_FALSE(g.layer->interstitialDue) << "the interstitial is asked for";
+         },
          [](Game& g) {
+             g.back();  // as the pause button, which still does nothing
+             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+             g.run("host onInterstitialAdClosed");
+         },
+         POPUP_OUT},
+        {"the continue prompt",
+         {},
+         [&](Game& g) {
+             playing(g);
              g.layer->unschedule(&GameLayer::tick);
              g.layer->thirdUmpireLayer = engine::Layer::create();
              g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
@@ -223,7 +247,9 @@ TEST(PlayFlow, PauseWaitsWhileTheContinuePromptOrItsNotOutWaitIsUp) {
          },
          POPUP_OUT},
         {"the NOT OUT wait",
-         [](Game& g) {
+         {},
+         [&](Game& g) {
+             playing(g);
              g.layer->unschedule(&GameLayer::tick);
              g.layer->gamePaused = true;
              g.layer->wicketSaved = true;
@@ -237,10 +263,10 @@ TEST(PlayFlow, PauseWaitsWhileTheContinuePromptOrItsNotOutWaitIsUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Game g;
-        g.startPlay();
-        g.layer->innings.runs = 14;
+        Game g(c.prime);
         c.stumpsDown(g);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(g.layer->pauseButton->isVisible());
         g.tap(g.layer->pauseButton);
         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
         EXPECT_EQ(g.dump()["music"], "ingame sound.ogg");
