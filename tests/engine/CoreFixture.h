@@ -41,6 +41,12 @@ class CoreTest : public testing::Test {
         engine::Director::reset();
         engine::setBackend(engine::Backend{});
     }
+    // Installs `graphics` as the only backend, so that frames draw into it.
+    static void drawInto(engine::GraphicsBackend& graphics) {
+        engine::Backend b;
+        b.graphics = &graphics;
+        engine::setBackend(b);
+    }
     // Runs n frames of dt seconds without drawing.
     void frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) director->frame(dt, false);

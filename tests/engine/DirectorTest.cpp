@@ -35,9 +35,7 @@ class RecordingScene : public Scene {
 
 TEST_F(Frames, EachFrameRunsSchedulesThenActionsThenDrawingThenDrainsThePool) {
     coretest::RecordingGraphics graphics(1136, 640);
-    Backend b;
-    b.graphics = &graphics;
-    setBackend(b);
+    drawInto(graphics);
     RecordingNode* drawn = RecordingNode::create("drawn", &journal);
     scene->addChild(drawn);
     frames(1);  // settles the pool

@@ -252,9 +252,7 @@ class Bar : public coretest::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        Backend b;
-        b.graphics = &graphics;
-        setBackend(b);
+        drawInto(graphics);
         Image image;
         image.width = image.height = 256;
         image.rgba.assign(size_t(256) * 256 * 4, 255);

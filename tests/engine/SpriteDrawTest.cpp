@@ -15,9 +15,7 @@ class SpriteDraw : public coretest::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        Backend b;
-        b.graphics = &graphics;
-        setBackend(b);
+        drawInto(graphics);
         director->getView()->setFrameSize(Size(2272, 1280));
     }
     const QuadCommand& onlyQuad() {
