@@ -105,12 +105,12 @@ void GameLayer::setBallDeliveryData(MyBall* ball) {
 }
 
 void GameLayer::createBallSprite(MyBall* ball) {
-    ball->shadow = engine::Sprite::createWithSpriteFrameName("ball_shadow.png");
+    ball->setShadow(engine::Sprite::createWithSpriteFrameName("ball_shadow.png"));
     playLayer->addChild(ball->shadow, 20);
 
     char frame[32];
     std::snprintf(frame, sizeof frame, "ball%d.png", ball->frameIndex % 6 + 1);
-    ball->sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    ball->setSprite(engine::Sprite::createWithSpriteFrameName(frame));
     ball->sprite->setUserData(ball);
     ball->sprite->setVisible(false);
     playLayer->addChild(ball->sprite, 20);
@@ -188,18 +188,20 @@ void GameLayer::move_ball_shadow(MyBall* ball) {
 }
 
 void GameLayer::destroyBall(MyBall* ball) {
+    // The pictures are taken from their parent (the play container) through the ball's own
+    // hold on them, not through the container, which may already have gone with the layer.
     if (ball->shadow) {
-        playLayer->removeChild(ball->shadow, true);
-        ball->shadow = nullptr;
+        ball->shadow->removeFromParentAndCleanup(true);
+        ball->setShadow(nullptr);
     }
     if (ball->body) {
         auto* picture = reinterpret_cast<engine::Node*>(ball->body->GetUserData().pointer);
-        if (picture) playLayer->removeChild(picture, true);
+        if (picture) picture->removeFromParentAndCleanup(true);
         world->DestroyBody(ball->body);
         ball->body = nullptr;
     }
     // The picture went with the body; nothing may reach it through the ball any more.
-    ball->sprite = nullptr;
+    ball->setSprite(nullptr);
 }
 
 void GameLayer::removeOtherBalls() {
@@ -219,11 +221,11 @@ void GameLayer::removeAllBalls() {
 void GameLayer::resetBallData(MyBall* ball) {
     if (ball->sprite) {
         ball->sprite->removeFromParent();
-        ball->sprite = nullptr;
+        ball->setSprite(nullptr);
     }
     if (ball->shadow) {
         ball->shadow->removeFromParent();
-        ball->shadow = nullptr;
+        ball->setShadow(nullptr);
     }
     if (ball->body) {
         world->DestroyBody(ball->body);

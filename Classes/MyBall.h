@@ -27,13 +27,26 @@ class MyBall : public engine::Node {
 
     b2Body* GetBody() const { return body; }
 
+    // The ball keeps a reference to each picture it names, so that it can still take them off
+    // the screen once their container has let them go (the layer leaving the stage removes
+    // its children before its destructor clears the finished balls). Write them only so.
+    void setSprite(engine::Sprite* picture) {
+        sprite = picture;
+        spriteHold_ = picture;
+    }
+    void setShadow(engine::Sprite* picture) {
+        shadow = picture;
+        shadowHold_ = picture;
+    }
+
     // Owned by the physics world; null once destroyed.
     b2Body* body = nullptr;
     // The innings ball count when this ball was made (0 for a play's first ball).
     int ballIndex = 0;
     // The picture: the body's user data; its own user data points back to this ball.
+    // Written through setSprite.
     engine::Sprite* sprite = nullptr;
-    // "ball_shadow.png", kept on the ground line under the ball.
+    // "ball_shadow.png", kept on the ground line under the ball. Written through setShadow.
     engine::Sprite* shadow = nullptr;
     // The ball has left the bat.
     bool struck = false;
@@ -53,6 +66,10 @@ class MyBall : public engine::Node {
     int type = 0;
     // Picks the picture "ball%d.png" with %d = frameIndex % 6 + 1.
     int frameIndex = 0;
+
+  private:
+    engine::RefPtr<engine::Sprite> spriteHold_;
+    engine::RefPtr<engine::Sprite> shadowHold_;
 };
 
 // The live balls, in the order thrown. The list holds one reference to each ball: adding

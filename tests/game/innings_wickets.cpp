@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,31 @@ TEST(Innings, NoWicketWhileTheStumpsAreAwayOrTheBallMissesTheMiddleStump) {
     w.play.frames(1);
     EXPECT_TRUE(w.layer->isScheduled(&GameLayer::tick));
     EXPECT_TRUE(w.play.hostCalls().empty());
+}
+
+// The frame of a wicket ends at the wicket ball: balls after it get no rules, and no finished
+// ball is taken away. Closing the game then (the out popup still on its way) takes the
+// finished ball's pictures after the layer has let go of its play container.
+TEST(Innings, WicketFrameStopsThePerBallRulesAndRemovesNothing) {
+    auto w = std::make_unique<WicketPlay>();
+    GameLayer* layer = w->layer;
+    const float width = layer->visibleSize.width;
+    // Held, so that the test may look at them whatever the list does.
+    const engine::RefPtr<MyBall> gone = w->play.ballAt(0, width + 30, 300);
+    const engine::RefPtr<MyBall> out = w->onStumps();
+    const engine::RefPtr<MyBall> after = w->play.ballAt(0, width - 200, 300);
+    w->play.frames(1);
+    ASSERT_FALSE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->outBall, out.get());
+    ASSERT_EQ(layer->balls.size(), 3u);
+    EXPECT_EQ(gone->state, 7) << "finished, but left for the out popup to clear";
+    EXPECT_NE(gone->body, nullptr);
+    EXPECT_FALSE(after->sprite->isVisible()) << "no rules for a ball after the wicket ball";
+    EXPECT_FALSE(after->maskOpened);
+
+    w.reset();
+    EXPECT_EQ(gone->sprite, nullptr);
+    EXPECT_EQ(gone->shadow, nullptr);
 }
 
 TEST(Innings, StumpsTiltByThreeDrawsInTheirRanges) {
