@@ -201,6 +201,7 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     if (d[first + 6].type != 1) {
         EXPECT_FALSE(play.layer->rapidFire);
         EXPECT_EQ(play.layer->rapidFireCount, 0);
+        EXPECT_EQ(play.layer->faceExpression, 3) << "the streak's end shows face 3";
     }
 }
 
@@ -246,9 +247,15 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
         const b2Vec2 v = ball->body->GetLinearVelocity();
         EXPECT_EQ(split->body->GetLinearVelocity(), b2Vec2(v.x, v.y / 2));
         EXPECT_EQ(layer->currentBall, ball) << "the split-off ball is not the current ball";
+        // Made during the frame's per-ball rules, it gets them from the next frame on.
+        EXPECT_FALSE(split->sprite->isVisible());
+        EXPECT_FALSE(split->maskOpened);
+        play.frames(1);
+        EXPECT_TRUE(split->sprite->isVisible());
+        EXPECT_TRUE(split->maskOpened);
 
         // Never again: the splitting ball is plain now.
-        play.frames(3);
+        play.frames(2);
         EXPECT_EQ(layer->innings.balls, count + 1);
     }
 

@@ -167,6 +167,76 @@ TEST(FrameLoop, BallsPastEitherEdgeLeaveAtTheEndOfTheFrame) {
     EXPECT_EQ(right->getReferenceCount(), 1u) << "the list has released it";
 }
 
+// A taken power-up counts the deliveries after it and ends as the ninth is thrown; only the
+// no-stumps kind brings the stumps back then.
+TEST(FrameLoop, TakenPowerUpHoldsForEightDeliveriesAndEndsAsTheNinthIsThrown) {
+    struct Case {
+        int kind;
+        bool stumpsBack;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{4, false}}) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        Play play;
+        play.startPlay();
+        play.hideStumps();  // no wicket on the way, whatever the kind
+        GameLayer* layer = play.layer;
+        layer->pendingPower = layer->activePower = c.kind;
+        layer->powerBallCounter = 0;
+
+        size_t seen = 0;
+        const std::vector<Delivery> d =
+            playtest::watchDeliveries(play, 2000, [&](const std::vector<Delivery>& out) {
+                // Checked in each delivery's frame, after its ball has been thrown.
+                if (out.size() == seen) return false;
+                seen = out.size();
+                const int n = static_cast<int>(out.size());
+                if (n < 9) {
+                    EXPECT_EQ(layer->powerBallCounter, n) << "delivery " << n;
+                    EXPECT_EQ(layer->activePower, c.kind) << "delivery " << n;
+                    EXPECT_FALSE(layer->stumpMiddle->isVisible()) << "delivery " << n;
+                }
+                return n >= 9;
+            });
+        ASSERT_EQ(d.size(), 9u);
+        EXPECT_EQ(layer->powerBallCounter, 0);
+        EXPECT_EQ(layer->activePower, 0);
+        EXPECT_EQ(layer->pendingPower, 0);
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            EXPECT_EQ(s->isVisible(), c.stumpsBack);
+    }
+}
+
+// A pickup nobody takes goes at the delivery that brings its count past fifteen; the offering
+// delivery counts as the first.
+TEST(FrameLoop, UntakenPickupGoesAfterFifteenMoreDeliveries) {
+    Play play;
+    play.startPlay();
+    play.hideStumps();
+    GameLayer* layer = play.layer;
+    // As the offering delivery leaves it: on screen, counted once, not taken.
+    layer->pendingPower = 2;
+    layer->activePower = 0;
+    layer->powerVisible = true;
+    layer->powerShownBalls = 1;
+
+    size_t seen = 0;
+    const std::vector<Delivery> d =
+        playtest::watchDeliveries(play, 60 * 60, [&](const std::vector<Delivery>& out) {
+            if (out.size() == seen) return false;
+            seen = out.size();
+            const int n = static_cast<int>(out.size());
+            if (n < 15) {
+                EXPECT_EQ(layer->powerShownBalls, n + 1) << "delivery " << n;
+                EXPECT_EQ(layer->pendingPower, 2) << "delivery " << n;
+            }
+            return n >= 15;
+        });
+    ASSERT_EQ(d.size(), 15u);
+    EXPECT_EQ(layer->pendingPower, 0);
+    EXPECT_EQ(layer->activePower, 0);
+    EXPECT_EQ(layer->powerBallCounter, 0) << "an untaken pickup counts no deliveries in force";
+}
+
 TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
     struct Case {
         int helpStep;
