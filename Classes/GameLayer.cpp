@@ -159,9 +159,10 @@ bool GameLayer::init() {
 
 void GameLayer::onApplicationWillEnterForeground() {
     FuelUpdate(0);
-    // A play that was running when the application left comes back paused; not one whose
-    // wicket has fallen, whose out popup is on its way and would be swallowed by the pause.
-    if (!overlayShown && !gamePaused && !thirdUmpireLayer && !isScheduled(&GameLayer::CallPopup)) {
+    // A play that was running when the application left comes back paused. Once the stumps
+    // are down its tick has stopped: the out popup (or the advertisement before it) is on its
+    // way, and a pause popup would swallow it and let the finished innings go on.
+    if (!overlayShown && !gamePaused && !thirdUmpireLayer && isScheduled(&GameLayer::tick)) {
         RemovePowerText(0);
         showPopup(POPUP_PAUSE);
     }

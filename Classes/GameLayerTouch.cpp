@@ -37,7 +37,9 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
         return;
     }
     if (gamePaused) return;
-    if (!playStarted) {
+    // Only a touch while the play's tick runs starts the play: a tap while the stumps are down
+    // (an advertisement before the out popup) would start the next play before its own touch.
+    if (!playStarted && isScheduled(&GameLayer::tick)) {
         playStarted = true;
         playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
         for (int tag = FIRST_ENERGY_PANEL_TAG; tag <= LAST_ENERGY_PANEL_TAG; ++tag)

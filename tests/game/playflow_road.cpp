@@ -276,6 +276,31 @@ TEST(PlayFlow, PauseWaitsWhileTheStumpsAreDown) {
     }
 }
 
+// While the out popup waits for an advertisement, a return to the foreground does not pause
+// and a tap is not the next play's first touch: the next play still waits for its own.
+TEST(PlayFlow, TheWaitForTheAdvertisementNeitherPausesNorStartsTheNextPlay) {
+    Game g({"hostset isInterstitialAdAvailable true"});
+    GameLayer* layer = g.layer;
+    g.startPlay();
+    g.wicketToOutPopup();  // the first out popup never waits for one
+    g.settle();
+    g.startPlay();
+    g.wicketToOutPopup();
+    ASSERT_EQ(layer->currentPopup, POPUP_NONE) << "the out popup waits for the advertisement";
+    g.run("background");
+    g.run("foreground");
+    EXPECT_EQ(layer->currentPopup, POPUP_NONE);
+    g.tapField();
+    EXPECT_FALSE(layer->playStarted);
+    g.run("host onInterstitialAdClosed");
+    EXPECT_EQ(layer->currentPopup, POPUP_OUT);
+    g.settle();
+    g.playToPrompt();
+    g.frames(1 + 120);
+    EXPECT_TRUE(g.promptShown());
+    EXPECT_TRUE(layer->balls.empty()) << "no ball before the play's first touch";
+}
+
 // ExitClicked takes the first of its nine cases that applies; each row sets its state up
 // (through play where it can) and checks what the back key did.
 TEST(PlayFlow, BackKeyTakesTheFirstCaseThatApplies) {
