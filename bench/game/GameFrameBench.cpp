@@ -94,43 +94,41 @@ class BusyPlay {
 
 BusyPlay* g_play = nullptr;
 
-void BM_GameFrame(benchmark::State& state) {
+void bareStep() {
+    g_play->layer->world->Step(GameLayer::FIXED_TIMESTEP, 8, 3);
+}
+
+// Each iteration measures one of the two and runs the other unmeasured before it, so that
+// both benchmarks see the same sequence of worlds and the play goes on.
+template <class Measured, class Unmeasured>
+void alternate(benchmark::State& state, Measured measured, Unmeasured unmeasured) {
     if (!g_play->ok()) {
         state.SkipWithError("no busy play");
         return;
     }
-    b2World* world = g_play->layer->world;
     size_t balls = 0;
     for (auto _ : state) {
-        // An unmeasured bare step, so that both benchmarks run the same sequence of worlds.
         state.PauseTiming();
         g_play->prepare();
-        world->Step(GameLayer::FIXED_TIMESTEP, 8, 3);
-        world->ClearForces();
+        unmeasured();
         balls += g_play->layer->balls.size();
         state.ResumeTiming();
-        g_play->frame();
+        measured();
     }
     state.counters["balls"] = double(balls) / double(state.iterations());
 }
 
+void BM_GameFrame(benchmark::State& state) {
+    alternate(
+        state, [] { g_play->frame(); },
+        [] {
+            bareStep();
+            g_play->layer->world->ClearForces();
+        });
+}
+
 void BM_BareStep(benchmark::State& state) {
-    if (!g_play->ok()) {
-        state.SkipWithError("no busy play");
-        return;
-    }
-    b2World* world = g_play->layer->world;
-    size_t balls = 0;
-    for (auto _ : state) {
-        // An unmeasured game frame between two measured steps keeps the play going.
-        state.PauseTiming();
-        g_play->prepare();
-        g_play->frame();
-        balls += g_play->layer->balls.size();
-        state.ResumeTiming();
-        world->Step(GameLayer::FIXED_TIMESTEP, 8, 3);
-    }
-    state.counters["balls"] = double(balls) / double(state.iterations());
+    alternate(state, bareStep, [] { g_play->frame(); });
 }
 
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
