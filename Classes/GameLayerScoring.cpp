@@ -107,8 +107,10 @@ bool GameLayer::check_left_right_boundries(MyBall* ball) {
 }
 
 void GameLayer::calculate_run(MyBall* ball) {
-    // The scoring ball itself must still be in play (the boundary test has just read its body).
-    if (!ball->GetBody()) return;
+    // Runs are credited only while the latest delivery is still in play: once it has gone
+    // (and until the next one is bowled) a struck ball crossing an edge scores nothing,
+    // though the four and six counts have already seen it.
+    if (!currentBall || !currentBall->GetBody()) return;
     const int r = ball->runs;
     switch (activePower) {
         case 2:
