@@ -107,10 +107,10 @@ bool GameLayer::check_left_right_boundries(MyBall* ball) {
 }
 
 void GameLayer::calculate_run(MyBall* ball) {
-    // Runs are credited only while the latest delivery is still in play: once it has gone
-    // (and until the next one is bowled) a struck ball crossing an edge scores nothing,
-    // though the four and six counts have already seen it.
-    if (!currentBall || !currentBall->GetBody()) return;
+    // The scoring ball itself must still be in play (the boundary test has just read its body).
+    // Deliberately the scoring ball and not the latest delivery: a struck ball's boundary
+    // counts in full even when the most recent ball has already gone off the field.
+    if (!ball->GetBody()) return;
     const int r = ball->runs;
     switch (activePower) {
         case 2:

@@ -261,10 +261,10 @@ TEST_F(Scoring, StruckBallCrawlingOnTheGroundIsPushedToTheRight) {
 }
 
 // The latest ball has been removed (it went off the field and the list let it go) while an
-// earlier struck ball is still flying: until the next delivery no runs are credited, though
-// the ball's zone still counts as a four, and the current ball is still a readable record.
-TEST_F(Scoring, StruckBallScoresNothingAfterTheLatestBallHasGone) {
-    MyBall* struck = play.ballAt(0, width - 20, 500, b2Vec2(30, 0));
+// earlier struck ball is still flying: that ball's boundary is credited in full, and the
+// current ball is still a readable record.
+TEST_F(Scoring, StruckBallScoresAfterTheLatestBallHasGone) {
+    MyBall* struck = play.ballAt(0, width - 20, 300, b2Vec2(30, 0));
     struck->struck = true;
     struck->state = 2;
     MyBall* latest = play.ballAt(0, -30, 300);
@@ -276,10 +276,9 @@ TEST_F(Scoring, StruckBallScoresNothingAfterTheLatestBallHasGone) {
     EXPECT_EQ(layer->currentBall->type, 0);
 
     play.frames(2);
-    EXPECT_TRUE(layer->balls.empty()) << "finished at the edge all the same";
-    EXPECT_EQ(layer->innings.runs, 0);
-    EXPECT_EQ(layer->innings.fours, 1);
-    EXPECT_EQ(layer->foursInRow, 1);
+    EXPECT_TRUE(layer->balls.empty());
+    EXPECT_EQ(layer->innings.runs, 2);
+    EXPECT_EQ(layer->innings.twos, 1);
 }
 
 }  // namespace
