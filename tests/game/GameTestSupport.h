@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "GameLayer.h"
@@ -69,6 +71,14 @@ inline GameLayer* toGame(desktop::Session& s) {
     s.runFrames(kFramesToGame);
     EXPECT_EQ(s.sceneName(), "game");
     return s.gameLayer();
+}
+
+// The whole text of a file ("" when it cannot be read).
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 inline engine::SettingsStore& store() {

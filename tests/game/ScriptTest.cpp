@@ -11,13 +11,6 @@ using namespace gametest;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ScriptTest : public ::testing::Test {
   protected:
     void SetUp() override { useUtc(); }
