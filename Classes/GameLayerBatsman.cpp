@@ -6,6 +6,7 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "MyContactListener.h"
+#include "NodeTags.h"
 #include "engine/Log.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr float DEG_TO_RAD = 0.01745329f;
 // Tags of the segment sprites on playLayer (1301 torso to 1310 bat) and of the side-step menu.
 constexpr int FIRST_SEGMENT_TAG = 1301;
 constexpr int LAST_SEGMENT_TAG = 1310;
-constexpr int SIDE_STEP_MENU_TAG = 23684;
 constexpr int SIDE_STEP_MENU_Z = 21;
 // Face sprites on the torso sprite, by expression code.
 constexpr int FACE_SMILE = 1;

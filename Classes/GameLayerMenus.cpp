@@ -5,6 +5,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "NativeUtils.h"
+#include "NodeTags.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
 
@@ -13,8 +14,6 @@ namespace {
 const char* const FONT = "fonts/TREBUCBD.TTF";
 constexpr float SLIDE_SECONDS = 0.5f;
 // The tap prompts of a start of play and of a saved wicket, and the out-of-energy panel.
-constexpr int FIRST_OVERLAY_TAG = 13721;
-constexpr int LAST_OVERLAY_TAG = 13732;
 
 constexpr int TOP_MENU_Z = 100;
 constexpr int LOGO_Z = 1;

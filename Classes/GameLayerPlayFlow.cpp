@@ -9,6 +9,7 @@
 #include "GameManager.h"
 #include "MyContactListener.h"
 #include "NativeUtils.h"
+#include "NodeTags.h"
 #include "engine/Action.h"
 
 namespace {
@@ -19,12 +20,7 @@ constexpr float TICK_SECONDS = 1.0f / 60.0f;
 // Marks the top menu's slide-out, whose end leads on into play.
 constexpr int SLIDE_OUT_ACTION_TAG = 7501;
 
-constexpr int TAP_PROMPT_TAG = 13721;
 constexpr int TAP_PROMPT_Z = 50;
-// The tutorial's arrow, hand and demo ball.
-constexpr int HELP_ARROW_TAG = 98763;
-constexpr int HELP_HAND_TAG = 98764;
-constexpr int HELP_BALL_TAG = 98765;
 
 // The energy gate of the play button, shared with restart: refuse, ignore or charge the
 // press, then leave the menu.

@@ -3,11 +3,11 @@
 // pressed picture is always the "on" one.
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "NodeTags.h"
 
 namespace {
 
 // The side-step button menu: visible exactly while a play runs.
-constexpr int kSideStepMenuTag = 23684;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void GameLayer::Music_on_off_fun(engine::Ref* sender) {
         musicButton->setNormalSpriteFrame("musicoff.png");
     } else {
         gm->musicOn = true;
-        engine::Node* sideStep = playLayer->getChildByTag(kSideStepMenuTag);
+        engine::Node* sideStep = playLayer->getChildByTag(SIDE_STEP_MENU_TAG);
         const bool inPlay = sideStep && sideStep->isVisible();
         gm->playMusic(inPlay ? "ingame sound.ogg" : "menu_music.ogg");
         musicButton->setNormalSpriteFrame("musicon.png");

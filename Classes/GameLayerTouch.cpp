@@ -4,6 +4,7 @@
 // list and resume play after a saved wicket. Two held buttons step the whole batsman.
 #include "GameLayer.h"
 #include "NativeUtils.h"
+#include "NodeTags.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr float SIDE_STEP = 0.2f;
 // Limits on the stance base's x: it starts at the left one.
 constexpr float SIDE_STEP_LEFT_LIMIT = 3.90625f;
 constexpr float SIDE_STEP_RIGHT_LIMIT = 7.03125f;
-
-constexpr int TAP_PROMPT_TAG = 13721;
-constexpr int FIRST_ENERGY_PANEL_TAG = 13722;
-constexpr int LAST_ENERGY_PANEL_TAG = 13732;
 
 b2Vec2 toMetres(engine::Vec2 p) {
     return b2Vec2(p.x / PTM_RATIO, p.y / PTM_RATIO);

@@ -1,0 +1,17 @@
+// Tags of the nodes of `playLayer` that more than one subsystem finds again.
+#pragma once
+
+// The one-line tap prompt: "Tap to Continue", "Tap to Start", "NOT OUT! Tap to continue".
+constexpr int TAP_PROMPT_TAG = 13721;
+// The out-of-energy panel's nodes; with the tap prompt they are the overlays that opening a
+// popup, the back key, a play's first touch and the end of the tutorial clear.
+constexpr int FIRST_ENERGY_PANEL_TAG = 13722;
+constexpr int LAST_ENERGY_PANEL_TAG = 13732;
+constexpr int FIRST_OVERLAY_TAG = TAP_PROMPT_TAG;
+constexpr int LAST_OVERLAY_TAG = LAST_ENERGY_PANEL_TAG;
+// The hidden menu of the two side-step buttons; visible only while a play goes on.
+constexpr int SIDE_STEP_MENU_TAG = 23684;
+// The tutorial's arrow, hand and demo ball.
+constexpr int HELP_ARROW_TAG = 98763;
+constexpr int HELP_HAND_TAG = 98764;
+constexpr int HELP_BALL_TAG = 98765;
