@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "GameManager.h"
 #include "desktop/HostServices.h"
 #include "desktop/HostServicesInternal.h"
 #include "engine/Application.h"
@@ -429,7 +430,12 @@ HostValue serve(const std::string& name, const Args& args) {
                               quit.type = SDL_QUIT;
                               SDL_PushEvent(&quit);
                           }},
-                         {"Stay", nullptr}});
+                         // The game stopped its music before asking; staying on its popup
+                         // brings the popup's track back.
+                         {"Stay", [] {
+                              if (GameManager* gm = GameManager::existing())
+                                  gm->playMusic("menu_music.ogg");
+                          }}});
         }
     } else if (name == "playIncentVideo") {
         play(

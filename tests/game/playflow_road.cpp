@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/Director.h"
+#include "engine/Label.h"
 #include "menus_game.h"
 
 namespace {
@@ -299,6 +301,28 @@ TEST(PlayFlow, TheWaitForTheAdvertisementNeitherPausesNorStartsTheNextPlay) {
     g.frames(1 + 120);
     EXPECT_TRUE(g.promptShown());
     EXPECT_TRUE(layer->balls.empty()) << "no ball before the play's first touch";
+}
+
+// The window's host asks whether to quit when the back key is pressed on a popup; staying
+// brings back the music the game stopped before asking.
+TEST(PlayFlow, StayingAfterTheDesktopQuitPromptBringsTheMenuMusicBack) {
+    Game g({"hostmode desktop"});
+    g.back();
+    EXPECT_TRUE(g.dump()["music"].is_null());
+    std::function<engine::Label*(engine::Node*)> find = [&](engine::Node* n) -> engine::Label* {
+        if (auto* label = dynamic_cast<engine::Label*>(n))
+            if (label->getString() == "Stay") return label;
+        for (engine::Node* child : n->getChildren())
+            if (engine::Label* found = find(child)) return found;
+        return nullptr;
+    };
+    g.frames(1);
+    engine::Label* stay = find(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(stay, nullptr) << "the quit prompt is up";
+    g.tap(stay);
+    g.frames(2);
+    EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+    EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
 }
 
 // ExitClicked takes the first of its nine cases that applies; each row sets its state up
