@@ -11,7 +11,7 @@ constexpr const char* PARAM_CURRENT_HIGH_SCORE = "Current_high_score";
 constexpr const char* PARAM_CURRENT_ENERGY_LEVEL = "Current_energy_level";
 constexpr const char* ACTION_PLAY = "Action_Play";
 
-// The wicket: the nine Play_End values in the order of PLAY_END_PARAMS, then, after the
+// The wicket: the nine Play_End values in this order, then, after the
 // "out.mp3" effect, Event_Wicket.
 constexpr const char* PLAY_END = "Play_End";
 constexpr const char* PARAM_RUNS = "Runs scored in play";
@@ -23,9 +23,6 @@ constexpr const char* PARAM_ONES = "1s";
 constexpr const char* PARAM_TWOS = "2s";
 constexpr const char* PARAM_FOURS = "4s";
 constexpr const char* PARAM_SIXES = "6s";
-constexpr const char* PLAY_END_PARAMS[9] = {PARAM_RUNS,          PARAM_BALLS,        PARAM_POWERUPS,
-                                            PARAM_BALL_TYPE_OUT, PARAM_ACHIEVEMENTS, PARAM_ONES,
-                                            PARAM_TWOS,          PARAM_FOURS,        PARAM_SIXES};
 constexpr const char* EVENT_WICKET = "Event_Wicket";
 
 // The out-of-energy panel's refill purchase and watch-video buttons.

@@ -3,6 +3,7 @@
 // the balls alive when the frame began: balls thrown or split off in it wait for the next.
 #include <box2d/box2d.h>
 
+#include "AnalyticsEvents.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -76,13 +77,15 @@ void GameLayer::tick(float dt) {
                 if (helpStep == 0) {
                     innings.runs += 4;
                     if (helpBallBody) helpBallBody->ApplyForceToCenter(b2Vec2(156, 62), true);
-                    NativeUtils::LogFlurryEventParamString("Tutorial invoke", "Action performed",
-                                                           "Swipe side");
+                    NativeUtils::LogFlurryEventParamString(analytics::TUTORIAL_INVOKE,
+                                                           analytics::PARAM_ACTION_PERFORMED,
+                                                           analytics::TUTORIAL_SWIPE_SIDE);
                 } else if (helpStep == 1) {
                     innings.runs += 6;
                     if (helpBallBody) helpBallBody->ApplyForceToCenter(b2Vec2(250, 156), true);
-                    NativeUtils::LogFlurryEventParamString("Tutorial invoke", "Action performed",
-                                                           "swipe up");
+                    NativeUtils::LogFlurryEventParamString(analytics::TUTORIAL_INVOKE,
+                                                           analytics::PARAM_ACTION_PERFORMED,
+                                                           analytics::TUTORIAL_SWIPE_UP);
                 }
                 engine::log("collieded======================================");
                 if (playLayer->getChildByTag(TAG_HELP_HAND)) {

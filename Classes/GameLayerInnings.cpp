@@ -3,6 +3,7 @@
 // otherwise the play is reported and the out popup follows 0.7 s later.
 #include <box2d/box2d.h>
 
+#include "AnalyticsEvents.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -61,28 +62,28 @@ bool GameLayer::check_bowled_wicket(MyBall* ball) {
 }
 
 void GameLayer::WicketFallNow() {
+    using namespace analytics;
     const struct {
         const char* name;
         long value;
     } report[] = {
-        {"Runs scored in play", innings.runs},
-        {"Balls played in play", innings.balls},
-        {"Powerups taken", innings.powerUps},
-        {"Ball type out", outBall ? outBall->type : 0},
-        {"Achievements unlocked", innings.achievements},
-        {"1s", innings.ones},
-        {"2s", innings.twos},
-        {"4s", innings.fours},
-        {"6s", innings.sixes},
+        {PARAM_RUNS, innings.runs},
+        {PARAM_BALLS, innings.balls},
+        {PARAM_POWERUPS, innings.powerUps},
+        {PARAM_BALL_TYPE_OUT, outBall ? outBall->type : 0},
+        {PARAM_ACHIEVEMENTS, innings.achievements},
+        {PARAM_ONES, innings.ones},
+        {PARAM_TWOS, innings.twos},
+        {PARAM_FOURS, innings.fours},
+        {PARAM_SIXES, innings.sixes},
     };
-    for (const auto& entry : report) {
-        NativeUtils::LogFlurryEventParam("Play_End", entry.name, entry.value);
-    }
+    for (const auto& entry : report)
+        NativeUtils::LogFlurryEventParam(PLAY_END, entry.name, entry.value);
     engine::log("wicket fall now");
     OutAnimationOver();
     schedule(&GameLayer::CallPopup, 0.7f);
     GameManager::GetGM()->playSoundEffect("out.mp3");
-    NativeUtils::LogFlurryEvent("Event_Wicket");
+    NativeUtils::LogFlurryEvent(EVENT_WICKET);
 }
 
 void GameLayer::OutAnimationOver() {

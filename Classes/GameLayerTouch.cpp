@@ -2,6 +2,7 @@
 // ground to the bat, whose target moves eight times as far as the finger. The same handlers
 // start a play on its first touch, wait for the taps of the overlays, close the achievements
 // list and resume play after a saved wicket. Two held buttons step the whole batsman.
+#include "AnalyticsEvents.h"
 #include "GameLayer.h"
 #include "NativeUtils.h"
 #include "NodeTags.h"
@@ -98,8 +99,9 @@ void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
             if (prompt) prompt->setVisible(false);
             if (helpStep == 2) {
                 removeIngameHelp();
-                NativeUtils::LogFlurryEventParamString("Tutorial invoke", "Action performed",
-                                                       "tap to continue");
+                NativeUtils::LogFlurryEventParamString(analytics::TUTORIAL_INVOKE,
+                                                       analytics::PARAM_ACTION_PERFORMED,
+                                                       analytics::TUTORIAL_TAP_TO_CONTINUE);
             }
             return;
         }
