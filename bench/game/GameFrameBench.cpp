@@ -8,14 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameLayer.h"
 #include "MyBall.h"
+#include "bench/common/ReturningPlayerGame.h"
 #include "desktop/Session.h"
 
 namespace {
@@ -25,37 +24,17 @@ constexpr int kMaxBalls = 8;
 
 class BusyPlay {
   public:
-    BusyPlay() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crease-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dataDir_ = pattern;
-        desktop::SessionOptions o;
-        o.headless = true;
-        o.seed = 7;
-        o.dataDir = dataDir_;
-        o.clockEpoch = 1699999980;
-        o.resourceDir = CREASE_RESOURCE_DIR;
-        session_ = std::make_unique<desktop::Session>(o);
-        // A returning player who has done the tutorial.
-        line("store bool firsttime true");
-        line("store int helpShownforDay 1");
-        session_->runFrames(40);
-        layer = session_->gameLayer();
+    BusyPlay() : game_(7, "crease-bench") {
+        layer = game_.layer;
         if (!layer) return;
-
         // The play button and the menus' slide, then the stumps away so that it never ends.
         layer->NewGameClicked(nullptr);
-        session_->runFrames(31);
+        game_.frames(31);
         for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
             if (s) s->setVisible(false);
-        line("down 700 400");
-        session_->runFrames(120);
+        game_.line("down 700 400");
+        game_.frames(120);
         prepare();
-    }
-    ~BusyPlay() {
-        session_.reset();
-        std::error_code ignored;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
     }
 
     // Between measured frames: the finger keeps swinging the bat, and balls are bowled so
@@ -63,8 +42,8 @@ class BusyPlay {
     void prepare() {
         ++beat_;
         const float angle = beat_ * 0.15f;
-        line("move " + std::to_string(700 + 150 * std::cos(angle)) + " " +
-             std::to_string(380 + 150 * std::sin(angle)));
+        game_.line("move " + std::to_string(700 + 150 * std::cos(angle)) + " " +
+                   std::to_string(380 + 150 * std::sin(angle)));
         while (layer->balls.size() < kMinBalls) {
             layer->throwBall(beat_ % 3 == 0 ? 3 : 0);
             ++beat_;
@@ -75,20 +54,13 @@ class BusyPlay {
         }
     }
 
-    void frame() { session_->runFrames(1); }
+    void frame() { game_.frames(1); }
     bool ok() const { return layer && layer->mouseJoint; }
 
     GameLayer* layer = nullptr;
 
   private:
-    void line(const std::string& text) {
-        std::string error;
-        if (!session_->runLine(text, error))
-            std::fprintf(stderr, "%s: %s\n", text.c_str(), error.c_str());
-    }
-
-    std::string dataDir_;
-    std::unique_ptr<desktop::Session> session_;
+    bench::ReturningPlayerGame game_;
     int beat_ = 0;
 };
 

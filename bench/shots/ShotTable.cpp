@@ -28,14 +28,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameLayer.h"
 #include "MyBall.h"
+#include "bench/common/ReturningPlayerGame.h"
 #include "desktop/Session.h"
 #include "engine/Ref.h"
 
@@ -68,35 +67,18 @@ class Game {
         float w, h;
     };
 
-    explicit Game(uint64_t seed, const std::vector<Resize>& resizes = {}) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crease-shots-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dataDir_ = pattern;
-        desktop::SessionOptions o;
-        o.headless = true;
-        o.seed = seed;
-        o.dataDir = dataDir_;
-        o.clockEpoch = 1699999980;
-        o.resourceDir = CREASE_RESOURCE_DIR;
-        session_ = std::make_unique<desktop::Session>(o);
-        line("store bool firsttime true");
-        line("store int helpShownforDay 1");
-        session_->runFrames(40);
-        layer = session_->gameLayer();
+    explicit Game(uint64_t seed, const std::vector<Resize>& resizes = {})
+        : game_(seed, "crease-shots") {
+        layer = game_.layer;
         if (!layer) return;
         for (const Resize& r : resizes) resize(r);
-        session_->runFrames(180);
+        game_.frames(180);
         layer->NewGameClicked(nullptr);
-        session_->runFrames(31);
+        game_.frames(31);
         line("tap 568 600");
         hideStumps();
         layer->framesToNextBall = 1 << 20;
-        session_->runFrames(120);
-    }
-    ~Game() {
-        session_.reset();
-        std::error_code ignored;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+        game_.frames(120);
     }
 
     void resize(const Resize& r) {
@@ -182,15 +164,9 @@ class Game {
             layer->rightForearmBody->GetMass(), layer->batBody->GetMass());
     }
 
-    void line(const std::string& l) {
-        std::string error;
-        if (!session_->runLine(l, error)) {
-            std::fprintf(stderr, "%s: %s\n", l.c_str(), error.c_str());
-            std::exit(2);
-        }
-    }
+    void line(const std::string& l) { game_.line(l, true); }
     void frame() {
-        session_->runFrames(1);
+        game_.frames(1);
         hideStumps();
     }
     void hideStumps() {
@@ -313,8 +289,7 @@ class Game {
     float ballDiameter = 0;
 
   private:
-    std::string dataDir_;
-    std::unique_ptr<desktop::Session> session_;
+    bench::ReturningPlayerGame game_;
 };
 
 struct Tally {
