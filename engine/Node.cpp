@@ -257,4 +257,10 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parent
     for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld, opacity);
 }
 
+void Node::coverVisibleArea() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
+
 }  // namespace engine

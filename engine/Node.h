@@ -202,6 +202,9 @@ class Node : public Ref {
 
   protected:
     void detachChild(Node* child, bool cleanup);
+    // Makes the node a full-screen container (scenes and layers): sized to the visible area,
+    // the position places its bottom-left corner, scaling or turning happens about its centre.
+    void coverVisibleArea();
 
     Vec2 position_;
     Vec2 anchor_;
