@@ -145,6 +145,8 @@ class GameLayer : public engine::Layer {
     bool playStarted = false;
 
     // ============================================================================= frame loop
+    // The play's tick runs every TICK_SECONDS while a play goes on.
+    static constexpr float TICK_SECONDS = 1.0f / 60.0f;
     void tick(float dt);
     void calculationsEveryFrame(float dt);
     void tickOne(float dt);

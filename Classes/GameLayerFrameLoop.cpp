@@ -8,15 +8,11 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "NativeUtils.h"
+#include "NodeTags.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
-
-// Tags of the tutorial's nodes on the play container.
-constexpr int TAG_HELP_ARROW = 98763;
-constexpr int TAG_HELP_HAND = 98764;
-constexpr int TAG_HELP_BALL = 98765;
 
 // A struck ball below this height (points) and slower than CRAWL_SPEED is pushed to the right.
 constexpr float CRAWL_HEIGHT = 81.5625f;
@@ -63,8 +59,8 @@ void GameLayer::tick(float dt) {
     }
 
     // The tutorial's practice shot: the bat meeting the demo ball sends it off and counts it.
-    if (playLayer->getChildByTag(TAG_HELP_HAND)) {
-        engine::Node* demo = playLayer->getChildByTag(TAG_HELP_BALL);
+    if (playLayer->getChildByTag(HELP_HAND_TAG)) {
+        engine::Node* demo = playLayer->getChildByTag(HELP_BALL_TAG);
         auto* bat =
             batBody ? reinterpret_cast<engine::Node*>(batBody->GetUserData().pointer) : nullptr;
         if (demo && bat) {
@@ -88,9 +84,9 @@ void GameLayer::tick(float dt) {
                                                            analytics::TUTORIAL_SWIPE_UP);
                 }
                 engine::log("collieded======================================");
-                if (playLayer->getChildByTag(TAG_HELP_HAND)) {
-                    playLayer->removeChildByTag(TAG_HELP_HAND, true);
-                    playLayer->removeChildByTag(TAG_HELP_ARROW, true);
+                if (playLayer->getChildByTag(HELP_HAND_TAG)) {
+                    playLayer->removeChildByTag(HELP_HAND_TAG, true);
+                    playLayer->removeChildByTag(HELP_ARROW_TAG, true);
                     helpStep += 1;
                     schedule(&GameLayer::tickOne, 1.2f);
                 }
@@ -199,7 +195,7 @@ void GameLayer::calculationsEveryFrame(float dt) {
 
 void GameLayer::tickOne(float dt) {
     unschedule(&GameLayer::tickOne);
-    playLayer->removeChildByTag(TAG_HELP_BALL, true);
+    playLayer->removeChildByTag(HELP_BALL_TAG, true);
     if (helpBallBody) {
         world->DestroyBody(helpBallBody);
         helpBallBody = nullptr;

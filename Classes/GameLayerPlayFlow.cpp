@@ -16,7 +16,6 @@ namespace {
 
 const char* const FONT = "fonts/TREBUCBD.TTF";
 constexpr float SLIDE_SECONDS = 0.5f;
-constexpr float TICK_SECONDS = 1.0f / 60.0f;
 // Marks the top menu's slide-out, whose end leads on into play.
 constexpr int SLIDE_OUT_ACTION_TAG = 7501;
 

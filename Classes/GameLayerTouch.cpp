@@ -110,7 +110,7 @@ void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
     if (wicketSaved) {
         gamePaused = false;
         playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
-        schedule(&GameLayer::tick, 1.0f / 60.0f);
+        schedule(&GameLayer::tick, TICK_SECONDS);
         wicketSaved = false;
     }
     if (gamePaused) return;
