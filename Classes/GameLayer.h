@@ -32,6 +32,8 @@ class MyContactListener;
 
 // Points per metre between the physics world and the screen.
 constexpr float PTM_RATIO = 32.0f;
+// The font of every label of the game.
+constexpr const char* GAME_FONT = "fonts/TREBUCBD.TTF";
 // Radians to the engine's clockwise degrees: rotation = -(angle * RAD_TO_DEG).
 constexpr float RAD_TO_DEG = 57.29578f;
 

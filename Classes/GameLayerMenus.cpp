@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/TREBUCBD.TTF";
 constexpr float SLIDE_SECONDS = 0.5f;
 // The tap prompts of a start of play and of a saved wicket, and the out-of-energy panel.
 
@@ -30,7 +29,7 @@ void slideIn(engine::Node* layer, engine::Vec2 from, engine::Vec2 to) {
 }
 
 engine::Label* menuLabel(const std::string& text, float size, float x, float y) {
-    engine::Label* label = engine::Label::createWithTTF(text, FONT, size);
+    engine::Label* label = engine::Label::createWithTTF(text, GAME_FONT, size);
     label->setPosition(x, y);
     return label;
 }

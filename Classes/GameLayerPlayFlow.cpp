@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/TREBUCBD.TTF";
 constexpr float SLIDE_SECONDS = 0.5f;
 // Marks the top menu's slide-out, whose end leads on into play.
 constexpr int SLIDE_OUT_ACTION_TAG = 7501;
@@ -158,7 +157,7 @@ void GameLayer::showIngameHelp2() {
     overlayShown = false;
     const float w = visibleSize.width, h = visibleSize.height;
     engine::Label* prompt =
-        engine::Label::createWithTTF("Tap to Continue", FONT, 32, engine::Size(w, 35),
+        engine::Label::createWithTTF("Tap to Continue", GAME_FONT, 32, engine::Size(w, 35),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     prompt->setTextColor(engine::Color4B(0, 0, 0, 255));
     prompt->setPosition(w / 2, 0.4f * h);

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/TREBUCBD.TTF";
 constexpr float LABEL_SIZE = 26;
 constexpr float NAME_SIZE = 20;
 constexpr float LABEL_HEIGHT = 26;
@@ -21,7 +20,7 @@ constexpr int LAUNCH_SEQ_ONE[6] = {75, 100, 125, 150, 175, 200};
 constexpr int LAUNCH_SEQ_TWO[7] = {215, 230, 245, 260, 275, 290, 300};
 
 engine::Label* boardLabel(const std::string& text, float size, float width) {
-    return engine::Label::createWithTTF(text, FONT, size, engine::Size(width, LABEL_HEIGHT),
+    return engine::Label::createWithTTF(text, GAME_FONT, size, engine::Size(width, LABEL_HEIGHT),
                                         engine::TextHAlignment::CENTER,
                                         engine::TextVAlignment::TOP);
 }
