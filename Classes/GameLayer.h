@@ -230,10 +230,17 @@ class GameLayer : public engine::Layer {
     // ================================================================================= energy
     void AddMenuEnergy();
     void FuelUpdate(float dt);
+    // The meter's filled picture for an energy level (by its whole part).
+    static const char* energyFillFor(double fuel);
+    // Charges one play when its whole cost is there (false, and nothing paid, otherwise) and
+    // restarts the refill minutes from now.
+    bool payForPlay();
 
     engine::Layer* energyLayer = nullptr;
     engine::ProgressBar* energySlider = nullptr;
     engine::Label* energyLabel = nullptr;
+    // The filled picture the meter shows now ("" until it is built).
+    std::string energyFillFrame;
 
     // ==================================================================== out-of-energy panel
     void CloseOutOfEnergy(engine::Ref* sender);
@@ -258,6 +265,10 @@ class GameLayer : public engine::Layer {
 
     engine::Layer* thirdUmpireLayer = nullptr;
     bool wicketSaved = false;
+    // What the video the host is playing was asked for; an answer that finds its panel or
+    // prompt gone still pays an energy video, and a stray answer changes nothing.
+    enum class VideoReward { NONE, CONTINUE, ENERGY };
+    VideoReward videoPending = VideoReward::NONE;
 
     // ===================================================================== menus and popups
     void showPopup(POPUP_SCREEN_IDS id);

@@ -23,7 +23,6 @@ constexpr int TAP_PROMPT_Z = 50;
 // The energy gate of the play button, shared with restart: refuse, ignore or charge the
 // press, then leave the menu.
 void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {
-    GameManager* gm = GameManager::GetGM();
     // Without enough energy nothing is paid; the panel follows the slide-out.
     if (!layer.paidPlayStarting && layer.tooLittleEnergy()) {
         layer.newGameRequested = true;
@@ -35,11 +34,7 @@ void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {
 
     layer.newGameRequested = true;
     layer.paidPlayStarting = true;
-    gm->currentFuel -= gm->fuelLossForTry;
-    gm->setGameDataDouble("currentFuel", gm->currentFuel);
-    // The refill minutes count from this play.
-    gm->fuelTime = static_cast<double>(gm->GetSystemTimeinMins());
-    gm->setGameDataDouble("fuelTime", gm->fuelTime);
+    layer.payForPlay();
 
     if (layer.tooLittleEnergy()) {
         layer.showIngameHelp();
@@ -132,8 +127,10 @@ void GameLayer::showIngameHelp() {
 
 void GameLayer::showIngameHelp2() {
     if (newGameRequested) {
-        // A play paid at the press starts even when the charge left less than one cost.
-        if (!paidPlayStarting && tooLittleEnergy()) {
+        // A play paid at the press starts even when the charge left less than one cost. One
+        // refused at the press is paid now if the refill has brought its cost meanwhile (no
+        // play is free), else the panel that offers energy comes instead.
+        if (!paidPlayStarting && !payForPlay()) {
             showOutOfEnergyPanel();
             return;
         }

@@ -55,6 +55,7 @@ bool GameManager::init() {
         fuelTime = getGameDataDoubleOr("fuelTime", 0.0);
         currentFuel = getGameDataDoubleOr("currentFuel", 100.0);
         const double now = GetSystemTimeinMins();
+        keepEnergyValuesInRange(now);
         helpShownToday = getGameDataInt("helpShownforDay") != 0;
         loadLeaderboard();
         // The time spent closed turns into energy, one point a whole minute.

@@ -75,6 +75,15 @@ class GameManager {
     void playSoundEffect(const char* file);
     void playSoundEffect(const char* file, float pitch, float gain);
 
+    // --- energy (GameManagerEnergy.cpp) ---------------------------------------------------
+    // `fuel` within 0..100 (NaN reads as 0).
+    static double clampFuel(double fuel);
+    // Adds `points` (a video or a purchase) to the energy, kept within 0..100, and stores it.
+    void creditFuel(double points);
+    // Reads the loaded cost, credits, energy and refill stamp within the range the game can
+    // use (one log line for each value moved); `nowMinutes` is the clock reading of the load.
+    void keepEnergyValuesInRange(double nowMinutes);
+
     // --- score board -----------------------------------------------------------------------
     void UpdateNextTarget();
 

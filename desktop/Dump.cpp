@@ -206,6 +206,32 @@ void dumpMenus(GameLayer* layer, json& out) {
     out["lastPanelIndex"] = layer->lastPanelIndex;
 }
 
+// --- energy, the out-of-energy panel and the continue prompt: the stored values, what the
+// meter shows, the overlays up and the continue offers of this play
+void dumpEnergy(GameManager* gm, GameLayer* layer, json& out) {
+    json energy = json::object();
+    energy["currentFuel"] = gm ? json(gm->currentFuel) : json(nullptr);
+    energy["fuelTime"] = gm ? json(gm->fuelTime) : json(nullptr);
+    energy["fuelLossForTry"] = gm ? json(gm->fuelLossForTry) : json(nullptr);
+    const engine::ProgressBar* meter = layer ? layer->energySlider : nullptr;
+    energy["percent"] = meter ? json(meter->getPercent()) : json(nullptr);
+    energy["fill"] = meter ? json(layer->energyFillFrame) : json(nullptr);
+    out["energy"] = energy;
+    if (!layer) {
+        for (const char* key : {"outOfEnergyShown", "overlayShown", "wicketSaved", "continuePrompt",
+                                "continueOffers", "videoPending"})
+            out[key] = nullptr;
+        return;
+    }
+    out["outOfEnergyShown"] = layer->outOfEnergyShown;
+    out["overlayShown"] = layer->overlayShown;
+    out["wicketSaved"] = layer->wicketSaved;
+    out["continuePrompt"] = layer->thirdUmpireLayer != nullptr;
+    out["continueOffers"] = layer->innings.continues;
+    static const char* const kVideo[] = {"none", "continue", "energy"};
+    out["videoPending"] = kVideo[static_cast<int>(layer->videoPending)];
+}
+
 // --- host: the calls into the host since the last dump
 void dumpHost(Session& session, json& out) {
     out["hostCalls"] = session.takeHostCalls();
@@ -223,6 +249,7 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpPlay(layer, out);
     dumpBatsman(layer, out);
     dumpMenus(layer, out);
+    dumpEnergy(gm, layer, out);
     dumpHost(session, out);
     return out;
 }

@@ -171,10 +171,11 @@ TEST(Innings, ContinueOfferedOnlyAboveTenRunsAndBelowTheAllowance) {
         EXPECT_FALSE(w.layer->isScheduled(&GameLayer::tick)) << "the tick stops either way";
         EXPECT_EQ(w.layer->outBall, ball);
         EXPECT_EQ(w.layer->innings.continues, c.continues + (c.offered ? 1 : 0));
-        // Until the continue prompt exists an offer is declined at once, so the wicket falls
-        // either way; only the count of offers tells them apart.
-        EXPECT_TRUE(w.layer->isScheduled(&GameLayer::CallPopup));
-        EXPECT_EQ(WicketPlay::named(w.play.hostCalls(), "LogFlurryEventParam").size(), 9u);
+        // An offer holds the wicket back behind the continue prompt; otherwise it falls.
+        EXPECT_EQ(w.layer->thirdUmpireLayer != nullptr, c.offered);
+        EXPECT_EQ(w.layer->isScheduled(&GameLayer::CallPopup), !c.offered);
+        EXPECT_EQ(WicketPlay::named(w.play.hostCalls(), "LogFlurryEventParam").size(),
+                  c.offered ? 0u : 9u);
     }
 }
 

@@ -84,8 +84,8 @@ TEST(PlayFlow, PlayPressedTwiceWhileTheMenusLeaveChargesOnce) {
 }
 
 // Play and restart alike: the charge leaves what is left for the next play; the gate after the
-// slide lets a paid play through whatever is left, and refuses an unpaid one, which leaves the
-// game on its main menu.
+// slide lets a paid play through whatever is left, and refuses an unpaid one, which brings up
+// the out-of-energy panel; closing it leaves the game on its main menu.
 TEST(PlayFlow, EnergyAtThePressDecidesWhetherThePlayStarts) {
     struct Case {
         const char* name;
@@ -115,14 +115,17 @@ TEST(PlayFlow, EnergyAtThePressDecidesWhetherThePlayStarts) {
             EXPECT_DOUBLE_EQ(g.gm()->currentFuel, c.fuelAfter);
             EXPECT_TRUE(g.layer->newGameRequested);
             g.frames(kSlideFrames);
-            EXPECT_FALSE(g.layer->newGameRequested);
             EXPECT_FALSE(g.layer->paidPlayStarting);
             if (c.starts) {
+                EXPECT_FALSE(g.layer->newGameRequested);
                 EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
                 EXPECT_TRUE(g.promptShown());
             } else {
-                EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+                EXPECT_TRUE(g.layer->outOfEnergyShown);
                 EXPECT_FALSE(g.promptShown());
+                g.tapField();
+                EXPECT_FALSE(g.layer->newGameRequested);
+                EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
                 g.settle();
                 EXPECT_EQ(g.layer->topMenuLayer->getPosition(), engine::Vec2(1136 / 2, 640 / 2))
                     << "the menu is back";
@@ -219,7 +222,7 @@ TEST(PlayFlow, PauseWaitsWhileTheStumpsAreDown) {
     };
     const Case cases[] = {
         {"an interstitial before the out popup",
-         {"hostset isInterstitialAdAvailable true"},
+         {"hostset isInterstitialAdAvailable true", "store int SaveMeCount 0"},
          [&](Game& g) {
              // The first wicket never waits for one; the next does.
              g.startPlay();
@@ -395,12 +398,15 @@ TEST(PlayFlow, BackKeyTakesTheFirstCaseThatApplies) {
          }},
         {"5 the out-of-energy panel is up",
          [](Game& g) {
-             g.startPlay();
-             g.layer->outOfEnergyShown = true;
+             g.gm()->currentFuel = 4;
+             g.playToPrompt();
+             ASSERT_TRUE(g.layer->outOfEnergyShown);
          },
          [&](Game& g, const json& calls) {
              noExitPrompt(calls);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
+             EXPECT_FALSE(g.layer->outOfEnergyShown);
+             EXPECT_EQ(g.layer->playLayer->getChildByTag(13722), nullptr);
+             EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU) << "no pause, no exit prompt";
          }},
         {"6 a tutorial step is up",
          [](Game& g) {
