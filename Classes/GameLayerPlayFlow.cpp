@@ -189,8 +189,9 @@ void GameLayer::ExitClicked() {
         return;
     }
 
-    // A play is about to start.
-    if (newGameRequested && (paidPlayStarting || !tooLittleEnergy())) return;
+    // A play is about to start. (The out-of-energy panel also keeps a play requested, and at
+    // exactly one cost of energy it is still up: the back key closes it.)
+    if (newGameRequested && !outOfEnergyShown && (paidPlayStarting || !tooLittleEnergy())) return;
 
     if (achievementTableShown) {
         HideAchievementTable();

@@ -152,6 +152,14 @@ TEST(ContinuePrompt, DecliningLetsTheWicketFall) {
         {"the close button",
          [](Game& g) { g.tap(promptItems(g.layer)[energytest::PROMPT_CLOSE]); }},
         {"the back key", [](Game& g) { g.back(); }},
+        {"the close button, after a video the host never answered",
+         [](Game& g) {
+             g.run("hostset isVideoAvailable true");
+             g.tap(promptItems(g.layer)[energytest::PROMPT_VIDEO]);
+             g.frames(600);
+             ASSERT_NE(g.layer->thirdUmpireLayer, nullptr) << "the prompt waits, still usable";
+             g.tap(promptItems(g.layer)[energytest::PROMPT_CLOSE]);
+         }},
         {"a video closed without reward",
          [](Game& g) {
              g.run("hostset isVideoAvailable true");

@@ -191,6 +191,22 @@ TEST(OutOfEnergy, ClosesByItselfOnlyOnceEnergyIsAboveTheCost) {
     energytest::expectPanelGone(g.layer);
 }
 
+// At exactly one cost of energy the panel is still up, with a play still requested: the back
+// key closes it as at any other level.
+TEST(OutOfEnergy, BackKeyClosesThePanelAtExactlyTheCost) {
+    Game g(prices(5), 3);
+    openPanel(g);
+    g.run("clock +2");
+    g.frames(kFuelUpdateFrames);
+    ASSERT_EQ(g.gm()->currentFuel, 5);
+    ASSERT_TRUE(g.layer->outOfEnergyShown);
+    g.session().takeHostCalls();
+    g.back();
+    EXPECT_FALSE(g.layer->outOfEnergyShown);
+    EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+    EXPECT_TRUE(named(g.session().takeHostCalls(), "showAd").empty()) << "no exit prompt";
+}
+
 // A play refused at the press whose cost comes back while the menus leave is paid at the end
 // of the slide: it starts, and no play is free.
 TEST(OutOfEnergy, CostThatComesBackDuringTheSlideIsPaidThen) {
