@@ -6,11 +6,11 @@
 JniHelpers::StaticCall::StaticCall(const char* classPath, const char* methodName,
                                    const char* signature)
     : methodName_(methodName),
-      found_(engine::jni::getStaticMethodInfo(info_, classPath, methodName, signature)) {}
+      found_(bridge::jni::getStaticMethodInfo(info_, classPath, methodName, signature)) {}
 
 JniHelpers::StaticCall::~StaticCall() {
     if (!found_) return;
-    engine::jni::clearPendingException(info_.env, methodName_);
+    bridge::jni::clearPendingException(info_.env, methodName_);
     info_.env->DeleteLocalRef(info_.classID);
 }
 

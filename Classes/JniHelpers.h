@@ -7,12 +7,12 @@
 //   (string, long)           "(Ljava/lang/String;J)V"
 //   (string, string, long)   "(Ljava/lang/String;Ljava/lang/String;J)V"
 //   (string, string, string) "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"
-// A missing class or method makes the call do nothing (the engine's lookup logs why). Strings
+// A missing class or method makes the call do nothing (the bridge's lookup logs why). Strings
 // cross as Java strings made for the call and released right after it; a long goes as a Java
 // long, sign-extended to 64 bits. Main thread only.
 #pragma once
 
-#include "engine/JniLookup.h"
+#include "bridge/JniLookup.h"
 
 class JniHelpers {
   public:
@@ -45,7 +45,7 @@ class JniHelpers {
         jmethodID methodID() const { return info_.methodID; }
 
       private:
-        engine::jni::MethodInfo info_;
+        bridge::jni::MethodInfo info_;
         const char* methodName_;
         bool found_;
     };

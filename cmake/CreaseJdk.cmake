@@ -1,4 +1,4 @@
-# The JDK of the build: jni.h for the engine, and javac plus libjvm for the bridge tests, all
+# The JDK of the build: jni.h for the bridge, and javac plus libjvm for the bridge tests, all
 # from one JDK. It is the JDK of the `javac` found on the PATH (or the JAVA_HOME given to
 # CMake), of at least the version below; the build refuses any other. Safe to include from
 # several directories: the imported targets of find_package are local to a directory.

@@ -40,7 +40,7 @@ namespace host {
 
 namespace {
 
-using engine::jni::HostValue;
+using bridge::jni::HostValue;
 using Args = std::vector<HostValue>;
 
 constexpr float INTERSTITIAL_SECONDS = 3.0f;

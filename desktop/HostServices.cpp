@@ -6,8 +6,8 @@
 
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
+#include "bridge/JniLookup.h"
 #include "desktop/HostServicesInternal.h"
-#include "engine/JniLookup.h"
 #include "engine/Log.h"
 
 namespace host {
@@ -17,7 +17,7 @@ namespace {
 nlohmann::json g_calls = nlohmann::json::array();
 std::map<std::string, bool> g_answers;
 
-nlohmann::json toJson(const engine::jni::HostValue& v) {
+nlohmann::json toJson(const bridge::jni::HostValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
     if (const auto* l = std::get_if<std::int64_t>(&v)) return *l;
@@ -51,12 +51,12 @@ const std::vector<OutboundMethod>& outboundMethods() {
 }
 
 void resetHost() {
-    engine::jni::clearHostServices();
+    bridge::jni::clearHostServices();
     g_calls = nlohmann::json::array();
     g_answers.clear();
 }
 
-void recordCall(const std::string& name, const std::vector<engine::jni::HostValue>& args) {
+void recordCall(const std::string& name, const std::vector<bridge::jni::HostValue>& args) {
     nlohmann::json call = nlohmann::json::array({name});
     for (const auto& a : args) call.push_back(toJson(a));
     g_calls.push_back(std::move(call));
@@ -65,11 +65,11 @@ void recordCall(const std::string& name, const std::vector<engine::jni::HostValu
 void installRecordingServices(const Behaviour& behaviour) {
     for (const OutboundMethod& m : outboundMethods()) {
         std::string name = m.name;
-        engine::jni::registerHostService(
+        bridge::jni::registerHostService(
             m.classPath, m.name, m.signature,
-            [name, behaviour](const std::vector<engine::jni::HostValue>& args) {
+            [name, behaviour](const std::vector<bridge::jni::HostValue>& args) {
                 recordCall(name, args);
-                return behaviour ? behaviour(name, args) : engine::jni::HostValue();
+                return behaviour ? behaviour(name, args) : bridge::jni::HostValue();
             });
     }
 }
@@ -78,8 +78,8 @@ void installHeadlessHost() {
     resetHost();
     installRecordingServices([](const std::string& name, const auto&) {
         if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable")
-            return engine::jni::HostValue(g_answers[name]);
-        return engine::jni::HostValue();
+            return bridge::jni::HostValue(g_answers[name]);
+        return bridge::jni::HostValue();
     });
 }
 
@@ -110,7 +110,7 @@ nlohmann::json takeCalls() {
 bool invokeCallback(const std::string& name) {
     const HostCallback* callback = findHostCallback(name.c_str());
     if (!callback) return false;
-    callback->function(engine::jni::getEnv(), nullptr);
+    callback->function(bridge::jni::getEnv(), nullptr);
     return true;
 }
 

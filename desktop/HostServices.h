@@ -1,5 +1,5 @@
 // The hosts that stand in for the phone's Java host when no Java VM is attached: C++ services
-// registered with the engine's lookup under the Java class paths, method names and signatures
+// registered with the bridge's lookup under the Java class paths, method names and signatures
 // the game calls (NativeUtils.h), answering through the game's exported call-backs.
 //
 //  - The headless host records every call the game makes, in order, as a list of the Java

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/JniLookup.h"
+#include "bridge/JniLookup.h"
 
 namespace host {
 
@@ -21,8 +21,8 @@ const std::vector<OutboundMethod>& outboundMethods();
 // Clears the services, the recorded calls and the answers.
 void resetHost();
 // What a host does beyond recording a call; its result is the call's answer.
-using Behaviour = std::function<engine::jni::HostValue(
-    const std::string& name, const std::vector<engine::jni::HostValue>& args)>;
+using Behaviour = std::function<bridge::jni::HostValue(
+    const std::string& name, const std::vector<bridge::jni::HostValue>& args)>;
 // Registers every outbound method as a service that records the call, then runs `behaviour`.
 void installRecordingServices(const Behaviour& behaviour);
 

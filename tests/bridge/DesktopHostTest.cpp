@@ -9,11 +9,11 @@
 
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
+#include "bridge/JniLookup.h"
 #include "desktop/HostServices.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-#include "engine/JniLookup.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/NotificationCenter.h"
@@ -30,7 +30,7 @@ constexpr float FRAME = 1.0f / 60;
 class DesktopHost : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::jni::setJavaVM(nullptr);
+        bridge::jni::setJavaVM(nullptr);
         engine::Director::reset();
         platform::PlatformOptions options;
         options.headless = true;
@@ -65,7 +65,7 @@ class DesktopHost : public ::testing::Test {
     }
     void TearDown() override {
         engine::NotificationCenter::getInstance().removeAllObservers(this);
-        engine::jni::clearHostServices();
+        bridge::jni::clearHostServices();
         engine::Director::reset();
         platform_.shutdown();
         engine::FileUtils::getInstance().setWritablePath("");

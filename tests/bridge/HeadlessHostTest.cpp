@@ -7,8 +7,8 @@
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
 #include "OutboundCases.h"
+#include "bridge/JniLookup.h"
 #include "desktop/HostServices.h"
-#include "engine/JniLookup.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 
@@ -18,23 +18,23 @@ namespace {
 class Headless : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::jni::setJavaVM(nullptr);
+        bridge::jni::setJavaVM(nullptr);
         host::installHeadlessHost();
         GameManager::GetGM();
         host::takeCalls();
     }
-    void TearDown() override { engine::jni::clearHostServices(); }
+    void TearDown() override { bridge::jni::clearHostServices(); }
 };
 
 class HeadlessOutbound : public Headless, public ::testing::WithParamInterface<OutboundCase> {};
 
 TEST_P(HeadlessOutbound, IsRecordedWithItsArguments) {
     const OutboundCase& c = GetParam();
-    const size_t refs = engine::jni::hostLocalReferenceCount();
+    const size_t refs = bridge::jni::hostLocalReferenceCount();
     c.call();
     EXPECT_EQ(host::takeCalls(), nlohmann::json::array({c.received}));
-    EXPECT_EQ(engine::jni::hostLocalReferenceCount(), refs) << "a local reference was kept";
-    EXPECT_FALSE(engine::jni::getEnv()->ExceptionCheck());
+    EXPECT_EQ(bridge::jni::hostLocalReferenceCount(), refs) << "a local reference was kept";
+    EXPECT_FALSE(bridge::jni::getEnv()->ExceptionCheck());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, HeadlessOutbound, ::testing::ValuesIn(outboundCases()),
@@ -121,17 +121,17 @@ TEST_F(Headless, EachCallbackPostsItsNotificationWithNoObject) {
 }
 
 TEST_F(Headless, WithoutServicesEveryOperationIsANoOpThatAnswersFalse) {
-    engine::jni::clearHostServices();
+    bridge::jni::clearHostServices();
     engine::setLogQuiet(true);
-    const size_t refs = engine::jni::hostLocalReferenceCount();
+    const size_t refs = bridge::jni::hostLocalReferenceCount();
     for (const OutboundCase& c : outboundCases()) {
         SCOPED_TRACE(c.label);
         c.call();
-        EXPECT_FALSE(engine::jni::getEnv()->ExceptionCheck()) << "the lookup's error is cleared";
+        EXPECT_FALSE(bridge::jni::getEnv()->ExceptionCheck()) << "the lookup's error is cleared";
     }
     EXPECT_FALSE(GameManager::GetGM()->_isVideoAvailable());
     EXPECT_FALSE(GameManager::GetGM()->_isInterstitialAdAvailable());
-    EXPECT_EQ(engine::jni::hostLocalReferenceCount(), refs);
+    EXPECT_EQ(bridge::jni::hostLocalReferenceCount(), refs);
     EXPECT_EQ(host::takeCalls(), nlohmann::json::array());
     engine::setLogQuiet(false);
 }

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "HostCallbacks.h"
-#include "engine/JniLookup.h"
+#include "bridge/JniLookup.h"
 
 namespace bridgetest {
 
@@ -73,7 +73,7 @@ JNIEnv* javaEnv() {
             return nullptr;
         }
     }
-    engine::jni::setJavaVM(g_vm);
+    bridge::jni::setJavaVM(g_vm);
     JNIEnv* env = nullptr;
     g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (!env) g_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);

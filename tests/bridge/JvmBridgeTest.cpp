@@ -8,7 +8,7 @@
 #include "JavaVm.h"
 #include "NativeUtils.h"
 #include "OutboundCases.h"
-#include "engine/JniLookup.h"
+#include "bridge/JniLookup.h"
 
 namespace bridgetest {
 namespace {
@@ -24,7 +24,7 @@ class Jvm : public ::testing::Test {
         takeJavaCalls();
     }
     void TearDown() override {
-        engine::jni::setClassLoader(nullptr);
+        bridge::jni::setClassLoader(nullptr);
         setStaticBoolean(ACTIVITY, "videoAvailable", false);
         setStaticBoolean(ACTIVITY, "interstitialAvailable", false);
         EXPECT_FALSE(env->ExceptionCheck()) << "the bridge left a Java exception pending";
@@ -67,7 +67,7 @@ TEST_F(Jvm, AvailabilityAnswersAreWhatJavaAnswers) {
 TEST_F(Jvm, MissingMethodsAndClassesAnswerFalseAndCallNothing) {
     jobject loader = isolatedClassLoader(CREASE_OLD_HOST_JAR);
     ASSERT_NE(loader, nullptr);
-    engine::jni::setClassLoader(loader);
+    bridge::jni::setClassLoader(loader);
 
     EXPECT_FALSE(GameManager::GetGM()->_isVideoAvailable());
     EXPECT_FALSE(GameManager::GetGM()->_isInterstitialAdAvailable());
@@ -85,7 +85,7 @@ TEST_F(Jvm, MissingMethodsAndClassesAnswerFalseAndCallNothing) {
 TEST_F(Jvm, NoHostClassesAtAllMakeEveryOperationANoOp) {
     jobject loader = isolatedClassLoader(CREASE_EMPTY_CLASS_DIR);
     ASSERT_NE(loader, nullptr);
-    engine::jni::setClassLoader(loader);
+    bridge::jni::setClassLoader(loader);
     for (const OutboundCase& c : outboundCases()) {
         SCOPED_TRACE(c.label);
         c.call();
@@ -103,10 +103,10 @@ TEST_F(Jvm, TheLoadHookFindsClassesThroughTheLoadingThreadsLoaderOnEveryThread) 
     jobject loader = isolatedClassLoader(CREASE_OLD_HOST_JAR);
     ASSERT_NE(loader, nullptr);
     setContextClassLoader(loader);
-    engine::jni::setJavaVM(nullptr);
+    bridge::jni::setJavaVM(nullptr);
     EXPECT_EQ(JNI_OnLoad(javaVm(), nullptr), JNI_VERSION_1_6);
     setContextClassLoader(nullptr);
-    EXPECT_EQ(engine::jni::getJavaVM(), javaVm());
+    EXPECT_EQ(bridge::jni::getJavaVM(), javaVm());
 
     bool video = true;
     std::thread render([&video] {

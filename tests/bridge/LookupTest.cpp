@@ -2,31 +2,31 @@
 // path, name and signature, failures logged and cleared, arguments delivered as typed.
 #include <gtest/gtest.h>
 
-#include "engine/JniLookup.h"
+#include "bridge/JniLookup.h"
 #include "engine/Log.h"
 
 namespace {
 
-using engine::jni::HostValue;
+using bridge::jni::HostValue;
 
 class Lookup : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::jni::setJavaVM(nullptr);
-        engine::jni::clearHostServices();
+        bridge::jni::setJavaVM(nullptr);
+        bridge::jni::clearHostServices();
         engine::setLogSink([this](const std::string& line) { log.push_back(line); });
         engine::setLogQuiet(true);
     }
     void TearDown() override {
         engine::setLogSink(nullptr);
         engine::setLogQuiet(false);
-        engine::jni::clearHostServices();
+        bridge::jni::clearHostServices();
     }
     std::vector<std::string> log;
 };
 
 TEST_F(Lookup, FindsAServiceOnlyUnderItsExactClassNameAndSignature) {
-    ASSERT_TRUE(engine::jni::registerHostService("a/B", "m", "(I)V", nullptr));
+    ASSERT_TRUE(bridge::jni::registerHostService("a/B", "m", "(I)V", nullptr));
     struct Case {
         const char* cls;
         const char* name;
@@ -40,10 +40,10 @@ TEST_F(Lookup, FindsAServiceOnlyUnderItsExactClassNameAndSignature) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cls << " " << c.name << c.sig);
         log.clear();
-        const size_t refs = engine::jni::hostLocalReferenceCount();
-        engine::jni::MethodInfo info;
-        EXPECT_EQ(engine::jni::getStaticMethodInfo(info, c.cls, c.name, c.sig), c.found);
-        JNIEnv* env = engine::jni::getEnv();
+        const size_t refs = bridge::jni::hostLocalReferenceCount();
+        bridge::jni::MethodInfo info;
+        EXPECT_EQ(bridge::jni::getStaticMethodInfo(info, c.cls, c.name, c.sig), c.found);
+        JNIEnv* env = bridge::jni::getEnv();
         EXPECT_FALSE(env->ExceptionCheck());
         if (c.found) {
             EXPECT_EQ(info.env, env);
@@ -55,19 +55,19 @@ TEST_F(Lookup, FindsAServiceOnlyUnderItsExactClassNameAndSignature) {
             ASSERT_EQ(log.size(), 1u) << "a failed lookup logs one line";
             EXPECT_NE(log[0].find(c.cls), std::string::npos) << log[0];
         }
-        EXPECT_EQ(engine::jni::hostLocalReferenceCount(), refs);
+        EXPECT_EQ(bridge::jni::hostLocalReferenceCount(), refs);
     }
 }
 
 TEST_F(Lookup, ArgumentsArriveTypedAndTheResultComesBack) {
     std::vector<HostValue> got;
-    engine::jni::registerHostService("a/B", "m", "(Ljava/lang/String;IJZ)Z",
+    bridge::jni::registerHostService("a/B", "m", "(Ljava/lang/String;IJZ)Z",
                                      [&](const std::vector<HostValue>& args) {
                                          got = args;
                                          return HostValue(true);
                                      });
-    engine::jni::MethodInfo t;
-    ASSERT_TRUE(engine::jni::getStaticMethodInfo(t, "a/B", "m", "(Ljava/lang/String;IJZ)Z"));
+    bridge::jni::MethodInfo t;
+    ASSERT_TRUE(bridge::jni::getStaticMethodInfo(t, "a/B", "m", "(Ljava/lang/String;IJZ)Z"));
     jstring s = t.env->NewStringUTF("hi");
     jboolean r = t.env->CallStaticBooleanMethod(t.classID, t.methodID, s, jint(-3),
                                                 jlong(-5000000000LL), jboolean(JNI_TRUE));
@@ -79,13 +79,13 @@ TEST_F(Lookup, ArgumentsArriveTypedAndTheResultComesBack) {
     EXPECT_EQ(std::get<bool>(got[3]), true);
     t.env->DeleteLocalRef(s);
     t.env->DeleteLocalRef(t.classID);
-    EXPECT_EQ(engine::jni::hostLocalReferenceCount(), 0u);
+    EXPECT_EQ(bridge::jni::hostLocalReferenceCount(), 0u);
 }
 
 TEST_F(Lookup, MisuseIsReportedLikeACheckedVm) {
-    engine::jni::registerHostService("a/B", "v", "()V", nullptr);
-    engine::jni::MethodInfo t;
-    ASSERT_TRUE(engine::jni::getStaticMethodInfo(t, "a/B", "v", "()V"));
+    bridge::jni::registerHostService("a/B", "v", "()V", nullptr);
+    bridge::jni::MethodInfo t;
+    ASSERT_TRUE(bridge::jni::getStaticMethodInfo(t, "a/B", "v", "()V"));
     // A boolean call of a void method answers false and says so.
     EXPECT_EQ(t.env->CallStaticBooleanMethod(t.classID, t.methodID), JNI_FALSE);
     EXPECT_EQ(log.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(Lookup, MisuseIsReportedLikeACheckedVm) {
 TEST_F(Lookup, RefusesSignaturesOutsideItsTypes) {
     for (const char* sig :
          {"(D)V", "(Ljava/lang/Object;)V", "()Ljava/lang/String;", "(I", "I)V", "()VV"}) {
-        EXPECT_FALSE(engine::jni::registerHostService("a/B", "m", sig, nullptr)) << sig;
+        EXPECT_FALSE(bridge::jni::registerHostService("a/B", "m", sig, nullptr)) << sig;
     }
 }
 

@@ -2,7 +2,7 @@
 // function table covers exactly what a static call needs and checks its use the way a checked
 // VM would (stale references, wrong call kind for the signature, calls with an exception
 // pending), logging every misuse so that a fault shows up headless as it would on the phone.
-#include "engine/JniLookup.h"
+#include "bridge/JniLookup.h"
 
 #include <cstdarg>
 #include <map>
@@ -13,8 +13,10 @@
 
 #include "engine/Log.h"
 
-namespace engine {
+namespace bridge {
 namespace jni {
+
+using engine::log;
 
 namespace {
 
@@ -588,14 +590,14 @@ std::size_t hostLocalReferenceCount() {
 }
 
 }  // namespace jni
-}  // namespace engine
+}  // namespace bridge
 
 // The library's load hook: the VM that loads the native library is the one to use, and the
 // loading thread's context class loader (the application's) is the one that finds the host's
 // classes from every thread, including those attached from native code later.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    engine::jni::setJavaVM(vm);
-    JNIEnv* env = engine::jni::getEnv();
+    bridge::jni::setJavaVM(vm);
+    JNIEnv* env = bridge::jni::getEnv();
     if (!env) return JNI_ERR;
     // Thread.currentThread().getContextClassLoader(), each step checked before the next.
     jobject loader = nullptr;
@@ -612,8 +614,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         if (thread) env->DeleteLocalRef(thread);
         env->DeleteLocalRef(threadClass);
     }
-    if (!engine::jni::clearPendingException(env, "while finding the class loader") && loader)
-        engine::jni::setClassLoader(loader);
+    if (!bridge::jni::clearPendingException(env, "while finding the class loader") && loader)
+        bridge::jni::setClassLoader(loader);
     if (loader) env->DeleteLocalRef(loader);
     return JNI_VERSION_1_6;
 }

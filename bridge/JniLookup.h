@@ -21,10 +21,10 @@
 #include <variant>
 #include <vector>
 
-namespace engine {
+namespace bridge {
 namespace jni {
 
-// The VM the lookup uses; null switches back to the in-process host. The engine does not own
+// The VM the lookup uses; null switches back to the in-process host. The bridge does not own
 // the VM and never destroys it.
 void setJavaVM(JavaVM* vm);
 JavaVM* getJavaVM();
@@ -82,4 +82,4 @@ void clearHostServices();
 std::size_t hostLocalReferenceCount();
 
 }  // namespace jni
-}  // namespace engine
+}  // namespace bridge
