@@ -23,6 +23,7 @@
 #include "AppDelegate.h"
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
 #include "desktop/HostServices.h"
 #include "desktop/Recorder.h"
@@ -124,7 +125,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine::Clock::setManual(clockStart_);
 
     auto& files = engine::FileUtils::getInstance();
-    if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
+    files.setWritablePath(options_.dataDir.empty() ? userDataFolder() : options_.dataDir);
     const std::string dataDir = files.getWritablePath();
     if (dataDir.empty()) {
         error_ = "cannot create the data folder";

@@ -1,7 +1,5 @@
 #include "engine/FileUtils.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -22,14 +20,13 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// mkdir -p; true when the folder exists afterwards.
+// mkdir -p; true when the folder exists afterwards. A step that fails is not fatal by itself
+// (an existing folder above may refuse mkdir with EACCES rather than EEXIST): only the
+// folder at the end counts.
 bool makeDirectories(const std::string& dir) {
     if (dir.empty()) return false;
     for (size_t i = 1; i <= dir.size(); ++i) {
-        if (i == dir.size() || dir[i] == '/') {
-            std::string part = dir.substr(0, i);
-            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        }
+        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
     }
     struct stat st;
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -71,19 +68,8 @@ bool FileUtils::readFile(const std::string& name, std::string& out) const {
 
 std::string FileUtils::getWritablePath() const {
     std::string dir = writable_;
-    if (dir.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        // The XDG rules ignore a relative XDG_DATA_HOME.
-        if (xdg && xdg[0] == '/')
-            dir = join(xdg, "crease");
-        else if (home && home[0])
-            dir = join(home, ".local/share/crease");
-        else
-            dir = "crease-data";
-    }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    makeDirectories(dir);
+    if (!makeDirectories(dir)) return "";
     return dir;
 }
 

@@ -22,8 +22,9 @@ class FileUtils {
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // Reads a whole file found through the lookup; false when it is missing or unreadable.
     bool readFile(const std::string& name, std::string& out) const;
-    // The user's writable data folder ($XDG_DATA_HOME/crease, else ~/.local/share/crease),
-    // unless set; without a trailing slash (join names with "/"). Created on demand.
+    // The writable data folder the platform set, without a trailing slash (join names with
+    // "/"), created on demand; "" when none is set or it cannot be created. The engine has no
+    // default of its own: where a machine keeps user data is the platform's to say.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir) { writable_ = dir; }
 

@@ -122,25 +122,25 @@ TEST(FileUtils, SearchPathsOfEachRootComeBeforeTheRootItselfThenTheNameAsGiven) 
     files.setSearchPaths({});
 }
 
-TEST(FileUtils, TheWritableFolderFollowsXdgAndIsCreatedOnDemand) {
+TEST(FileUtils, TheWritableFolderIsTheOneSetAndIsCreatedOnDemand) {
     ScratchDir dir;
     FileUtils& files = FileUtils::getInstance();
+    // The engine reads no environment: with XDG set and no folder given it has none.
     std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    files.setWritablePath("");
-
     ::setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
-    EXPECT_EQ(files.getWritablePath(), dir.file("xdg/crease"));
-    EXPECT_TRUE(enginetest::fileExists(dir.file("xdg/crease")));
-    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    ::setenv("HOME", dir.file("home").c_str(), 1);
-    EXPECT_EQ(files.getWritablePath(), dir.file("home/.local/share/crease"));
-    EXPECT_TRUE(enginetest::fileExists(dir.file("home/.local/share/crease")));
-    files.setWritablePath(dir.file("chosen/"));
-    EXPECT_EQ(files.getWritablePath(), dir.file("chosen"));
+    files.setWritablePath("");
+    EXPECT_EQ(files.getWritablePath(), "");
+    EXPECT_FALSE(enginetest::fileExists(dir.file("xdg")));
+
+    files.setWritablePath(dir.file("chosen/deeper/"));
+    EXPECT_EQ(files.getWritablePath(), dir.file("chosen/deeper"));
+    EXPECT_TRUE(enginetest::fileExists(dir.file("chosen/deeper")));
+    // A folder that cannot exist (a file stands in its way) is no folder at all.
+    dir.write("file", "not a folder");
+    files.setWritablePath(dir.file("file/crease"));
+    EXPECT_EQ(files.getWritablePath(), "");
 
     files.setWritablePath("");
-    ::setenv("HOME", oldHome.c_str(), 1);
     if (oldXdg.empty())
         ::unsetenv("XDG_DATA_HOME");
     else

@@ -1,0 +1,87 @@
+// The desktop's data folder: the XDG rules when no --data-dir is given, and a session that
+// cannot make its folder refuses to start instead of running without a settings file.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "GameTestSupport.h"
+#include "desktop/DataFolder.h"
+
+using namespace gametest;
+
+namespace {
+
+// Sets or clears one environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct FolderCase {
+    const char* name;
+    std::optional<std::string> xdg;
+    std::optional<std::string> home;
+    std::string expected;
+};
+
+class DataFolderRule : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DataFolderRule, FollowsTheXdgRules) {
+    const FolderCase& c = GetParam();
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(desktop::userDataFolder(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, DataFolderRule,
+    ::testing::Values(
+        FolderCase{"xdg_absolute", "/data/x", "/home/p", "/data/x/crease"},
+        FolderCase{"xdg_with_slash", "/data/x/", "/home/p", "/data/x/crease"},
+        FolderCase{"xdg_relative_is_ignored", "rel/x", "/home/p", "/home/p/.local/share/crease"},
+        FolderCase{"xdg_empty_is_ignored", "", "/home/p", "/home/p/.local/share/crease"},
+        FolderCase{"home_only", std::nullopt, "/home/p", "/home/p/.local/share/crease"},
+        FolderCase{"neither", std::nullopt, std::nullopt, "crease-data"},
+        FolderCase{"empty_home", std::nullopt, "", "crease-data"}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+TEST(DataFolder, ASessionWithoutDataDirKeepsItsSettingsUnderXdgDataHome) {
+    useUtc();
+    TempDir dir;
+    ScopedEnv xdg("XDG_DATA_HOME", dir.path() + "/xdg");
+    {
+        desktop::Session s(options(""));
+        ASSERT_TRUE(s.ok()) << s.error();
+        run(s, "store int helpShownforDay 1");
+    }
+    EXPECT_NE(readFile(dir.path() + "/xdg/crease/settings").find("helpShownforDay"),
+              std::string::npos)
+        << "the settings file is in the XDG data folder";
+}
+
+TEST(DataFolder, ASessionThatCannotMakeItsFolderDoesNotStart) {
+    useUtc();
+    TempDir dir;
+    std::ofstream(dir.path() + "/file") << "a file stands where the folder should be";
+    desktop::Session s(options(dir.path() + "/file/crease"));
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), "cannot create the data folder");
+}
+
+}  // namespace
