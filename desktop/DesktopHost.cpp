@@ -9,8 +9,6 @@
 // buttons swallows every touch that begins on the panel, so the game sees none of them.
 // Every answer runs from the director's scheduler, on the main thread, between the game's own
 // callbacks, never inside the menu touch that asked for it.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +33,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "platform/sdl/SdlSystem.h"
 
 namespace host {
 
@@ -424,12 +423,7 @@ HostValue serve(const std::string& name, const Args& args) {
                 [] { answer("onInterstitialAdClosed"); });
         } else {
             Panel::show("Quit Crease?", "",
-                        {{"Quit",
-                          [] {
-                              SDL_Event quit{};
-                              quit.type = SDL_QUIT;
-                              SDL_PushEvent(&quit);
-                          }},
+                        {{"Quit", [] { platform::requestQuit(); }},
                          // The game stopped its music before asking; staying on its popup
                          // brings the popup's track back.
                          {"Stay", [] {
@@ -461,10 +455,11 @@ HostValue serve(const std::string& name, const Args& args) {
     } else if (name == "showShare") {
         std::string line =
             "My best in Crease is " + std::to_string(numberArg(args, 1)) + " runs. Beat that!";
-        SDL_SetClipboardText(line.c_str());
+        const bool copied = platform::setClipboardText(line);
         // The log, not stdout: a headless replay with this host prints its dumps there.
         engine::logTagged("host", "shared: %s", line.c_str());
-        alert("Share", "Copied to the clipboard:\n" + line);
+        alert("Share",
+              (copied ? "Copied to the clipboard:\n" : "No clipboard to copy to:\n") + line);
     } else if (name == "showTyrooShop") {
         openPage("Offers", "The offers page of the phone's host.");
     } else if (name == "openKurloDastinShop") {

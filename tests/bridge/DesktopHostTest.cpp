@@ -228,6 +228,15 @@ TEST_F(DesktopHost, AnalyticsGoToALogFileInTheDataFolder) {
     EXPECT_NE(second.find("LogFlurryEvent \"Event_Wicket\""), std::string::npos) << second;
 }
 
+TEST_F(DesktopHost, SharingWithoutAClipboardSaysSoInsteadOfClaimingACopy) {
+    // Headless, SDL's video (and with it the clipboard) is not started.
+    NativeUtils::showShare(31);
+    frames(1);
+    const std::string line = "My best in Crease is 31 runs. Beat that!";
+    EXPECT_NE(findLabel(scene_, "No clipboard to copy to:\n" + line), nullptr);
+    EXPECT_EQ(findLabel(scene_, "Copied to the clipboard:\n" + line), nullptr);
+}
+
 TEST_F(DesktopHost, RecordsTheCallsAsTheHeadlessHostDoes) {
     NativeUtils::showShare(31);
     EXPECT_TRUE(isVideoAvailable());
