@@ -8,6 +8,7 @@
 
 #include "GameLayer.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
@@ -31,6 +32,12 @@ std::string formatIndexed(const char* format, int i) {
 
 GameManager* GameManager::GetGM() {
     if (_sharedContext) return _sharedContext;
+    // The manager lives as long as the engine does. The engine's shutdown ends it, and with it
+    // the rest of the game's process-wide state, so that the next start loads afresh.
+    engine::atShutdown([] {
+        destroyInstance();
+        GameLayer::resetTargetBands();
+    });
     _sharedContext = new GameManager();
     _sharedContext->init();
     return _sharedContext;

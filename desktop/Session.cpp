@@ -27,17 +27,14 @@
 #include "desktop/Dump.h"
 #include "desktop/HostServices.h"
 #include "desktop/Recorder.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace desktop {
@@ -203,20 +200,12 @@ Session::~Session() {
         recorder_->command("# the end, after frame " + std::to_string(frames_));
         recorder_->close();
     }
-    // The scene goes first (the game layer's exit and destructor), then what it used.
-    engine::Director::reset();
-    engine::AutoreleasePool::instance().drain();
-    GameManager::destroyInstance();
-    GameLayer::resetTargetBands();
-    engine::SpriteFrameCache::getInstance().removeAll();
-    engine::TextureCache::getInstance().removeAll();
-    engine::AudioEngine::getInstance().reset();
-    engine::SettingsStore::getInstance().flush();
-    engine::SettingsStore::getInstance().close();
+    // The engine ends first, while the platform's backend can still take back its textures
+    // and sounds; then the platform, then the application.
+    engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
     app_.reset();
-    engine::Clock::useSystem();
 }
 
 void Session::frame() {

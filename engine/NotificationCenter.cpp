@@ -34,6 +34,11 @@ void NotificationCenter::removeAllObservers(const void* observer) {
     if (posting_ == 0) compact();
 }
 
+void NotificationCenter::removeEveryObserver() {
+    for (Entry& e : entries_) e.removed = true;
+    if (posting_ == 0) compact();
+}
+
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
     ++posting_;
     const size_t count = entries_.size();

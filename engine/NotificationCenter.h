@@ -21,6 +21,8 @@ class NotificationCenter {
     void removeObserver(const void* observer, const std::string& name);
     // Removes every registration of the observer.
     void removeAllObservers(const void* observer);
+    // Removes every registration of every observer (the engine's shutdown).
+    void removeEveryObserver();
     // Runs the observers of `name` whose filter accepts `object`.
     void postNotification(const std::string& name, Ref* object = nullptr);
     size_t observerCount(const std::string& name) const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -136,8 +137,8 @@ struct Fixture {
     int differingPixels();
     ~Fixture() {
         scene = engine::RefPtr<engine::Scene>();
-        engine::Director::reset();
         background = sprites = engine::RefPtr<engine::Texture>();
+        engine::shutdown();
         platform.shutdown();
     }
 };

@@ -12,6 +12,7 @@
 #include "bridge/JniLookup.h"
 #include "desktop/HostServices.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -66,10 +67,8 @@ class DesktopHost : public ::testing::Test {
     void TearDown() override {
         engine::NotificationCenter::getInstance().removeAllObservers(this);
         bridge::jni::clearHostServices();
-        engine::Director::reset();
+        engine::shutdown();
         platform_.shutdown();
-        engine::FileUtils::getInstance().setWritablePath("");
-        engine::SettingsStore::getInstance().close();
         std::error_code ignored;
         std::filesystem::remove_all(data_, ignored);
     }

@@ -9,6 +9,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -38,7 +39,7 @@ class CoreTest : public testing::Test {
         director->runWithScene(scene);
     }
     void TearDown() override {
-        engine::Director::reset();
+        engine::shutdown();
         engine::setBackend(engine::Backend{});
     }
     // Installs `graphics` as the only backend, so that frames draw into it.

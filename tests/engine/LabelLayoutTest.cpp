@@ -4,6 +4,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/Label.h"
 
 namespace {
@@ -17,7 +18,7 @@ class LabelLayoutTest : public testing::Test {
         engine::Director::reset();
         engine::setBackend(engine::Backend());
     }
-    void TearDown() override { engine::Director::reset(); }
+    void TearDown() override { engine::shutdown(); }
 };
 
 // At size 10 a character is 6 pixels wide and a line 12 high; without a view a point is a pixel.

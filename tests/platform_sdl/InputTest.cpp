@@ -62,7 +62,7 @@ class InputTest : public testing::Test {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
     }
     void TearDown() override {
-        engine::Director::reset();
+        engine::shutdown();
         platform_.shutdown();
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }

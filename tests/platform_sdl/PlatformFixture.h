@@ -11,6 +11,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
@@ -38,7 +39,7 @@ class HeadlessPlatform : public testing::Test {
         return true;
     }
     void TearDown() override {
-        engine::Director::reset();
+        engine::shutdown();
         platform_.shutdown();
     }
     // Runs a scene for one frame, drawing it.

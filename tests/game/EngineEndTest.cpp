@@ -1,0 +1,33 @@
+// The end of a session is the engine's one shutdown: the game's own process-wide state goes
+// with it, so that the next session in the process starts as the first one did.
+#include "GameTestSupport.h"
+#include "engine/Clock.h"
+#include "engine/NotificationCenter.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+using namespace gametest;
+
+namespace {
+
+TEST(EngineEnd, ASessionLeavesNeitherTheGameNorTheEngineBehind) {
+    useUtc();
+    TempDir dir;
+    {
+        desktop::Session s(options(dir.path()));
+        ASSERT_TRUE(s.ok()) << s.error();
+        ASSERT_NE(toGame(s), nullptr);
+        ASSERT_NE(GameManager::existing(), nullptr);
+        ASSERT_NE(engine::TextureCache::getInstance().getTextureForKey("ss.png"), nullptr);
+        // The score board lowers these for the rest of the process.
+        GameLayer::targetSlots[0] = 1;
+    }
+    EXPECT_EQ(GameManager::existing(), nullptr);
+    EXPECT_EQ(GameLayer::targetSlots[0], 50) << "the target bands are back at their launch values";
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance().frames().empty());
+    EXPECT_EQ(engine::TextureCache::getInstance().getTextureForKey("ss.png"), nullptr);
+    EXPECT_EQ(engine::NotificationCenter::getInstance().observerCount("onIncentVideoPlayed"), 0u);
+    EXPECT_FALSE(engine::Clock::isManual());
+}
+
+}  // namespace
