@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float SLIDE_SECONDS = 0.5f;
-// The tap prompts of a start of play and of a saved wicket, and the out-of-energy panel.
 
 constexpr int TOP_MENU_Z = 100;
 constexpr int LOGO_Z = 1;

@@ -5,12 +5,6 @@
 #include "GameManager.h"
 #include "NodeTags.h"
 
-namespace {
-
-// The side-step button menu: visible exactly while a play runs.
-
-}  // namespace
-
 void GameLayer::AddSoundMusicButtons() {
     if (achievementTableShown) return;
     GameManager* gm = GameManager::GetGM();
