@@ -2,24 +2,15 @@
 //
 // With a Java VM set (the phone, and tests that start a real JVM), the lookup and the call are
 // real JNI on the calling thread, which is attached to the VM on first use and detached again
-// when it ends. Without one, the lookup answers from the in-process host: C++ services
-// registered under the same class path, method name and signature. The in-process host is
-// reached through a JNIEnv of its own that implements the JNI functions a static call needs
-// (FindClass, GetStaticMethodID, NewStringUTF, DeleteLocalRef, the static calls, the exception
-// checks), so the calling code is the same JNI code for both hosts.
+// when it ends. Without one, the lookup answers from the in-process host (InProcessHost.h):
+// C++ services registered under the same class path, method name and signature, reached
+// through a JNIEnv of their own, so the calling code is the same JNI code for both hosts.
 //
 // Everything here runs on the main thread, except that getEnv() may attach any thread to a
 // real VM.
 #pragma once
 
 #include <jni.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <variant>
-#include <vector>
 
 namespace bridge {
 namespace jni {
@@ -61,25 +52,6 @@ bool clearPendingException(JNIEnv* env, const char* where);
 
 // The native library's load hook (JNI_OnLoad, declared by jni.h) sets the VM that loads it and the
 // loading thread's context class loader, so that on the phone nothing else needs to be called.
-
-// ------------------------------------------------------------------------ the in-process host
-
-// One argument or result of an in-process service. Java types: String (std::string, or
-// monostate for a null reference), int (int32_t), long (int64_t), boolean (bool). A void
-// result is monostate.
-using HostValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::string>;
-using HostService = std::function<HostValue(const std::vector<HostValue>& args)>;
-
-// Registers (or replaces) the service behind (classPath, methodName, signature). Parameters
-// and result may use the types above: "Ljava/lang/String;", "I", "J", "Z", and "V" for the
-// result. Returns false (and registers nothing) for a signature outside these.
-bool registerHostService(const std::string& classPath, const std::string& methodName,
-                         const std::string& signature, HostService service);
-// Removes every service (the lookup then finds nothing without a VM).
-void clearHostServices();
-// Local references of the in-process host still alive (class references and strings); each
-// call that releases what it made leaves this unchanged.
-std::size_t hostLocalReferenceCount();
 
 }  // namespace jni
 }  // namespace bridge

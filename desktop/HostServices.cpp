@@ -6,6 +6,7 @@
 
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
+#include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "desktop/HostServicesInternal.h"
 #include "engine/Log.h"

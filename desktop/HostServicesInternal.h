@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/JniLookup.h"
+#include "bridge/InProcessHost.h"
 
 namespace host {
 

@@ -9,6 +9,7 @@
 
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
+#include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "desktop/HostServices.h"
 #include "engine/Director.h"

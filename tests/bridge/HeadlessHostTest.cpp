@@ -7,6 +7,7 @@
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
 #include "OutboundCases.h"
+#include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "desktop/HostServices.h"
 #include "engine/Log.h"

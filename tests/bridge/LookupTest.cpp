@@ -2,6 +2,7 @@
 // path, name and signature, failures logged and cleared, arguments delivered as typed.
 #include <gtest/gtest.h>
 
+#include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "engine/Log.h"
 
