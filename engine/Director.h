@@ -19,7 +19,8 @@ class Director {
   public:
     // The one director, made on first use.
     static Director* getInstance();
-    // Tears everything down (tests); the next getInstance() makes a new director.
+    // Tears the director down with its scene (the first step of engine::shutdown(), which is
+    // how a run ends); the next getInstance() makes a new director.
     static void reset();
     // Whether a director exists now (objects torn down after reset() must not make a new one).
     static bool hasInstance();
