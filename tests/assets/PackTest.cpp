@@ -10,6 +10,7 @@
 #include <set>
 
 #include "AssetTestSupport.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -35,7 +36,7 @@ class Pack : public ::testing::Test {
     }
     void TearDown() override {
         engine::setLogSink(nullptr);
-        cache().removeAll();
+        engine::shutdown();
     }
     static engine::SpriteFrameCache& cache() { return engine::SpriteFrameCache::getInstance(); }
 

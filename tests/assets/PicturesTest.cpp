@@ -10,6 +10,7 @@
 
 #include "AssetTestSupport.h"
 #include "JointData.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -32,7 +33,7 @@ class Pictures : public ::testing::Test {
     }
     static void TearDownTestSuite() {
         SDL_FreeSurface(sheet_);
-        engine::SpriteFrameCache::getInstance().removeAll();
+        engine::shutdown();
     }
 
     // Coverage (0-255) of the untrimmed picture `frame` at pixel (px, py), top-left origin.

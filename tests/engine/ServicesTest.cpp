@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Clock.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 
@@ -193,9 +194,8 @@ class Audio : public testing::Test {
         AudioEngine::getInstance().reset();
     }
     void TearDown() override {
-        AudioEngine::getInstance().reset();
+        engine::shutdown();
         setBackend(Backend{});
-        FileUtils::getInstance().setResourceRoots({});
     }
     ScratchDir dir;
 };

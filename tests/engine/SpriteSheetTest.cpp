@@ -4,6 +4,7 @@
 
 #include "ServiceFixtures.h"
 #include "engine/Backend.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/Plist.h"
 #include "engine/Sprite.h"
@@ -117,12 +118,7 @@ class SpriteSheet : public testing::Test {
         SpriteFrameCache::getInstance().removeAll();
         TextureCache::getInstance().removeAll();
     }
-    void TearDown() override {
-        SpriteFrameCache::getInstance().removeAll();
-        TextureCache::getInstance().removeAll();
-        FileUtils::getInstance().setResourceRoots({});
-        FileUtils::getInstance().setSearchPaths({});
-    }
+    void TearDown() override { engine::shutdown(); }
     ScratchDir dir;
 };
 
