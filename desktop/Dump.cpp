@@ -37,6 +37,8 @@ void dumpSound(GameManager* gm, json& out) {
     out["musicOn"] = gm ? json(gm->musicOn) : json(nullptr);
     const auto music = audio.currentMusic();
     out["music"] = music ? json(*music) : json(nullptr);
+    // False while the track is paused, the application is in the background, or none is on.
+    out["musicPlaying"] = audio.isBackgroundMusicPlaying();
     json sounds = json::array(), details = json::array();
     for (const auto& e : audio.takePlayedEffects()) {
         sounds.push_back(e.file);

@@ -190,8 +190,9 @@ void Session::startRecording() {
         "and the host.");
     recorder_->storeSnapshot(engine::SettingsStore::getInstance());
     recorder_->command("hostmode " + hostMode_);
+    // Input that a script line makes is recorded as the line.
     platform_->sdl.setInputObserver([this](const platform::InputRecord& r) {
-        if (recorder_) recorder_->input(r);
+        if (recorder_ && recordFrames_) recorder_->input(r);
     });
 }
 
@@ -209,12 +210,30 @@ Session::~Session() {
 }
 
 void Session::frame() {
-    // A minimized window skips the drawing (the game runs on: drawing changes nothing in it).
-    const bool draw = options_.headless ? options_.drawEveryFrame : platform_->sdl.isShowing();
-    engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
-    ++frames_;
+    // In the background the game stands still, as on a phone: no schedule, action or drawing
+    // runs and the frame count holds; only the device clock goes on, as time passes while the
+    // player is away. (The window runs no frames at all in the background.)
+    if (!platform_->sdl.isInBackground()) {
+        // A hidden window skips the drawing (drawing changes nothing in the game).
+        const bool draw = options_.headless ? options_.drawEveryFrame : platform_->sdl.isShowing();
+        engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
+        ++frames_;
+    }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
+}
+
+void Session::setBackground(bool background) {
+    if (platform_->sdl.isInBackground() != background) {
+        platform_->sdl.setBackground(background);
+        return;
+    }
+    // Already there: the delegate hears it all the same, as it would from a phone that went
+    // away and came back without the game hearing (the foreground event of a screen lock).
+    if (background)
+        app_->applicationDidEnterBackground();
+    else
+        app_->applicationWillEnterForeground();
 }
 
 void Session::runFrames(int n) {
@@ -354,10 +373,7 @@ bool Session::runCommand(const std::string& rawLine, std::string& error) {
         events->dispatchKeyReleased(key);
     } else if (cmd == "background" || cmd == "foreground") {
         if (!args(0, "no arguments")) return false;
-        if (cmd == "background")
-            app_->applicationDidEnterBackground();
-        else
-            app_->applicationWillEnterForeground();
+        setBackground(cmd == "background");
     } else if (cmd == "clock") {
         clockAhead_.reset();  // the window measures its stalls from here
         if (w.size() == 3 && w[1] == "set") {
@@ -518,6 +534,8 @@ void Session::catchUpClock() {
 
 bool Session::stepWindow() {
     if (!platform_->sdl.pumpEvents()) return false;
+    // In the background no frame runs; the device clock catches up on the return.
+    if (platform_->sdl.isInBackground()) return true;
     catchUpClock();
     frame();
     return true;
@@ -526,7 +544,11 @@ bool Session::stepWindow() {
 int Session::runWindow() {
     const double interval = engine::Director::getInstance()->getAnimationInterval();
     do {
-        platform_->sdl.waitForNextFrame(interval);
+        // Away, the loop sleeps until the window hears something instead of pacing frames.
+        if (platform_->sdl.isInBackground())
+            platform_->sdl.waitForEvent(0.25);
+        else
+            platform_->sdl.waitForNextFrame(interval);
     } while (stepWindow());
     return 0;
 }

@@ -88,7 +88,7 @@ class Session {
     // Returns the exit status.
     int runWindow();
     // One turn of the window loop, without the wait: the window's pending input, then one
-    // frame. False (and no frame) once the window has closed.
+    // frame (none in the background). False (and no frame) once the window has closed.
     bool stepWindow();
     // The device clock at the start of the session (seconds since 1970 UTC).
     double clockStart() const { return clockStart_; }
@@ -112,6 +112,9 @@ class Session {
     void frame();
     bool runCommand(const std::string& line, std::string& error);
     void touch(int phase, float x, float y);
+    // The application leaves or returns to the foreground (the script's background and
+    // foreground lines).
+    void setBackground(bool background);
     void startRecording();
     void catchUpClock();
 

@@ -44,7 +44,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     played_.push_back(PlayedEffect{file, pitch, pan, gain});
     uint32_t id = effectId(file);
     AudioBackend* audio = backend().audio;
-    if (!audio || id == 0) return -1;
+    if (!audio || id == 0 || pausedAll_) return -1;
     return audio->playEffect(id, pitch, pan, gain, loop);
 }
 
@@ -62,6 +62,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     musicStarted_ = audio->playMusic(path, loop);
     if (!musicStarted_ && reportedMissing_.insert(file).second)
         log("AudioEngine: cannot play the music %s", path.c_str());
+    if (musicStarted_ && pausedAll_) audio->pauseMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -80,11 +81,30 @@ void AudioEngine::pauseBackgroundMusic() {
 void AudioEngine::resumeBackgroundMusic() {
     if (!music_) return;
     paused_ = false;
+    if (pausedAll_) return;  // resumeAll starts it
     if (AudioBackend* audio = backend().audio) audio->resumeMusic();
 }
 
+void AudioEngine::pauseAll() {
+    if (pausedAll_) return;
+    pausedAll_ = true;
+    if (AudioBackend* audio = backend().audio) {
+        audio->pauseAllEffects();
+        if (music_) audio->pauseMusic();
+    }
+}
+
+void AudioEngine::resumeAll() {
+    if (!pausedAll_) return;
+    pausedAll_ = false;
+    if (AudioBackend* audio = backend().audio) {
+        audio->resumeAllEffects();
+        if (music_ && !paused_) audio->resumeMusic();
+    }
+}
+
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    if (!music_ || paused_) return false;
+    if (!music_ || paused_ || pausedAll_) return false;
     AudioBackend* audio = backend().audio;
     // Without a backend (or a track it could open) the request stands for the sound.
     if (!audio || !musicStarted_) return true;
@@ -109,6 +129,7 @@ void AudioEngine::reset() {
     played_.clear();
     music_.reset();
     paused_ = false;
+    pausedAll_ = false;
     musicStarted_ = false;
     reportedMissing_.clear();
 }

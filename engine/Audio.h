@@ -30,7 +30,14 @@ class AudioEngine {
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
+    // False while the track is paused or the audio is held by pauseAll.
     bool isBackgroundMusicPlaying() const;
+    // The application is away: the track and every effect hold where they are; effects asked
+    // for meanwhile are recorded but not heard, and a track started meanwhile waits.
+    // resumeAll lets go on what was playing (a track the game paused stays paused).
+    void pauseAll();
+    void resumeAll();
+    bool isPausedAll() const { return pausedAll_; }
     // The track playing (file name), if any.
     std::optional<std::string> currentMusic() const { return music_; }
 
@@ -54,6 +61,7 @@ class AudioEngine {
     std::vector<PlayedEffect> played_;
     std::optional<std::string> music_;
     bool paused_ = false;
+    bool pausedAll_ = false;
     bool musicStarted_ = false;  // the backend accepted the current track
     std::set<std::string> reportedMissing_;
 };

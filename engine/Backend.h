@@ -103,6 +103,9 @@ class AudioBackend {
     // Stops one channel from playEffect, or all of them.
     virtual void stopEffect(int channel) = 0;
     virtual void stopAllEffects() = 0;
+    // Holds every playing effect channel where it is, or lets them all go on.
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
     // The samples an effect plays at a pitch (resampled and cached per pitch step).
     virtual const Pcm* effectPcm(uint32_t effect, float pitch) = 0;
     // Starts a music file, replacing the current one. False when it cannot be opened.

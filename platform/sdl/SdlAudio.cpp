@@ -198,6 +198,14 @@ void SdlAudio::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
 }
 
+void SdlAudio::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void SdlAudio::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
 bool SdlAudio::playMusic(const std::string& path, bool loop) {
     if (!open_) return false;
     Mix_Music* next = Mix_LoadMUS(path.c_str());

@@ -30,6 +30,8 @@ class SdlAudio : public engine::AudioBackend {
     int playEffect(uint32_t effect, float pitch, float pan, float gain, bool loop) override;
     void stopEffect(int channel) override;
     void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
     const engine::Pcm* effectPcm(uint32_t effect, float pitch) override;
     bool playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -210,6 +211,13 @@ void SdlPlatform::updateViewSize() {
 void SdlPlatform::setBackground(bool background) {
     if (background == background_) return;
     background_ = background;
+    // The audio holds before the delegate hears of the change and goes on before it hears of
+    // the return, so that a track the return starts (the pause popup's) is heard at once.
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    if (background)
+        audio.pauseAll();
+    else
+        audio.resumeAll();
     engine::Application* app = engine::Application::getInstance();
     if (!app) return;
     InputRecord record;
@@ -220,6 +228,11 @@ void SdlPlatform::setBackground(bool background) {
     } else {
         app->applicationWillEnterForeground();
     }
+}
+
+void SdlPlatform::waitForEvent(double maxSeconds) {
+    if (headless_ || !sdlVideo_) return;
+    SDL_WaitEventTimeout(nullptr, int(std::clamp(maxSeconds, 0.0, 10.0) * 1000));
 }
 
 void SdlPlatform::touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 pixels) {
@@ -297,6 +310,12 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateViewSize();
+                    if (background_) engine::Director::getInstance()->drawScene();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // No frame runs in the background; the window still shows the game as it
+                    // stopped, drawn again without moving it on.
+                    if (background_ && isShowing()) engine::Director::getInstance()->drawScene();
                     break;
                 default:
                     break;

@@ -84,6 +84,17 @@ class SdlPlatform {
     // False while the window is minimized or hidden: nothing drawn would be seen. Headless:
     // true (the offscreen target is always there to read).
     bool isShowing() const;
+    // The application leaves (true) or returns to (false) the foreground, as a phone's does:
+    // minimising the window or taking its focus away, a script's `background`. While away the
+    // audio holds (engine::AudioEngine::pauseAll) and the frame loop runs no frames (it asks
+    // isInBackground); a window uncovered meanwhile shows its last picture again. Each change
+    // is reported to the input observer, then to the application delegate; a repeated state
+    // changes nothing.
+    void setBackground(bool background);
+    bool isInBackground() const { return background_; }
+    // Sleeps until a window event is pending or `maxSeconds` have passed (the loop's wait while
+    // in the background). Headless: returns at once.
+    void waitForEvent(double maxSeconds);
     // Writes the last drawn frame as a PNG. Headless: at once. Window: the frame is captured
     // before the next present and written then; true means it is queued.
     bool saveScreenshot(const std::string& pngPath);
@@ -112,7 +123,6 @@ class SdlPlatform {
     };
     void handle(const SDL_Event& event);
     void touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 windowPixels);
-    void setBackground(bool background);
     void updateViewSize();
     engine::Vec2 windowToPixels(float x, float y) const;
 

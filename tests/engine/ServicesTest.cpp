@@ -163,6 +163,8 @@ class RecordingAudio : public AudioBackend {
     }
     void stopEffect(int) override {}
     void stopAllEffects() override {}
+    void pauseAllEffects() override { effectsPaused = true; }
+    void resumeAllEffects() override { effectsPaused = false; }
     const Pcm* effectPcm(uint32_t, float) override { return nullptr; }
     bool playMusic(const std::string& path, bool loop) override {
         music = path;
@@ -183,6 +185,7 @@ class RecordingAudio : public AudioBackend {
     std::vector<Play> plays;
     std::string music;
     bool playing = false;
+    bool effectsPaused = false;
 };
 
 class Audio : public testing::Test {
@@ -272,5 +275,46 @@ TEST_F(Audio, WithABackendEffectsAreDecodedOnceAndPlayedAsAsked) {
     EXPECT_FALSE(backendAudio.playing);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     audio.reset();  // before the backend goes out of scope
+    setBackend(Backend{});
+}
+
+// While the application is away nothing is heard: the track and the effects hold, effects
+// asked for are recorded only, a track started meanwhile waits, and a track the game paused
+// itself stays paused when the application comes back.
+TEST_F(Audio, PauseAllHoldsEverythingUntilResumeAll) {
+    RecordingAudio backendAudio;
+    Backend withAudio;
+    withAudio.audio = &backendAudio;
+    setBackend(withAudio);
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.playBackgroundMusic("menu_music.ogg");
+    audio.pauseAll();
+    EXPECT_TRUE(audio.isPausedAll());
+    EXPECT_FALSE(backendAudio.playing);
+    EXPECT_TRUE(backendAudio.effectsPaused);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.currentMusic(), std::optional<std::string>("menu_music.ogg"));
+
+    EXPECT_EQ(audio.playEffect("hitand4.mp3"), -1);
+    EXPECT_TRUE(backendAudio.plays.empty());
+    EXPECT_EQ(audio.takePlayedEffects().size(), 1u) << "recorded all the same";
+    audio.playBackgroundMusic("ingame sound.ogg");
+    EXPECT_FALSE(backendAudio.playing) << "a track started while away waits";
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(backendAudio.playing);
+
+    audio.resumeAll();
+    EXPECT_FALSE(audio.isPausedAll());
+    EXPECT_TRUE(backendAudio.playing);
+    EXPECT_FALSE(backendAudio.effectsPaused);
+    EXPECT_EQ(backendAudio.music, dir.file("ingame sound.ogg"));
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+
+    audio.pauseBackgroundMusic();
+    audio.pauseAll();
+    audio.resumeAll();
+    EXPECT_FALSE(backendAudio.playing) << "the game's own pause outlasts the return";
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.reset();
     setBackend(Backend{});
 }
