@@ -1,17 +1,22 @@
 // The desktop host: what the phone's Java host does, done simply and honestly in the window.
-// Advertisements and rewarded videos "play" as a panel with a countdown and call back when it
-// runs out (a video closed early calls back without reward); the refill purchase asks for a
+// No interstitial is shown unless asked for (then it "plays" as a countdown card and calls
+// back when it runs out or is closed); a rewarded video is a countdown card that calls back
+// when it runs out (closed early: without reward); the refill purchase asks for a
 // confirmation; the leaderboard is local, written into the settings store before the server
 // call-back, as the phone's host does; analytics lines go to a log file in the data folder;
 // sharing copies a line to the clipboard; the back key on a popup asks whether to quit.
 //
-// Panels are nodes on top of the running scene. A full-screen menu item under the panel's
-// buttons swallows every touch that begins on the panel, so the game sees none of them.
+// Panels are dialogs on top of the running scene, drawn with the game's art (the generated
+// "host_*.png" pictures) and font. A full-screen menu item under the buttons swallows every
+// touch, and a keyboard listener ahead of the game's takes every key while a dialog is up:
+// Escape presses the cancelling button of the topmost dialog, Enter and Space its default one.
 // Every answer runs from the director's scheduler, on the main thread, between the game's own
-// callbacks, never inside the menu touch that asked for it.
+// callbacks, never inside the menu touch or key that asked for it.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 
@@ -22,6 +27,8 @@
 #include "engine/Backend.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -107,7 +114,44 @@ struct Button {
     std::function<void()> onPress;
 };
 
-// A plain white texture for the panel's boxes; the sprites tint it.
+// One row of the leaderboard's table.
+struct Row {
+    std::string rank, name, score;
+    bool player;
+};
+
+// What a dialog shows and which of its buttons the keys press: Enter and Space the default
+// one, Escape the cancelling one (-1: the key does nothing, but still does not reach the
+// game). `text` fills the band under the title; with `caption` it is a big number (a
+// countdown) and the caption a line under it; `rows` replace the text with a table.
+struct PanelSpec {
+    std::string title;
+    std::string text;
+    std::string caption;
+    std::vector<Row> rows;
+    std::vector<Button> buttons;
+    int defaultButton = -1;
+    int cancelButton = -1;
+};
+
+// Design points of the dialog's card (the picture "host_panel.png").
+constexpr float CARD_WIDTH = 640;
+constexpr float CARD_HEIGHT = 400;
+constexpr float TITLE_Y = 142;  // above the centre
+constexpr float BAND_HEIGHT = 180;
+constexpr float BUTTONS_Y = -140;
+constexpr float BUTTON_WIDTH = 260;
+constexpr float BUTTON_HEIGHT = 64;
+// Dialogs hear the keys before anything of the game (the scene's listeners sit at 0); a
+// newer dialog before an older one.
+constexpr int KEY_PRIORITY = -1000000;
+int g_panelsShown = 0;
+
+const engine::Color4B INK(29, 42, 58, 255);  // the outline of the game's captions
+const engine::Color4B HIGHLIGHT(255, 213, 79, 255);
+
+// A plain white texture for the boxes drawn when the dialog pictures are missing; the
+// sprites tint it.
 engine::SpriteFrame* whiteFrame() {
     engine::Image image;
     image.width = image.height = 8;
@@ -127,11 +171,33 @@ engine::Sprite* box(engine::SpriteFrame* frame, engine::Size size, engine::Color
     return s;
 }
 
-// A pressable box of `size` points at `at`, or null without graphics. The item itself is
-// scaled, so that its touch rectangle is the box.
-engine::MenuItemImage* button(engine::SpriteFrame* frame, engine::Size size, engine::Vec2 at,
-                              engine::Color3B normal, engine::Color3B pressed, uint8_t opacity,
-                              engine::MenuItemImage::Callback cb) {
+// The picture file `file` scaled to `size`, or (when it is missing: a build without the
+// generated art) a box of that size in `colour`.
+engine::Sprite* picture(const std::string& file, engine::Size size, engine::Color3B colour) {
+    engine::Sprite* s = engine::Sprite::create(file);
+    if (s->isPlaceholder()) return box(whiteFrame(), size, colour);
+    const engine::Size own = s->getContentSize();
+    s->setScale(size.width / own.width, size.height / own.height);
+    return s;
+}
+
+// A text in the game's font and its captions' look: white with a dark rim.
+engine::Label* text(const std::string& string, float size, engine::Size box,
+                    engine::TextHAlignment h = engine::TextHAlignment::CENTER,
+                    engine::Color4B colour = engine::Color4B::WHITE) {
+    auto* label =
+        engine::Label::createWithTTF(string, FONT, size, box, h, engine::TextVAlignment::CENTER);
+    label->setTextColor(colour);
+    label->enableOutline(INK, 2);
+    return label;
+}
+
+// A pressable box of `size` points at `at` in `normal` (`pressed` while held), or null
+// without graphics. The item itself is scaled, so that its touch rectangle is the box.
+engine::MenuItemImage* plainButton(engine::Size size, engine::Vec2 at, engine::Color3B normal,
+                                   engine::Color3B pressed, uint8_t opacity,
+                                   engine::MenuItemImage::Callback cb) {
+    engine::SpriteFrame* frame = whiteFrame();
     if (!frame) return nullptr;
     engine::Sprite* up = engine::Sprite::createWithSpriteFrame(frame);
     engine::Sprite* down = engine::Sprite::createWithSpriteFrame(frame);
@@ -141,6 +207,23 @@ engine::MenuItemImage* button(engine::SpriteFrame* frame, engine::Size size, eng
     down->setOpacity(opacity);
     engine::MenuItemImage* item = engine::MenuItemImage::create(up, down, std::move(cb));
     item->setScale(size.width / 8, size.height / 8);
+    item->setPosition(at);
+    return item;
+}
+
+// A dialog button at `at`: the green pill for the default button, the blue one for the others
+// (plain boxes of those colours without the generated art).
+engine::MenuItemImage* button(bool isDefault, engine::Vec2 at, engine::MenuItemImage::Callback cb) {
+    const std::string file = isDefault ? "host_button" : "host_button_alt";
+    engine::Sprite* up = engine::Sprite::create(file + ".png");
+    engine::Sprite* down = engine::Sprite::create(file + "_1.png");
+    if (up->isPlaceholder() || down->isPlaceholder()) {
+        return plainButton(engine::Size(BUTTON_WIDTH, BUTTON_HEIGHT), at,
+                           isDefault ? engine::Color3B(67, 160, 56) : engine::Color3B(30, 110, 200),
+                           isDefault ? engine::Color3B(40, 110, 30) : engine::Color3B(20, 70, 140),
+                           255, std::move(cb));
+    }
+    engine::MenuItemImage* item = engine::MenuItemImage::create(up, down, std::move(cb));
     item->setPosition(at);
     return item;
 }
@@ -156,13 +239,12 @@ class PanelNode : public engine::Node {
 
 class Panel {
   public:
-    // Shows a panel on the running scene: a title, a text and up to three buttons. A button
-    // closes the panel, then runs its action at the next frame. Null without a running scene.
-    static std::shared_ptr<Panel> show(const std::string& title, const std::string& text,
-                                       std::vector<Button> buttons) {
+    // Shows a dialog on the running scene. A button (or its key) closes the dialog, then runs
+    // its action at the next frame. Null without a running scene.
+    static std::shared_ptr<Panel> show(PanelSpec spec) {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         if (!scene) {
-            engine::log("host : no scene to show '%s' on", title.c_str());
+            engine::log("host : no scene to show '%s' on", spec.title.c_str());
             return nullptr;
         }
         auto panel = std::shared_ptr<Panel>(new Panel());
@@ -170,17 +252,28 @@ class Panel {
         root->panel = panel;
         panel->root_ = root;
         scene->addChild(root, PANEL_Z);
-        panel->build(panel, title, text, std::move(buttons));
+        panel->build(panel, std::move(spec));
         return panel;
     }
 
-    void setText(const std::string& text) {
-        if (text_) text_->setString(text);
+    void setText(const std::string& string) {
+        if (text_) text_->setString(string);
+    }
+
+    // Presses button `i` as a touch would (nothing once the dialog is closing).
+    void press(int i) {
+        if (closed_ || i < 0 || size_t(i) >= actions_.size()) return;
+        close();
+        if (actions_[size_t(i)]) after(0, actions_[size_t(i)]);
     }
 
     void close() {
         if (closed_) return;
         closed_ = true;
+        // From now on the keys go to the dialog below, or to the game.
+        if (keys_)
+            engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keys_.get());
+        keys_ = nullptr;
         // Removed at the next frame: the menu that delivered the press is still at work. The
         // panel (owned by its node) lives until then.
         engine::RefPtr<engine::Node> root(root_);
@@ -194,95 +287,151 @@ class Panel {
   private:
     Panel() = default;
 
-    void build(const std::shared_ptr<Panel>& self, const std::string& title,
-               const std::string& text, std::vector<Button> buttons) {
+    void build(const std::shared_ptr<Panel>& self, PanelSpec spec) {
         engine::Size screen = engine::Director::getInstance()->getVisibleSize();
         engine::Node* root = root_;
+        const engine::Vec2 centre(screen.width / 2, screen.height / 2);
+        std::weak_ptr<Panel> weak = self;
 
-        engine::SpriteFrame* frame = whiteFrame();
         root->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 170)), 0);
+        // Swallows the touches that begin anywhere on the screen while the dialog is up.
+        engine::Menu* under = engine::Menu::create();
+        under->setPosition(engine::Vec2());
+        if (auto* item = plainButton(screen, centre, engine::Color3B::BLACK, engine::Color3B::BLACK,
+                                     0, [](engine::Ref*) {}))
+            under->addItem(item);
+        root->addChild(under, 1);
 
-        // Swallows the touches that begin anywhere on the panel.
-        engine::Menu* blocker = engine::Menu::create();
-        blocker->setPosition(engine::Vec2());
-        if (auto* item =
-                button(frame, screen, engine::Vec2(screen.width / 2, screen.height / 2),
-                       engine::Color3B::BLACK, engine::Color3B::BLACK, 0, [](engine::Ref*) {}))
-            blocker->addItem(item);
-        root->addChild(blocker, 1);
-
-        engine::Vec2 centre(screen.width / 2, screen.height / 2);
-        if (engine::Sprite* card =
-                box(frame, engine::Size(640, 360), engine::Color3B(30, 60, 40))) {
+        if (engine::Sprite* card = picture("host_panel.png", engine::Size(CARD_WIDTH, CARD_HEIGHT),
+                                           engine::Color3B(30, 70, 160))) {
             card->setPosition(centre);
             root->addChild(card, 2);
         }
-        auto* heading = engine::Label::createWithTTF(title, FONT, 40, engine::Size(600, 50),
-                                                     engine::TextHAlignment::CENTER);
-        heading->setPosition(centre + engine::Vec2(0, 130));
+        auto* heading = text(spec.title, 38, engine::Size(CARD_WIDTH - 60, 56));
+        heading->setPosition(centre + engine::Vec2(0, TITLE_Y));
         root->addChild(heading, 3);
-        // The text fills the band between the title and the buttons; a long one (the
-        // leaderboard's seven lines) gets a smaller font rather than running over them.
-        const float band = 180;
-        const int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-        const float size = std::max(16.0f, std::min(28.0f, band / (1.25f * float(lines))));
-        text_ = engine::Label::createWithTTF(text, FONT, size, engine::Size(580, band),
-                                             engine::TextHAlignment::CENTER,
-                                             engine::TextVAlignment::CENTER);
-        text_->setPosition(centre + engine::Vec2(0, 10));
-        root->addChild(text_, 3);
+
+        if (!spec.rows.empty()) {
+            addTable(spec.rows, centre);
+        } else if (!spec.caption.empty()) {
+            text_ = text(spec.text, 96, engine::Size(CARD_WIDTH - 80, 120));
+            text_->setPosition(centre + engine::Vec2(0, 25));
+            root->addChild(text_, 3);
+            auto* caption = text(spec.caption, 22, engine::Size(CARD_WIDTH - 80, 50));
+            caption->setPosition(centre + engine::Vec2(0, -65));
+            root->addChild(caption, 3);
+        } else {
+            // A text of several lines takes a smaller font rather than running over the title
+            // and the buttons.
+            const int lines = 1 + int(std::count(spec.text.begin(), spec.text.end(), '\n'));
+            const float size =
+                std::max(18.0f, std::min(30.0f, BAND_HEIGHT / (1.3f * float(lines))));
+            text_ = text(spec.text, size, engine::Size(CARD_WIDTH - 80, BAND_HEIGHT));
+            text_->setPosition(centre);
+            root->addChild(text_, 3);
+        }
 
         engine::Menu* menu = engine::Menu::create();
         menu->setPosition(engine::Vec2());
-        // One width for every button: the widest label with a margin, 180 points at least.
-        std::vector<engine::Label*> labels;
-        float width = 180;
+        const size_t n = spec.buttons.size();
         const float gap = 30;
-        for (const Button& b : buttons) {
-            auto* label = engine::Label::createWithTTF(b.label, FONT, 28);
-            label->setTextColor(engine::Color4B(20, 20, 20, 255));
-            width = std::max(width, label->getContentSize().width + 40);
-            labels.push_back(label);
-        }
-        const float left = centre.x - (buttons.size() * width + (buttons.size() - 1) * gap) / 2;
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            engine::Vec2 at(left + width / 2 + i * (width + gap), centre.y - 120);
-            std::weak_ptr<Panel> weak = self;
-            std::function<void()> action = buttons[i].onPress;
-            auto* item = button(frame, engine::Size(width, 60), at, engine::Color3B(220, 170, 40),
-                                engine::Color3B(160, 110, 20), 255, [weak, action](engine::Ref*) {
-                                    std::shared_ptr<Panel> panel = weak.lock();
-                                    if (!panel || panel->isClosed()) return;
-                                    panel->close();
-                                    if (action) after(0, action);
-                                });
-            if (item) menu->addItem(item);
-            labels[i]->setPosition(at);
-            root->addChild(labels[i], 5);
+        const float left = centre.x - (float(n) * BUTTON_WIDTH + float(n - 1) * gap) / 2;
+        for (size_t i = 0; i < n; ++i) {
+            actions_.push_back(spec.buttons[i].onPress);
+            const engine::Vec2 at(left + BUTTON_WIDTH / 2 + float(i) * (BUTTON_WIDTH + gap),
+                                  centre.y + BUTTONS_Y);
+            const int index = int(i);
+            const bool isDefault = index == spec.defaultButton;
+            if (auto* item = button(isDefault || n == 1, at, [weak, index](engine::Ref*) {
+                    if (std::shared_ptr<Panel> panel = weak.lock()) panel->press(index);
+                }))
+                menu->addItem(item);
+            auto* label = text(spec.buttons[i].label, 28, engine::Size(BUTTON_WIDTH - 24, 44));
+            label->setPosition(at + engine::Vec2(0, 2));
+            root->addChild(label, 5);
         }
         root->addChild(menu, 4);
+
+        // The keys of a dialog: none reaches the game under it, pressed or released.
+        keys_ = engine::EventListenerKeyboard::create();
+        const int defaultButton = spec.defaultButton, cancelButton = spec.cancelButton;
+        keys_->onKeyPressed = [weak](engine::KeyCode, engine::Event* event) {
+            std::shared_ptr<Panel> panel = weak.lock();
+            if (panel && !panel->closed_) event->stopPropagation();
+        };
+        keys_->onKeyReleased = [weak, defaultButton, cancelButton](engine::KeyCode key,
+                                                                   engine::Event* event) {
+            std::shared_ptr<Panel> panel = weak.lock();
+            if (!panel || panel->closed_) return;
+            event->stopPropagation();
+            if (key == engine::KeyCode::BACK) panel->press(cancelButton);
+            if (key == engine::KeyCode::ENTER || key == engine::KeyCode::SPACE)
+                panel->press(defaultButton);
+        };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
+            keys_.get(), KEY_PRIORITY - g_panelsShown++);
+    }
+
+    // The leaderboard: rank, name and score in three columns, the player's row highlighted.
+    void addTable(const std::vector<Row>& rows, engine::Vec2 centre) {
+        const float rowHeight = std::min(34.0f, BAND_HEIGHT / float(rows.size()));
+        const float top = centre.y + BAND_HEIGHT / 2 - rowHeight / 2;
+        const float size = std::min(26.0f, rowHeight * 0.75f);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            const float y = top - float(i) * rowHeight;
+            const engine::Color4B colour = row.player ? HIGHLIGHT : engine::Color4B::WHITE;
+            // Centres and widths of the columns, from the card's centre line.
+            struct Cell {
+                const std::string& string;
+                float x, width;
+                engine::TextHAlignment align;
+            };
+            const Cell cells[] = {
+                {row.rank, -205, 90, engine::TextHAlignment::RIGHT},
+                {row.name, -15, 250, engine::TextHAlignment::LEFT},
+                {row.score, 190, 120, engine::TextHAlignment::RIGHT},
+            };
+            for (const Cell& c : cells) {
+                auto* label =
+                    text(c.string, size, engine::Size(c.width, rowHeight), c.align, colour);
+                label->setPosition(engine::Vec2(centre.x + c.x, y));
+                root_->addChild(label, 3);
+            }
+        }
     }
 
     PanelNode* root_ = nullptr;      // owns this panel
     engine::Label* text_ = nullptr;  // owned by root_
+    std::vector<std::function<void()>> actions_;
+    engine::RefPtr<engine::EventListenerKeyboard> keys_;
     bool closed_ = false;
 };
 
-void alert(const std::string& title, const std::string& text) {
-    Panel::show(title, text, {{"OK", nullptr}});
+void alert(const std::string& title, const std::string& message) {
+    PanelSpec spec;
+    spec.title = title;
+    spec.text = message;
+    spec.buttons = {{"OK", nullptr}};
+    spec.defaultButton = spec.cancelButton = 0;
+    Panel::show(std::move(spec));
 }
 
-std::string countdown(float seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Ends in %d s", int(std::ceil(seconds - 1e-3f)));
-    return text;
+std::string secondsLeft(float seconds) {
+    return std::to_string(int(std::ceil(seconds - 1e-3f)));
 }
 
-// A panel that "plays" for `seconds` with a countdown; `onEnd` runs when it runs out, and
-// `onClose` when the player closes it first.
-void play(const std::string& title, float seconds, std::function<void()> onEnd,
-          std::function<void()> onClose) {
-    std::shared_ptr<Panel> panel = Panel::show(title, countdown(seconds), {{"Close", onClose}});
+// A card that "plays" for `seconds` with a countdown; `onEnd` runs when it runs out, and
+// `onClose` when the player closes it first (its button or Escape).
+void play(const std::string& title, const std::string& caption, float seconds,
+          std::function<void()> onEnd, std::function<void()> onClose) {
+    PanelSpec spec;
+    spec.title = title;
+    spec.text = secondsLeft(seconds);
+    spec.caption = caption;
+    spec.buttons = {{"Close", onClose}};
+    spec.cancelButton = 0;
+    std::shared_ptr<Panel> panel = Panel::show(std::move(spec));
     if (!panel) {
         after(seconds, onEnd);
         return;
@@ -294,7 +443,7 @@ void play(const std::string& title, float seconds, std::function<void()> onEnd,
         if (!p || p->isClosed()) return false;
         *remaining -= 0.25f;
         if (*remaining > 1e-3f) {
-            p->setText(countdown(*remaining));
+            p->setText(secondsLeft(*remaining));
             return true;
         }
         p->close();
@@ -362,19 +511,41 @@ void writeLeaderboard() {
     store.endBatch();
 }
 
-std::string leaderboardText() {
+// The board as the game reads it from the store, by rank: the first five, and the player's
+// own row after them when it is not among them ("-": no score yet, last).
+std::vector<Row> leaderboardRows() {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    std::string text;
-    const int n = std::min(store.getIntegerForKey("NEXTARRAYSIZE", 0), 6);
+    const int n = std::clamp(store.getIntegerForKey("NEXTARRAYSIZE", 0), 0, 100);
+    struct Ranked {
+        long rank;
+        Row row;
+    };
+    std::vector<Ranked> all;
     char key[32];
     for (int i = 0; i < n; ++i) {
+        std::snprintf(key, sizeof key, "RANK%d", i);
+        const std::string rank = store.getStringForKey(key);
+        char* end = nullptr;
+        const long number = std::strtol(rank.c_str(), &end, 10);
+        const bool ranked = !rank.empty() && end && *end == '\0' && number > 0;
         std::snprintf(key, sizeof key, "NAME%d", i);
-        std::string name = store.getStringForKey(key);
+        const std::string name = store.getStringForKey(key);
         std::snprintf(key, sizeof key, "SCORE%d", i);
-        text += name + " " + std::to_string(store.getIntegerForKey(key, 0)) + "\n";
+        const int score = store.getIntegerForKey(key, 0);
+        const bool player = i == n - 1;  // the host writes the player's entry last
+        all.push_back(
+            {ranked ? number : LONG_MAX,
+             {ranked ? std::to_string(number) + "." : "-", name, std::to_string(score), player}});
     }
-    const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
-    return text + "You: " + std::to_string(best);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    std::vector<Row> rows;
+    for (size_t i = 0; i < all.size() && rows.size() < 5; ++i) rows.push_back(all[i].row);
+    const bool playerShown =
+        std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.player; });
+    for (const Ranked& r : all)
+        if (r.row.player && !playerShown) rows.push_back(r.row);
+    return rows;
 }
 
 // ------------------------------------------------------------------------------------ analytics
@@ -400,47 +571,71 @@ void logAnalytics(const std::string& name, const Args& args) {
 
 // ------------------------------------------------------------------------------- the services
 
-// The page of the phone's host takes the foreground; the game hears it leave and come back.
-void openPage(const std::string& title, const std::string& text) {
+// A page of the phone's host takes the foreground there; here it is a dialog, and the game
+// hears it leave and come back all the same.
+void openPage(const std::string& title, const std::string& message) {
     engine::Application* app = engine::Application::getInstance();
     if (app) app->applicationDidEnterBackground();
-    Panel::show(title, text, {{"Back to the game", [] {
-                                   if (engine::Application* a = engine::Application::getInstance())
-                                       a->applicationWillEnterForeground();
-                               }}});
+    PanelSpec spec;
+    spec.title = title;
+    spec.text = message;
+    spec.buttons = {{"Back to the game", [] {
+                         if (engine::Application* a = engine::Application::getInstance())
+                             a->applicationWillEnterForeground();
+                     }}};
+    spec.defaultButton = spec.cancelButton = 0;
+    Panel::show(std::move(spec));
+}
+
+// The exit prompt; never a second one over the first.
+void askToQuit() {
+    static std::weak_ptr<Panel> shown;
+    if (std::shared_ptr<Panel> open = shown.lock())
+        if (!open->isClosed()) return;
+    PanelSpec spec;
+    spec.title = "Quit Crease?";
+    spec.text = "Your best score is kept for next time.";
+    spec.buttons = {{"Quit", [] { platform::requestQuit(); }},
+                    // The game stopped its music before asking; staying on its popup brings
+                    // the popup's track back.
+                    {"Stay", [] {
+                         if (GameManager* gm = GameManager::existing())
+                             gm->playMusic("menu_music.ogg");
+                     }}};
+    spec.defaultButton = 0;
+    spec.cancelButton = 1;
+    shown = Panel::show(std::move(spec));
 }
 
 HostValue serve(const std::string& name, const Args& args) {
     engine::logTagged("host", "%s", name.c_str());
-    if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable") return true;
+    if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable") return answerOf(name);
     if (name == "LogFlurryEvent" || name == "LogFlurryEventParam" ||
         name == "LogFlurryEventParamString") {
         logAnalytics(name, args);
     } else if (name == "showAd") {
         if (numberArg(args, 1) == 1) {
             play(
-                "Advertisement", INTERSTITIAL_SECONDS, [] { answer("onInterstitialAdClosed"); },
-                [] { answer("onInterstitialAdClosed"); });
+                "Advertisement", "The game goes on when it ends.", INTERSTITIAL_SECONDS,
+                [] { answer("onInterstitialAdClosed"); }, [] { answer("onInterstitialAdClosed"); });
         } else {
-            Panel::show("Quit Crease?", "",
-                        {{"Quit", [] { platform::requestQuit(); }},
-                         // The game stopped its music before asking; staying on its popup
-                         // brings the popup's track back.
-                         {"Stay", [] {
-                              if (GameManager* gm = GameManager::existing())
-                                  gm->playMusic("menu_music.ogg");
-                          }}});
+            askToQuit();
         }
     } else if (name == "playIncentVideo") {
         play(
-            "Rewarded video", VIDEO_SECONDS, [] { answer("onIncentVideoPlayed"); },
-            [] { answer("onIncentVideoClosed"); });
+            "Rewarded video", "Watch to the end for your reward.", VIDEO_SECONDS,
+            [] { answer("onIncentVideoPlayed"); }, [] { answer("onIncentVideoClosed"); });
     } else if (name == "doPurchase") {
-        Panel::show(
-            "Energy refill", "Buy a full refill of energy? (Nothing is charged.)",
-            {{"Buy", [] { invokeCallback("onResultInAppRefillEnergy"); }}, {"Cancel", nullptr}});
+        PanelSpec spec;
+        spec.title = "Energy refill";
+        spec.text = "Fill your energy up to full?\nIt is free in this version.";
+        spec.buttons = {{"Buy", [] { invokeCallback("onResultInAppRefillEnergy"); }},
+                        {"Cancel", nullptr}};
+        spec.defaultButton = 0;
+        spec.cancelButton = 1;
+        Panel::show(std::move(spec));
     } else if (name == "showMyCustomDialogue") {
-        alert("", textArg(args, 0));
+        alert("Crease", textArg(args, 0));
     } else if (name == "submitScore") {
         engine::SettingsStore& store = engine::SettingsStore::getInstance();
         const long long score = numberArg(args, 1);
@@ -449,9 +644,20 @@ HostValue serve(const std::string& name, const Args& args) {
         writeLeaderboard();
         answer("onServerCallbackRecived");
     } else if (name == "showLeaderboard") {
-        alert("Leaderboard", leaderboardText());
+        PanelSpec spec;
+        spec.title = "Leaderboard";
+        spec.rows = leaderboardRows();
+        if (spec.rows.empty()) spec.text = "No scores yet.";
+        spec.buttons = {{"OK", nullptr}};
+        spec.defaultButton = spec.cancelButton = 0;
+        Panel::show(std::move(spec));
     } else if (name == "showProfile") {
-        alert("Profile", "Playing as You, on this computer.");
+        engine::SettingsStore& store = engine::SettingsStore::getInstance();
+        const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
+        const int n = store.getIntegerForKey("NEXTARRAYSIZE", 0);
+        std::string rank = n > 0 ? store.getStringForKey("RANK" + std::to_string(n - 1)) : "";
+        if (rank.empty() || best <= 0) rank = "-";
+        alert("Profile", "You\nBest score: " + std::to_string(best) + "\nRank: " + rank);
     } else if (name == "showShare") {
         std::string line =
             "My best in Crease is " + std::to_string(numberArg(args, 1)) + " runs. Beat that!";
@@ -459,13 +665,15 @@ HostValue serve(const std::string& name, const Args& args) {
         // The log, not stdout: a headless replay with this host prints its dumps there.
         engine::logTagged("host", "shared: %s", line.c_str());
         alert("Share",
-              (copied ? "Copied to the clipboard:\n" : "No clipboard to copy to:\n") + line);
+              (copied ? "Copied, ready to paste:
+" : "No clipboard to copy to:
+") + line);
     } else if (name == "showTyrooShop") {
-        openPage("Offers", "The offers page of the phone's host.");
+        openPage("Offers", "No offers right now.\nCome back soon!");
     } else if (name == "openKurloDastinShop") {
-        openPage("Character shop", "The character shop of the phone's host.");
+        openPage("Character shop", "New characters are on their way.\nCome back soon!");
     } else if (name == "openReward") {
-        openPage("Daily reward", "The reward page of the phone's host.");
+        openPage("Daily reward", "Welcome back!\nPlay every day to climb the leaderboard.");
     }
     return HostValue();
 }
@@ -474,6 +682,10 @@ HostValue serve(const std::string& name, const Args& args) {
 
 void installDesktopHost() {
     resetHost();
+    // Rewarded videos are the player's choice and always there; interstitials only when asked
+    // for (hostset isInterstitialAdAvailable true, or crease --interstitials).
+    setAnswer("isVideoAvailable", "true");
+    setAnswer("isInterstitialAdAvailable", "false");
     writeLeaderboard();
     installRecordingServices(serve);
 }

@@ -79,9 +79,14 @@ void installHeadlessHost() {
     resetHost();
     installRecordingServices([](const std::string& name, const auto&) {
         if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable")
-            return bridge::jni::HostValue(g_answers[name]);
+            return bridge::jni::HostValue(answerOf(name));
         return bridge::jni::HostValue();
     });
+}
+
+bool answerOf(const std::string& name) {
+    auto it = g_answers.find(name);
+    return it != g_answers.end() && it->second;
 }
 
 bool setAnswer(const std::string& name, const std::string& value) {

@@ -6,10 +6,12 @@
 //    method name followed by its arguments (["LogFlurryEventParam", "Play_End", "1s", 2]), and
 //    answers the two availability questions as setAnswer says (false until set). Nothing
 //    else happens: a script or test plays the host's part with `host NAME`.
-//  - The desktop host makes every feature usable in the window: simulated advertisements and
-//    rewarded videos that call back when they end (or are closed early), a purchase prompt, a
-//    local leaderboard, an analytics log file, sharing to the clipboard and an exit prompt.
-//    It records the calls as the headless host does.
+//  - The desktop host makes every feature usable in the window: rewarded videos that call
+//    back when they end (or are closed early), a purchase prompt, a local leaderboard, an
+//    analytics log file, sharing to the clipboard and an exit prompt, as dialogs in the
+//    game's look. It answers that no interstitial is available unless setAnswer says so
+//    (then they play like the videos), and that a video is unless told otherwise. It
+//    records the calls as the headless host does.
 //
 // Every call-back runs on the main thread: from invokeCallback (between frames), or from a
 // schedule of the director's scheduler.
@@ -24,9 +26,9 @@ namespace host {
 // Replaces whatever host was installed (and forgets its calls and answers).
 void installHeadlessHost();
 void installDesktopHost();
-// What the headless host answers to the question `name` ("isVideoAvailable",
-// "isInterstitialAdAvailable"): `value` is true/false (or 1/0). False for a name or value it
-// does not know, which changes nothing.
+// What the host answers to the question `name` ("isVideoAvailable",
+// "isInterstitialAdAvailable") until the next install: `value` is true/false (or 1/0). False
+// for a name or value it does not know, which changes nothing.
 bool setAnswer(const std::string& name, const std::string& value);
 // The calls made since the last take, oldest first; each a list of the Java method name and
 // its arguments (strings, numbers, booleans; null for a null string).

@@ -25,5 +25,7 @@ using Behaviour = std::function<bridge::jni::HostValue(
     const std::string& name, const std::vector<bridge::jni::HostValue>& args)>;
 // Registers every outbound method as a service that records the call, then runs `behaviour`.
 void installRecordingServices(const Behaviour& behaviour);
+// The answer to an availability question as setAnswer left it (false when never set).
+bool answerOf(const std::string& name);
 
 }  // namespace host

@@ -33,6 +33,8 @@ std::string usage() {
            "  --record FILE        write the session as a script that replays it headless\n"
            "  --window WxH         window size in pixels (default 1136x640)\n"
            "  --fullscreen         start full screen (F11 toggles)\n"
+           "  --interstitials      show simulated adverts after a wicket (for testing;\n"
+           "                       off by default)\n"
            "  --help               print this text\n";
 }
 
@@ -54,6 +56,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.session.headless = true;
         } else if (a == "--fullscreen") {
             out.session.fullscreen = true;
+        } else if (a == "--interstitials") {
+            out.session.interstitials = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--script") {

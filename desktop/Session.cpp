@@ -155,6 +155,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         host::installHeadlessHost();
     else
         host::installDesktopHost();
+    if (options_.interstitials) host::setAnswer("isInterstitialAdAvailable", "true");
     if (!app_->applicationDidFinishLaunching()) {
         error_ = "the application did not launch";
         return;
@@ -190,6 +191,7 @@ void Session::startRecording() {
         "and the host.");
     recorder_->storeSnapshot(engine::SettingsStore::getInstance());
     recorder_->command("hostmode " + hostMode_);
+    if (options_.interstitials) recorder_->command("hostset isInterstitialAdAvailable true");
     // Input that a script line makes is recorded as the line.
     platform_->sdl.setInputObserver([this](const platform::InputRecord& r) {
         if (recorder_ && recordFrames_) recorder_->input(r);

@@ -49,6 +49,9 @@ struct SessionOptions {
     std::string resourceDir;
     // Where to record the session as a script (see Recorder.h); empty: no recording.
     std::string recordFile;
+    // The host offers (simulated) interstitial adverts after a wicket; off by default, as
+    // the desktop shows no advertising.
+    bool interstitials = false;
     // Once the window's frames lag the real clock by more than this (the machine slept, the
     // process was stopped, frames ran slow), the device clock catches up with the real one, as
     // a phone's would, in one jump that the recording keeps.

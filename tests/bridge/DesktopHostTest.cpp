@@ -1,7 +1,10 @@
-// The desktop host on a headless SDL platform (real drawing backends, no window): its panels
-// swallow touches, its simulated advertisement and videos call back when they run out or are
-// closed, the purchase asks first, and the local leaderboard is in the settings store before
-// the server call-back. Every answer comes from the scheduler, never inside the touch.
+// The desktop host on a headless SDL platform (real drawing backends and the generated art, no
+// window): its panels are dialogs that swallow touches and keys, Escape presses their cancel
+// button and Enter or Space their default one; its simulated advertisement and videos call
+// back when they run out or are closed, the purchase asks first, no interstitial is offered
+// unless asked for, and the local leaderboard is in the settings store before the server
+// call-back and shows its ranks. Every answer comes from the scheduler, never inside the touch
+// or key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/Sprite.h"
 #include "engine/View.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -49,6 +53,15 @@ class DesktopHost : public ::testing::Test {
         };
         director()->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
         listener_ = touches;
+        // ... and its keys, heard after anything else's.
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](engine::KeyCode, engine::Event*) { ++gameKeys_; };
+        keys->onKeyReleased = [this](engine::KeyCode, engine::Event*) { ++gameKeys_; };
+        director()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+        keyListener_ = keys;
+        // The dialogs' pictures and font, as the game finds them.
+        engine::FileUtils::getInstance().setResourceRoots({CREASE_RESOURCE_DIR});
+        engine::FileUtils::getInstance().setSearchPaths({"iphonehd"});
 
         data_ = std::filesystem::temp_directory_path() /
                 ("crease-desktop-host-" + std::to_string(::getpid()));
@@ -101,11 +114,18 @@ class DesktopHost : public ::testing::Test {
             engine::Vec2(label->getContentSize().width / 2, label->getContentSize().height / 2)));
     }
     bool panelShown() const { return scene_->getChildrenCount() > 0; }
+    size_t panelsShown() const { return scene_->getChildrenCount(); }
+    // A key pressed and released, as the platform delivers it.
+    void key(engine::KeyCode code) {
+        director()->getEventDispatcher()->dispatchKeyPressed(code);
+        director()->getEventDispatcher()->dispatchKeyReleased(code);
+    }
 
     platform::SdlPlatform platform_;
     engine::Scene* scene_ = nullptr;
-    engine::RefPtr<engine::EventListener> listener_;
+    engine::RefPtr<engine::EventListener> listener_, keyListener_;
     int gameTouches_ = 0;
+    int gameKeys_ = 0;
     std::vector<std::string> answers_;
     std::filesystem::path data_;
 };
@@ -242,6 +262,169 @@ TEST_F(DesktopHost, RecordsTheCallsAsTheHeadlessHostDoes) {
     EXPECT_TRUE(isVideoAvailable());
     EXPECT_EQ(host::takeCalls(),
               nlohmann::json::parse(R"([["showShare","showShare",31],["isVideoAvailable"]])"));
+}
+
+// Escape on every dialog of the host closes it as its cancel (or only) button would, with
+// that button's answer, and no key reaches the game under it.
+TEST_F(DesktopHost, EscapeClosesEveryDialogAsItsCancelButtonWould) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"rewarded video", [] { playIncentVideo(); }, {"onIncentVideoClosed"}},
+        {"interstitial", [] { NativeUtils::showAd(1); }, {"onInterstitialAdClosed"}},
+        {"quit prompt", [] { NativeUtils::showAd(2); }, {}},
+        {"purchase", [] { doPurchase(0); }, {}},
+        {"leaderboard", [] { NativeUtils::showLeaderboard("newleaderboard"); }, {}},
+        {"share", [] { NativeUtils::showShare(12); }, {}},
+        {"profile", [] { NativeUtils::showProfile(); }, {}},
+        {"alert", [] { showMyCustomDialogue("No video available, Try later"); }, {}},
+        {"offers", [] { NativeUtils::showTyrooShop(); }, {}},
+        {"character shop", [] { NativeUtils::openKurloDastinShop(); }, {}},
+        {"daily reward", [] { NativeUtils::openReward(10); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers_.clear();
+        gameKeys_ = 0;
+        c.open();
+        frames(1);
+        ASSERT_EQ(panelsShown(), 1u);
+        key(engine::KeyCode::BACK);
+        EXPECT_EQ(gameKeys_, 0) << "the game under the dialog hears no key";
+        EXPECT_TRUE(answers_.empty()) << "no answer inside the key";
+        frames(2);
+        EXPECT_FALSE(panelShown());
+        EXPECT_EQ(answers_, c.answers);
+        frames(60 * 6);
+        EXPECT_EQ(answers_, c.answers) << "one answer, and no other later";
+        key(engine::KeyCode::BACK);
+        EXPECT_EQ(gameKeys_, 2) << "with the dialog gone the keys reach the game again";
+    }
+}
+
+// Enter and Space press the default button; a dialog without one (the countdown cards) takes
+// the key and goes on.
+TEST_F(DesktopHost, EnterAndSpacePressTheDefaultButton) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        engine::KeyCode key;
+        bool closes;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"purchase, Enter buys",
+         [] { doPurchase(0); },
+         engine::KeyCode::ENTER,
+         true,
+         {"onResultInAppRefillEnergy"}},
+        {"purchase, Space buys",
+         [] { doPurchase(0); },
+         engine::KeyCode::SPACE,
+         true,
+         {"onResultInAppRefillEnergy"}},
+        {"alert, Space is OK",
+         [] { showMyCustomDialogue("No video available, Try later"); },
+         engine::KeyCode::SPACE,
+         true,
+         {}},
+        {"leaderboard, Enter is OK",
+         [] { NativeUtils::showLeaderboard("newleaderboard"); },
+         engine::KeyCode::ENTER,
+         true,
+         {}},
+        {"offers, Enter goes back",
+         [] { NativeUtils::showTyrooShop(); },
+         engine::KeyCode::ENTER,
+         true,
+         {}},
+        {"video, Enter does not skip it",
+         [] { playIncentVideo(); },
+         engine::KeyCode::ENTER,
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers_.clear();
+        gameKeys_ = 0;
+        c.open();
+        frames(1);
+        key(c.key);
+        frames(2);
+        EXPECT_EQ(gameKeys_, 0);
+        EXPECT_EQ(panelShown(), !c.closes);
+        EXPECT_EQ(answers_, c.answers);
+        frames(60 * 6);  // a video plays to its end
+        EXPECT_FALSE(panelShown());
+    }
+    EXPECT_EQ(answers_, std::vector<std::string>{"onIncentVideoPlayed"});
+}
+
+// Escape closes the topmost dialog only; the quit prompt never opens over itself.
+TEST_F(DesktopHost, EscapeClosesTheTopmostDialogAndTheQuitPromptComesOnce) {
+    NativeUtils::showLeaderboard("newleaderboard");
+    showMyCustomDialogue("No video available, Try later");
+    frames(1);
+    ASSERT_EQ(panelsShown(), 2u);
+    key(engine::KeyCode::BACK);
+    frames(2);
+    ASSERT_EQ(panelsShown(), 1u);
+    EXPECT_NE(findLabel(scene_, "Leaderboard"), nullptr) << "the one below stays";
+    key(engine::KeyCode::BACK);
+    frames(2);
+    EXPECT_FALSE(panelShown());
+
+    for (int i = 0; i < 4; ++i) NativeUtils::showAd(2);
+    frames(1);
+    EXPECT_EQ(panelsShown(), 1u) << "one quit prompt, however often it is asked for";
+    key(engine::KeyCode::BACK);
+    frames(2);
+    EXPECT_FALSE(panelShown());
+    NativeUtils::showAd(2);
+    frames(1);
+    EXPECT_EQ(panelsShown(), 1u) << "asked again once the first is gone";
+    EXPECT_EQ(gameKeys_, 0);
+}
+
+// The desktop answers that no interstitial is available unless told otherwise; videos are.
+TEST_F(DesktopHost, NoInterstitialUnlessAskedFor) {
+    EXPECT_FALSE(isInterstitialAdAvailable());
+    EXPECT_TRUE(isVideoAvailable());
+    EXPECT_TRUE(host::setAnswer("isInterstitialAdAvailable", "true"));
+    EXPECT_TRUE(isInterstitialAdAvailable());
+    EXPECT_TRUE(host::setAnswer("isVideoAvailable", "false"));
+    EXPECT_FALSE(isVideoAvailable());
+    host::installDesktopHost();
+    EXPECT_FALSE(isInterstitialAdAvailable()) << "a new host starts without them";
+    EXPECT_TRUE(isVideoAvailable());
+}
+
+// The local board lists the first five by rank and then the player's own row with its rank;
+// the dialogs draw the generated pictures, not the placeholder of a missing one.
+TEST_F(DesktopHost, TheLeaderboardShowsRanksInTheGamesArt) {
+    NativeUtils::submitScore("newleaderboard", 200);
+    frames(2);
+    NativeUtils::showLeaderboard("newleaderboard");
+    frames(1);
+    for (const char* shown : {"1.", "Ravi", "640", "5.", "Kofi", "You", "200"})
+        EXPECT_NE(findLabel(scene_, shown), nullptr) << shown;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    const int n = store.getIntegerForKey("NEXTARRAYSIZE");
+    const std::string rank = store.getStringForKey("RANK" + std::to_string(n - 1));
+    EXPECT_NE(findLabel(scene_, rank + "."), nullptr) << "the player's rank, " << rank;
+    EXPECT_EQ(findLabel(scene_, "6."), findLabel(scene_, rank + ".")) << "no sixth other player";
+
+    std::function<int(engine::Node*)> placeholders = [&](engine::Node* node) {
+        int n = 0;
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) n += sprite->isPlaceholder();
+        for (engine::Node* child : node->getChildren()) n += placeholders(child);
+        return n;
+    };
+    EXPECT_EQ(placeholders(scene_), 0);
 }
 
 }  // namespace
