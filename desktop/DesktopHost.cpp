@@ -342,7 +342,7 @@ class Panel {
                                   centre.y + BUTTONS_Y);
             const int index = int(i);
             const bool isDefault = index == spec.defaultButton;
-            if (auto* item = button(isDefault || n == 1, at, [weak, index](engine::Ref*) {
+            if (auto* item = button(isDefault, at, [weak, index](engine::Ref*) {
                     if (std::shared_ptr<Panel> panel = weak.lock()) panel->press(index);
                 }))
                 menu->addItem(item);

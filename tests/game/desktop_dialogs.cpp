@@ -31,6 +31,10 @@ TEST(DesktopDialogs, EscapeOnTheMainMenuAsksToQuitOnceAndAgainClosesTheQuestion)
               std::vector<json>{json({"showAd", "showAd", 2})});
     EXPECT_EQ(dialogs(), 1u);
     EXPECT_TRUE(d["music"].is_null()) << "the game stops its music before asking";
+    g.pressPlay();  // under the dialog, between its two buttons
+    g.frames(menutest::kSlideFrames);
+    EXPECT_FALSE(g.layer->newGameRequested) << "no touch reaches the menu under the dialog";
+    EXPECT_EQ(dialogs(), 1u);
 
     g.back();
     g.frames(2);
