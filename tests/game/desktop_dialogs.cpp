@@ -121,3 +121,20 @@ TEST(DesktopDialogs, TheCommandLineSwitchesTheInterstitialsOn) {
     ASSERT_NE(gametest::toGame(s), nullptr);
     EXPECT_TRUE(GameManager::GetGM()->_isInterstitialAdAvailable());
 }
+
+// A session recorded with the interstitials on replays with them on.
+TEST(DesktopDialogs, ARecordingKeepsTheInterstitialsOn) {
+    gametest::TempDir dir;
+    desktop::SessionOptions o = gametest::options(dir.path());
+    o.interstitials = true;
+    o.recordFile = dir.path() + "/record.txt";
+    {
+        desktop::Session s(o);
+        ASSERT_TRUE(s.ok()) << s.error();
+        s.runFrames(2);
+    }
+    const std::string recording = gametest::readFile(o.recordFile);
+    EXPECT_NE(recording.find("\nhostmode headless\nhostset isInterstitialAdAvailable true\n"),
+              std::string::npos)
+        << recording;
+}
