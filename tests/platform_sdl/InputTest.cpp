@@ -6,8 +6,10 @@
 
 #include "PlatformFixture.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Scene.h"
 
 namespace platformtest {
 namespace {
@@ -185,6 +187,45 @@ TEST_F(InputTest, KeysWindowStateAndQuit) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(platform_.pumpEvents());
+}
+
+// Away from the foreground the audio holds until the return, each change once; a window
+// uncovered meanwhile shows the stopped game again without a frame, and not in the foreground,
+// where the next frame draws it anyway.
+TEST_F(InputTest, TheBackgroundHoldsTheAudioAndRedrawsWhenUncovered) {
+    struct Counting : engine::Node {
+        void draw(engine::Renderer&, const engine::Affine&, uint8_t) override { ++draws; }
+        int draws = 0;
+    };
+    CountingApp app;
+    engine::Scene* scene = engine::Scene::create();
+    auto* counting = engine::create<Counting>();
+    scene->addChild(counting);
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->frame(1.0f / 60, false);
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+
+    window(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_EQ(counting->draws, 0);
+
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_TRUE(platform_.isInBackground());
+    EXPECT_TRUE(audio.isPausedAll());
+    window(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_EQ(counting->draws, 1);
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), 1u) << "drawn, not run";
+
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_RESTORED);  // already back: no second call
+    ASSERT_TRUE(platform_.pumpEvents());
+    EXPECT_FALSE(platform_.isInBackground());
+    EXPECT_FALSE(audio.isPausedAll());
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+    audio.reset();
 }
 
 }  // namespace
