@@ -124,7 +124,7 @@ struct Row {
 // one, Escape the cancelling one (-1: the key does nothing, but still does not reach the
 // game). `text` fills the band under the title; with `caption` it is a big number (a
 // countdown) and the caption a line under it; `rows` replace the text with a table.
-struct PanelSpec {
+struct PanelContent {
     std::string title;
     std::string text;
     std::string caption;
@@ -241,10 +241,10 @@ class Panel {
   public:
     // Shows a dialog on the running scene. A button (or its key) closes the dialog, then runs
     // its action at the next frame. Null without a running scene.
-    static std::shared_ptr<Panel> show(PanelSpec spec) {
+    static std::shared_ptr<Panel> show(PanelContent content) {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         if (!scene) {
-            engine::log("host : no scene to show '%s' on", spec.title.c_str());
+            engine::log("host : no scene to show '%s' on", content.title.c_str());
             return nullptr;
         }
         auto panel = std::shared_ptr<Panel>(new Panel());
@@ -252,7 +252,7 @@ class Panel {
         root->panel = panel;
         panel->root_ = root;
         scene->addChild(root, PANEL_Z);
-        panel->build(panel, std::move(spec));
+        panel->build(panel, std::move(content));
         return panel;
     }
 
@@ -287,7 +287,7 @@ class Panel {
   private:
     Panel() = default;
 
-    void build(const std::shared_ptr<Panel>& self, PanelSpec spec) {
+    void build(const std::shared_ptr<Panel>& self, PanelContent content) {
         engine::Size screen = engine::Director::getInstance()->getVisibleSize();
         engine::Node* root = root_;
         const engine::Vec2 centre(screen.width / 2, screen.height / 2);
@@ -307,46 +307,47 @@ class Panel {
             card->setPosition(centre);
             root->addChild(card, 2);
         }
-        auto* heading = text(spec.title, 38, engine::Size(CARD_WIDTH - 60, 56));
+        auto* heading = text(content.title, 38, engine::Size(CARD_WIDTH - 60, 56));
         heading->setPosition(centre + engine::Vec2(0, TITLE_Y));
         root->addChild(heading, 3);
 
-        if (!spec.rows.empty()) {
-            addTable(spec.rows, centre);
-        } else if (!spec.caption.empty()) {
-            text_ = text(spec.text, 96, engine::Size(CARD_WIDTH - 80, 120));
+        if (!content.rows.empty()) {
+            addTable(content.rows, centre);
+        } else if (!content.caption.empty()) {
+            text_ = text(content.text, 96, engine::Size(CARD_WIDTH - 80, 120));
             text_->setPosition(centre + engine::Vec2(0, 25));
             root->addChild(text_, 3);
-            auto* caption = text(spec.caption, 22, engine::Size(CARD_WIDTH - 80, 50));
+            auto* caption = text(content.caption, 22, engine::Size(CARD_WIDTH - 80, 50));
             caption->setPosition(centre + engine::Vec2(0, -65));
             root->addChild(caption, 3);
         } else {
             // A text of several lines takes a smaller font rather than running over the title
             // and the buttons.
-            const int lines = 1 + int(std::count(spec.text.begin(), spec.text.end(), '\n'));
+            const int lines = 1 + int(std::count(content.text.begin(), content.text.end(), '\n'));
             const float size =
                 std::max(18.0f, std::min(30.0f, BAND_HEIGHT / (1.3f * float(lines))));
-            text_ = text(spec.text, size, engine::Size(CARD_WIDTH - 80, BAND_HEIGHT));
+            text_ = text(content.text, size, engine::Size(CARD_WIDTH - 80, BAND_HEIGHT));
             text_->setPosition(centre);
             root->addChild(text_, 3);
         }
 
         engine::Menu* menu = engine::Menu::create();
         menu->setPosition(engine::Vec2());
-        const size_t n = spec.buttons.size();
+        const size_t n = content.buttons.size();
         const float gap = 30;
-        const float left = centre.x - (float(n) * BUTTON_WIDTH + float(n - 1) * gap) / 2;
+        const float row = n ? float(n) * BUTTON_WIDTH + float(n - 1) * gap : 0;
+        const float left = centre.x - row / 2;
         for (size_t i = 0; i < n; ++i) {
-            actions_.push_back(spec.buttons[i].onPress);
+            actions_.push_back(content.buttons[i].onPress);
             const engine::Vec2 at(left + BUTTON_WIDTH / 2 + float(i) * (BUTTON_WIDTH + gap),
                                   centre.y + BUTTONS_Y);
             const int index = int(i);
-            const bool isDefault = index == spec.defaultButton;
+            const bool isDefault = index == content.defaultButton;
             if (auto* item = button(isDefault, at, [weak, index](engine::Ref*) {
                     if (std::shared_ptr<Panel> panel = weak.lock()) panel->press(index);
                 }))
                 menu->addItem(item);
-            auto* label = text(spec.buttons[i].label, 28, engine::Size(BUTTON_WIDTH - 24, 44));
+            auto* label = text(content.buttons[i].label, 28, engine::Size(BUTTON_WIDTH - 24, 44));
             label->setPosition(at + engine::Vec2(0, 2));
             root->addChild(label, 5);
         }
@@ -354,7 +355,7 @@ class Panel {
 
         // The keys of a dialog: none reaches the game under it, pressed or released.
         keys_ = engine::EventListenerKeyboard::create();
-        const int defaultButton = spec.defaultButton, cancelButton = spec.cancelButton;
+        const int defaultButton = content.defaultButton, cancelButton = content.cancelButton;
         keys_->onKeyPressed = [weak](engine::KeyCode, engine::Event* event) {
             std::shared_ptr<Panel> panel = weak.lock();
             if (panel && !panel->closed_) event->stopPropagation();
@@ -409,12 +410,12 @@ class Panel {
 };
 
 void alert(const std::string& title, const std::string& message) {
-    PanelSpec spec;
-    spec.title = title;
-    spec.text = message;
-    spec.buttons = {{"OK", nullptr}};
-    spec.defaultButton = spec.cancelButton = 0;
-    Panel::show(std::move(spec));
+    PanelContent content;
+    content.title = title;
+    content.text = message;
+    content.buttons = {{"OK", nullptr}};
+    content.defaultButton = content.cancelButton = 0;
+    Panel::show(std::move(content));
 }
 
 std::string secondsLeft(float seconds) {
@@ -425,13 +426,13 @@ std::string secondsLeft(float seconds) {
 // `onClose` when the player closes it first (its button or Escape).
 void play(const std::string& title, const std::string& caption, float seconds,
           std::function<void()> onEnd, std::function<void()> onClose) {
-    PanelSpec spec;
-    spec.title = title;
-    spec.text = secondsLeft(seconds);
-    spec.caption = caption;
-    spec.buttons = {{"Close", onClose}};
-    spec.cancelButton = 0;
-    std::shared_ptr<Panel> panel = Panel::show(std::move(spec));
+    PanelContent content;
+    content.title = title;
+    content.text = secondsLeft(seconds);
+    content.caption = caption;
+    content.buttons = {{"Close", onClose}};
+    content.cancelButton = 0;
+    std::shared_ptr<Panel> panel = Panel::show(std::move(content));
     if (!panel) {
         after(seconds, onEnd);
         return;
@@ -576,15 +577,15 @@ void logAnalytics(const std::string& name, const Args& args) {
 void openPage(const std::string& title, const std::string& message) {
     engine::Application* app = engine::Application::getInstance();
     if (app) app->applicationDidEnterBackground();
-    PanelSpec spec;
-    spec.title = title;
-    spec.text = message;
-    spec.buttons = {{"Back to the game", [] {
-                         if (engine::Application* a = engine::Application::getInstance())
-                             a->applicationWillEnterForeground();
-                     }}};
-    spec.defaultButton = spec.cancelButton = 0;
-    Panel::show(std::move(spec));
+    PanelContent content;
+    content.title = title;
+    content.text = message;
+    content.buttons = {{"Back to the game", [] {
+                            if (engine::Application* a = engine::Application::getInstance())
+                                a->applicationWillEnterForeground();
+                        }}};
+    content.defaultButton = content.cancelButton = 0;
+    Panel::show(std::move(content));
 }
 
 // The exit prompt; never a second one over the first.
@@ -592,19 +593,19 @@ void askToQuit() {
     static std::weak_ptr<Panel> shown;
     if (std::shared_ptr<Panel> open = shown.lock())
         if (!open->isClosed()) return;
-    PanelSpec spec;
-    spec.title = "Quit Crease?";
-    spec.text = "Your best score is kept for next time.";
-    spec.buttons = {{"Quit", [] { platform::requestQuit(); }},
-                    // The game stopped its music before asking; staying on its popup brings
-                    // the popup's track back.
-                    {"Stay", [] {
-                         if (GameManager* gm = GameManager::existing())
-                             gm->playMusic("menu_music.ogg");
-                     }}};
-    spec.defaultButton = 0;
-    spec.cancelButton = 1;
-    shown = Panel::show(std::move(spec));
+    PanelContent content;
+    content.title = "Quit Crease?";
+    content.text = "Your best score is kept for next time.";
+    content.buttons = {{"Quit", [] { platform::requestQuit(); }},
+                       // The game stopped its music before asking; staying on its popup brings
+                       // the popup's track back.
+                       {"Stay", [] {
+                            if (GameManager* gm = GameManager::existing())
+                                gm->playMusic("menu_music.ogg");
+                        }}};
+    content.defaultButton = 0;
+    content.cancelButton = 1;
+    shown = Panel::show(std::move(content));
 }
 
 HostValue serve(const std::string& name, const Args& args) {
@@ -626,14 +627,14 @@ HostValue serve(const std::string& name, const Args& args) {
             "Rewarded video", "Watch to the end for your reward.", VIDEO_SECONDS,
             [] { answer("onIncentVideoPlayed"); }, [] { answer("onIncentVideoClosed"); });
     } else if (name == "doPurchase") {
-        PanelSpec spec;
-        spec.title = "Energy refill";
-        spec.text = "Fill your energy up to full?\nIt is free in this version.";
-        spec.buttons = {{"Buy", [] { invokeCallback("onResultInAppRefillEnergy"); }},
-                        {"Cancel", nullptr}};
-        spec.defaultButton = 0;
-        spec.cancelButton = 1;
-        Panel::show(std::move(spec));
+        PanelContent content;
+        content.title = "Energy refill";
+        content.text = "Fill your energy up to full?\nIt is free in this version.";
+        content.buttons = {{"Buy", [] { invokeCallback("onResultInAppRefillEnergy"); }},
+                           {"Cancel", nullptr}};
+        content.defaultButton = 0;
+        content.cancelButton = 1;
+        Panel::show(std::move(content));
     } else if (name == "showMyCustomDialogue") {
         alert("Crease", textArg(args, 0));
     } else if (name == "submitScore") {
@@ -644,13 +645,13 @@ HostValue serve(const std::string& name, const Args& args) {
         writeLeaderboard();
         answer("onServerCallbackRecived");
     } else if (name == "showLeaderboard") {
-        PanelSpec spec;
-        spec.title = "Leaderboard";
-        spec.rows = leaderboardRows();
-        if (spec.rows.empty()) spec.text = "No scores yet.";
-        spec.buttons = {{"OK", nullptr}};
-        spec.defaultButton = spec.cancelButton = 0;
-        Panel::show(std::move(spec));
+        PanelContent content;
+        content.title = "Leaderboard";
+        content.rows = leaderboardRows();
+        if (content.rows.empty()) content.text = "No scores yet.";
+        content.buttons = {{"OK", nullptr}};
+        content.defaultButton = content.cancelButton = 0;
+        Panel::show(std::move(content));
     } else if (name == "showProfile") {
         engine::SettingsStore& store = engine::SettingsStore::getInstance();
         const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
