@@ -666,9 +666,7 @@ HostValue serve(const std::string& name, const Args& args) {
         // The log, not stdout: a headless replay with this host prints its dumps there.
         engine::logTagged("host", "shared: %s", line.c_str());
         alert("Share",
-              (copied ? "Copied, ready to paste:
-" : "No clipboard to copy to:
-") + line);
+              (copied ? "Copied, ready to paste:\n" : "No clipboard to copy to:\n") + line);
     } else if (name == "showTyrooShop") {
         openPage("Offers", "No offers right now.\nCome back soon!");
     } else if (name == "openKurloDastinShop") {

@@ -254,7 +254,7 @@ TEST_F(DesktopHost, SharingWithoutAClipboardSaysSoInsteadOfClaimingACopy) {
     frames(1);
     const std::string line = "My best in Crease is 31 runs. Beat that!";
     EXPECT_NE(findLabel(scene_, "No clipboard to copy to:\n" + line), nullptr);
-    EXPECT_EQ(findLabel(scene_, "Copied to the clipboard:\n" + line), nullptr);
+    EXPECT_EQ(findLabel(scene_, "Copied, ready to paste:\n" + line), nullptr);
 }
 
 TEST_F(DesktopHost, RecordsTheCallsAsTheHeadlessHostDoes) {
