@@ -58,6 +58,10 @@ class GraphicsBackend {
     virtual void drawTriangles(uint32_t texture, const std::vector<Vertex>& vertices) = 0;
     // Ends the frame (presents it on a window).
     virtual void endFrame() = 0;
+    // Limits the drawing that follows to a rectangle of target pixels (origin at its top-left
+    // corner), until the next call; null lifts the limit. Every frame begins without one. A
+    // backend that cannot clip draws everything.
+    virtual void setClipRect(const Rect* pixels) { (void)pixels; }
     // The last finished frame.
     virtual bool readPixels(Image& out) = 0;
 };

@@ -105,6 +105,18 @@ void EventDispatcher::removeMenu(Menu* menu) {
     }
 }
 
+void EventDispatcher::addTouchClaimant(TouchClaimant* claimant) {
+    if (claimant && std::find(claimants_.begin(), claimants_.end(), claimant) == claimants_.end())
+        claimants_.push_back(claimant);
+}
+
+void EventDispatcher::removeTouchClaimant(TouchClaimant* claimant) {
+    claimants_.erase(std::remove(claimants_.begin(), claimants_.end(), claimant), claimants_.end());
+    for (Claim& c : claims_) {
+        if (c.claimant == claimant) c.claimant = nullptr;
+    }
+}
+
 void EventDispatcher::nodeDestroyed(const Node* node) {
     removeEventListenersForTarget(const_cast<Node*>(node));
     for (Menu* m : menus_) {
@@ -113,42 +125,66 @@ void EventDispatcher::nodeDestroyed(const Node* node) {
             break;
         }
     }
+    for (TouchClaimant* c : claimants_) {
+        if (c->claimantNode() == node) {
+            removeTouchClaimant(c);
+            break;
+        }
+    }
 }
 
 namespace {
 
-// The registered menus of a tree, in drawing order (later ones are drawn on top).
-void collectMenus(Node* node, const std::vector<Menu*>& registered, std::vector<Menu*>& out) {
+struct Candidate {
+    Menu* menu;
+    TouchClaimant* claimant;
+};
+
+// The registered menus and claimants of a tree, in drawing order (later ones are drawn on top).
+void collectTakers(Node* node, const std::vector<Menu*>& menus,
+                   const std::vector<TouchClaimant*>& claimants, std::vector<Candidate>& out) {
     if (!node->isVisible()) return;
     const std::vector<Node*> children = node->sortedChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectMenus(children[i], registered, out);
-    for (Menu* m : registered) {
-        if (static_cast<Node*>(m) == node) out.push_back(m);
+        collectTakers(children[i], menus, claimants, out);
+    for (Menu* m : menus) {
+        if (static_cast<Node*>(m) == node) out.push_back(Candidate{m, nullptr});
     }
-    for (; i < children.size(); ++i) collectMenus(children[i], registered, out);
+    for (TouchClaimant* c : claimants) {
+        if (c->claimantNode() == node) out.push_back(Candidate{nullptr, c});
+    }
+    for (; i < children.size(); ++i) collectTakers(children[i], menus, claimants, out);
 }
 
 }  // namespace
 
-Menu* EventDispatcher::claimingMenu(const Touch& touch) {
-    if (menus_.empty() || !Director::hasInstance()) return nullptr;
+EventDispatcher::Taker EventDispatcher::claimingTaker(const Touch& touch) {
+    if ((menus_.empty() && claimants_.empty()) || !Director::hasInstance()) return {};
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    std::vector<Menu*> menus;
-    collectMenus(scene, menus_, menus);
-    for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
-        Menu* m = *it;
-        // An earlier menu's began may have removed this one.
-        if (std::find(menus_.begin(), menus_.end(), m) == menus_.end()) continue;
-        if (!m->isEnabled() || !m->isReachable()) continue;
-        m->retain();
-        const bool claimed = m->onTouchBegan(touch);
-        m->release();
-        if (claimed) return m;
+    if (!scene) return {};
+    std::vector<Candidate> candidates;
+    collectTakers(scene, menus_, claimants_, candidates);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        if (Menu* m = it->menu) {
+            // An earlier taker's began may have removed this one.
+            if (std::find(menus_.begin(), menus_.end(), m) == menus_.end()) continue;
+            if (!m->isEnabled() || !m->isReachable()) continue;
+            m->retain();
+            const bool claimed = m->onTouchBegan(touch);
+            m->release();
+            if (claimed) return Taker{m, nullptr};
+            continue;
+        }
+        TouchClaimant* c = it->claimant;
+        if (std::find(claimants_.begin(), claimants_.end(), c) == claimants_.end()) continue;
+        Node* node = c->claimantNode();
+        node->retain();
+        const bool claimed = c->claimTouchBegan(touch);
+        node->release();
+        if (claimed) return Taker{nullptr, c};
     }
-    return nullptr;
+    return {};
 }
 
 EventDispatcher::Claim* EventDispatcher::findClaim(int touchId) {
@@ -199,8 +235,9 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<Touch>& tou
             claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
                                          [&](const Claim& c) { return c.touchId == t.id; }),
                           claims_.end());
-            if (Menu* m = claimingMenu(t)) {
-                claims_.push_back(Claim{t.id, m});
+            const Taker taker = claimingTaker(t);
+            if (taker.menu || taker.claimant) {
+                claims_.push_back(Claim{t.id, taker.menu, taker.claimant});
             } else {
                 unclaimed.push_back(&t);
             }
@@ -212,8 +249,22 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<Touch>& tou
             continue;
         }
         Menu* m = claim->menu;
+        TouchClaimant* claimant = claim->claimant;
         if (phase != Phase::MOVED) {
             claims_.erase(claims_.begin() + (claim - claims_.data()));
+        }
+        if (claimant) {
+            Node* node = claimant->claimantNode();
+            node->retain();
+            if (phase == Phase::MOVED) {
+                claimant->claimedTouchMoved(t);
+            } else if (phase == Phase::ENDED) {
+                claimant->claimedTouchEnded(t);
+            } else if (phase == Phase::CANCELLED) {
+                claimant->claimedTouchCancelled(t);
+            }
+            node->release();
+            continue;
         }
         if (!m) continue;
         m->retain();

@@ -15,6 +15,22 @@ namespace engine {
 
 class Menu;
 
+// A node other than a menu that takes whole touches before the listeners (a scroll view). The
+// menus and the claimants of the running scene are asked topmost first, in drawing order, on
+// a touch's first phase; the one that claims it hears the rest of that touch and no one else
+// does.
+class TouchClaimant {
+  public:
+    virtual ~TouchClaimant() = default;
+    // The node whose place in the drawing order decides when it is asked.
+    virtual Node* claimantNode() = 0;
+    // True to take the touch.
+    virtual bool claimTouchBegan(const Touch& touch) = 0;
+    virtual void claimedTouchMoved(const Touch& touch) = 0;
+    virtual void claimedTouchEnded(const Touch& touch) = 0;
+    virtual void claimedTouchCancelled(const Touch& touch) = 0;
+};
+
 class EventDispatcher {
   public:
     EventDispatcher() = default;
@@ -39,6 +55,9 @@ class EventDispatcher {
     // away from the listeners until it ends.
     void addMenu(Menu* menu);
     void removeMenu(Menu* menu);
+    // Claimants register themselves while they run, as menus do.
+    void addTouchClaimant(TouchClaimant* claimant);
+    void removeTouchClaimant(TouchClaimant* claimant);
     // Forgets a node being destroyed: its listeners and, for a menu, its registration.
     void nodeDestroyed(const Node* node);
 
@@ -58,16 +77,23 @@ class EventDispatcher {
 
   private:
     enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
+    // Whoever took a touch: a menu or a claimant. Both null once it has gone: the touch
+    // stays away from the listeners until it ends.
     struct Claim {
         int touchId;
-        Menu* menu;  // null once the menu has gone: the touch stays away from the listeners
+        Menu* menu;
+        TouchClaimant* claimant;
+    };
+    struct Taker {
+        Menu* menu;
+        TouchClaimant* claimant;
     };
     void dispatchTouches(Phase phase, const std::vector<Touch>& touches);
     void dispatchKey(KeyCode key, bool released);
     // Fills in the previous and start locations from the touches already down.
     Touch track(Phase phase, const Touch& touch);
-    // The topmost reachable menu that claims a new touch, or null.
-    Menu* claimingMenu(const Touch& touch);
+    // The topmost reachable menu or claimant that claims a new touch (both null: none).
+    Taker claimingTaker(const Touch& touch);
     Claim* findClaim(int touchId);
     void detach(EventListener* listener);
     // Active listeners of a type in delivery order, each retained (release with releaseAll).
@@ -76,6 +102,7 @@ class EventDispatcher {
     bool isActive(const EventListener* l) const;
     std::vector<EventListener*> listeners_;
     std::vector<Menu*> menus_;
+    std::vector<TouchClaimant*> claimants_;
     std::vector<Claim> claims_;
     std::vector<Touch> active_;  // touches currently down, with their start locations
     unsigned nextOrder_ = 0;

@@ -75,6 +75,19 @@ void Renderer::drawRect(const Rect& local, const Affine& toWorld, Color4B color)
     drawTexture(nullptr, Rect(), local, toWorld, color);
 }
 
+void Renderer::pushClip(const Rect& world) {
+    Rect pixels = designToPixels_.applyToRect(world);
+    if (!clips_.empty()) pixels = pixels.intersection(clips_.back());
+    clips_.push_back(pixels);
+    if (graphics_) graphics_->setClipRect(&clips_.back());
+}
+
+void Renderer::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    if (graphics_) graphics_->setClipRect(clips_.empty() ? nullptr : &clips_.back());
+}
+
 void Renderer::drawTriangles(const Texture* texture, std::vector<Vertex> worldVertices) {
     for (Vertex& v : worldVertices) v.position = designToPixels_.apply(v.position);
     ++commands_;

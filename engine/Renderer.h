@@ -28,6 +28,10 @@ class Renderer {
     void drawRect(const Rect& local, const Affine& toWorld, Color4B color);
     // Draws triangles given in world points.
     void drawTriangles(const Texture* texture, std::vector<Vertex> worldVertices);
+    // Limits what is drawn to a rectangle of world points, intersected with any limit already
+    // in force, until the matching popClip().
+    void pushClip(const Rect& world);
+    void popClip();
     const Affine& designToPixels() const { return designToPixels_; }
     GraphicsBackend* graphics() const { return graphics_; }
     // Number of draw commands sent this frame.
@@ -37,6 +41,8 @@ class Renderer {
     GraphicsBackend* graphics_;
     Affine designToPixels_;
     int commands_ = 0;
+    // The limits in force, in target pixels; the last one is the one applied.
+    std::vector<Rect> clips_;
 };
 
 }  // namespace engine

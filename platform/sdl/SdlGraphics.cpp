@@ -172,6 +172,7 @@ const SdlGraphics::TextureEntry* SdlGraphics::find(uint32_t texture) const {
 }
 
 void SdlGraphics::beginFrame(engine::Color4B clear) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
@@ -247,6 +248,18 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
                           mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
     ++copies_;
+}
+
+void SdlGraphics::setClipRect(const engine::Rect* pixels) {
+    if (!pixels) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels that the rectangle covers at least half of, as the quads themselves round.
+    const int x0 = int(std::lround(pixels->getMinX())), y0 = int(std::lround(pixels->getMinY()));
+    const int x1 = int(std::lround(pixels->getMaxX())), y1 = int(std::lround(pixels->getMaxY()));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlGraphics::drawQuadGeometry(const engine::QuadCommand& quad, const TextureEntry* entry) {

@@ -35,6 +35,7 @@ class SdlGraphics : public engine::GraphicsBackend {
     void drawQuad(const engine::QuadCommand& quad) override;
     void drawTriangles(uint32_t texture, const std::vector<engine::Vertex>& vertices) override;
     void endFrame() override;
+    void setClipRect(const engine::Rect* pixels) override;
     // Offscreen: the surface as it is now. Window: the frame kept at the last endFrame after
     // a capture was asked for (requestCapture), false until then.
     bool readPixels(engine::Image& out) override;
