@@ -26,6 +26,7 @@
 #include "engine/ProgressBar.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/TableView.h"
 
 class MyBall;
 class MyContactListener;
@@ -37,7 +38,11 @@ constexpr const char* GAME_FONT = "fonts/TREBUCBD.TTF";
 // Radians to the engine's clockwise degrees: rotation = -(angle * RAD_TO_DEG).
 constexpr float RAD_TO_DEG = 57.29578f;
 
-class GameLayer : public engine::Layer {
+// The achievements list's table view asks the layer for its rows (data source) and tells it of
+// taps and scrolling (delegate).
+class GameLayer : public engine::Layer,
+                  public engine::TableViewDataSource,
+                  public engine::TableViewDelegate {
   public:
     // ===================================================================== frame (GameLayer.cpp)
     // The game scene: an empty scene holding one game layer (none if it failed to initialise).
@@ -331,9 +336,7 @@ class GameLayer : public engine::Layer {
     int lastPanelIndex = 1;
 
     // =========================================================================== achievements
-    // (the achievements list is a table view; its data-source and delegate call-backs belong
-    // here once the engine has one)
-    // Fills the fifteen titles and colours; the constructor calls it.
+    // Fills the fifteen names, by index; the constructor calls it.
     void fillAchievementData();
     void CheckAchievements(MyBall* ball);
     void UnlockAchievement(int index);
@@ -342,17 +345,28 @@ class GameLayer : public engine::Layer {
     void ShowAchievement(engine::Ref* sender);
     void HideAchievementTable();
     void RemoveAchievementTable();
+    // The list's data source and delegate.
+    long numberOfCellsInTableView(engine::TableView* table) override;
+    engine::Size tableCellSizeForIndex(engine::TableView* table, long idx) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, long idx) override;
+    void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+    void scrollViewDidScroll(engine::ScrollView* view) override;
+    void scrollViewDidZoom(engine::ScrollView* view) override;
 
     std::vector<std::string> achievementNames;
-    std::vector<engine::Color3B> achievementColors;
     engine::LayerColor* achievementPanel = nullptr;
-    engine::Node* achievementTable = nullptr;
+    engine::TableView* achievementTable = nullptr;
     bool achievementTableShown = false;
     bool achievementTableClosing = false;
 
     // =================================================================================== help
     void showIngameHelp2();
     void removeIngameHelp();
+    // The demo ball of a practice step: its picture at `at` (points) and its body, inactive.
+    void addHelpBall(engine::Vec2 at);
+    // The hand that shows the swipe from `start` to `to` and back to `back`, and the arrow.
+    void addHelpHand(engine::Vec2 start, engine::Vec2 to, engine::Vec2 back, engine::Vec2 arrowAt,
+                     float arrowRotation);
 
     int helpStep = 0;
     b2Body* helpBallBody = nullptr;

@@ -21,21 +21,3 @@ void GameLayer::showBlastSix() {}
 void GameLayer::ShowBlastClean(MyBall*) {}
 void GameLayer::BlastMid(float) {}
 void GameLayer::BlastOver(float) {}
-
-// --- achievements
-void GameLayer::fillAchievementData() {}
-void GameLayer::CheckAchievements(MyBall*) {}
-void GameLayer::UnlockAchievement(int) {}
-void GameLayer::HideAchievementPanel(float) {}
-void GameLayer::RemoveAchievementPanel() {}
-void GameLayer::ShowAchievement(engine::Ref*) {}
-void GameLayer::HideAchievementTable() {}
-void GameLayer::RemoveAchievementTable() {}
-bool GameManager::GetAchiementStatus(int index) { return achievementUnlocked[index]; }
-void GameManager::UnlockAchievement(int index) { achievementUnlocked[index] = true; }
-
-// --- help
-void GameLayer::removeIngameHelp() {}
-// No tutorial yet: every start of play goes on as if it had been completed.
-bool GameLayer::buildHelpStep(int) { return false; }
-

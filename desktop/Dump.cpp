@@ -234,6 +234,80 @@ void dumpEnergy(GameManager* gm, GameLayer* layer, json& out) {
     out["videoPending"] = kVideo[static_cast<int>(layer->videoPending)];
 }
 
+// --- achievements: the fifteen flags, the banner while it is up, the list and its rows on
+// screen (in order of index), each with its name, background colour and icon frame
+json colourJson(engine::Color3B c) {
+    return json::array({c.r, c.g, c.b});
+}
+
+json labelTextOrNull(const engine::Node* node) {
+    auto* label = dynamic_cast<const engine::Label*>(node);
+    return label ? json(label->getString()) : json(nullptr);
+}
+
+void dumpAchievements(GameLayer* layer, GameManager* gm, json& out) {
+    json flags = json::array();
+    for (int i = 0; i < GameManager::ACHIEVEMENT_COUNT; ++i)
+        flags.push_back(gm ? json(gm->GetAchiementStatus(i)) : json(nullptr));
+    json a = {{"unlocked", flags}};
+    if (!layer) {
+        a["banner"] = nullptr;
+        a["listShown"] = nullptr;
+        a["listClosing"] = nullptr;
+        a["rows"] = nullptr;
+        out["achievements"] = a;
+        return;
+    }
+    json banner = nullptr;
+    if (layer->achievementPanel) {
+        json text = nullptr;
+        for (engine::Node* child : layer->achievementPanel->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child)) text = label->getString();
+        const engine::Vec2 at = layer->achievementPanel->getPosition();
+        banner = {{"text", text}, {"x", at.x}, {"y", at.y}};
+    }
+    a["banner"] = banner;
+    a["listShown"] = layer->achievementTableShown;
+    a["listClosing"] = layer->achievementTableClosing;
+    json rows = nullptr;
+    if (engine::TableView* table = layer->achievementTable) {
+        rows = json::array();
+        for (engine::TableViewCell* cell : table->cellsInUse()) {
+            const engine::Node* background = cell->getChildByTag(123);
+            const engine::Node* icon = cell->getChildByTag(125);
+            rows.push_back(
+                {{"index", cell->getIdx()},
+                 {"text", labelTextOrNull(cell->getChildByTag(124))},
+                 {"colour", background ? colourJson(background->getColor()) : json(nullptr)},
+                 {"icon", icon ? json(icon->getName()) : json(nullptr)}});
+        }
+        a["offset"] = table->getContentOffset().y;
+        a["freeCells"] = table->freeCellCount();
+    }
+    a["rows"] = rows;
+    out["achievements"] = a;
+}
+
+// --- help: the tutorial's step and which of its pieces exist
+void dumpHelp(GameLayer* layer, GameManager* gm, json& out) {
+    json h = {{"helpShownToday", gm ? json(gm->helpShownToday) : json(nullptr)}};
+    if (layer) {
+        h["helpStep"] = layer->helpStep;
+        h["overlayShown"] = layer->overlayShown;
+        h["demoBall"] = layer->playLayer->getChildByTag(98765) != nullptr;
+        h["demoBallBody"] = layer->helpBallBody != nullptr;
+        h["hand"] = layer->playLayer->getChildByTag(98764) != nullptr;
+        h["arrow"] = layer->playLayer->getChildByTag(98763) != nullptr;
+        h["helpPicture"] = layer->helpNode != nullptr;
+        h["tickOne"] = layer->isScheduled(&GameLayer::tickOne);
+    } else {
+        for (const char* key : {"helpStep", "overlayShown", "demoBall", "demoBallBody", "hand",
+                                "arrow", "helpPicture", "tickOne"})
+            h[key] = nullptr;
+    }
+    out["help"] = h;
+}
+
 // --- host: the calls into the host since the last dump
 void dumpHost(Session& session, json& out) {
     out["hostCalls"] = session.takeHostCalls();
@@ -252,6 +326,8 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpBatsman(layer, out);
     dumpMenus(layer, out);
     dumpEnergy(gm, layer, out);
+    dumpAchievements(layer, gm, out);
+    dumpHelp(layer, gm, out);
     dumpHost(session, out);
     return out;
 }

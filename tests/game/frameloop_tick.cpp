@@ -288,13 +288,24 @@ TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
             nlohmann::json::array({nlohmann::json::array(
                 {"LogFlurryEventParamString", "Tutorial invoke", "Action performed", c.action})}));
 
-        // 1.2 s later the demo ball goes, once.
+        // 1.2 s later the struck demo ball goes, once, and the next step takes its place: the
+        // upward shot's ball, hanging still, or (after it) the help picture and no ball.
         play.frames(75);
-        EXPECT_EQ(layer->playLayer->getChildByTag(98765), nullptr);
-        EXPECT_EQ(layer->helpBallBody, nullptr);
         EXPECT_FALSE(layer->isScheduled(&GameLayer::tickOne));
         EXPECT_EQ(layer->innings.runs, c.runs);
         EXPECT_FALSE(layer->playStarted);
+        if (c.helpStep == 0) {
+            engine::Node* next = layer->playLayer->getChildByTag(98765);
+            ASSERT_NE(next, nullptr);
+            EXPECT_FLOAT_EQ(next->getPositionX(), 0.25f * layer->visibleSize.width);
+            EXPECT_FLOAT_EQ(next->getPositionY(), 0.22f * layer->visibleSize.height);
+            ASSERT_NE(layer->helpBallBody, nullptr);
+            EXPECT_FALSE(layer->helpBallBody->IsEnabled());
+        } else {
+            EXPECT_EQ(layer->playLayer->getChildByTag(98765), nullptr);
+            EXPECT_EQ(layer->helpBallBody, nullptr);
+            EXPECT_NE(layer->helpNode, nullptr);
+        }
     }
 }
 

@@ -96,6 +96,8 @@ TEST_F(Scoring, MultiplierChangesTheRunsCreditedNotTheBallsRuns) {
         SCOPED_TRACE("power " + std::to_string(c.activePower));
         layer->activePower = layer->pendingPower = c.activePower;
         const int runs = layer->innings.runs;
+        // Short of three in a row, which the achievements count and start again.
+        layer->foursInRow = 0;
         const int fours = layer->foursInRow;
         MyBall* ball = play.ballAt(0, width + 1, 500);
         ball->struck = true;
