@@ -65,11 +65,15 @@ Vec2 TableView::offsetFromIndex(long idx) const {
 long TableView::indexFromOffset(float y) const {
     const long n = long(edges_.size()) - 1;
     if (n <= 0) return -1;
-    const float d = fillOrder_ == VerticalFillOrder::TOP_DOWN ? edges_.back() - y : y;
-    if (d < 0 || d >= edges_.back()) return -1;
-    // The last edge at or below d starts the row.
-    const auto it = std::upper_bound(edges_.begin(), edges_.end(), d);
-    return long(it - edges_.begin()) - 1;
+    const float total = edges_.back();
+    if (fillOrder_ == VerticalFillOrder::TOP_DOWN) {
+        // Row i spans [total - edges_[i + 1], total - edges_[i]) of the container.
+        const float d = total - y;
+        if (d <= 0 || d > total) return -1;
+        return long(std::lower_bound(edges_.begin(), edges_.end(), d) - edges_.begin()) - 1;
+    }
+    if (y < 0 || y >= total) return -1;
+    return long(std::upper_bound(edges_.begin(), edges_.end(), y) - edges_.begin()) - 1;
 }
 
 void TableView::recycle(TableViewCell* cell) {
