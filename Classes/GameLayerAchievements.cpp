@@ -74,6 +74,9 @@ constexpr float kListSlideSeconds = 0.2f;
 // A row: 150 high, its background 144, which leaves a gap of 6 between rows.
 constexpr float kRowWidth = 540, kRowHeight = 150, kRowBackgroundHeight = 144;
 constexpr int kRowBackgroundTag = 123, kRowNameTag = 124, kRowIconTag = 125;
+// The name starts right of the icon and ends 10 points inside the row, so that a long name
+// breaks or shrinks within the row instead of running off the list's edge.
+constexpr float kRowNameLeft = 120, kRowNameWidth = 410, kRowNameHeight = 40;
 
 std::string iconFrame(int index, bool unlocked) {
     char name[32];
@@ -207,8 +210,9 @@ void GameLayer::ShowAchievement(engine::Ref*) {
     column->setPosition(w / 2 - kColumnWidth / 2, -h);
     playLayer->addChild(column, kColumnZ, kColumnTag);
 
+    // As wide as the list: the title's one line never breaks inside the column.
     engine::Label* title =
-        engine::Label::createWithTTF("Achievements", GAME_FONT, 52, engine::Size(400, 54),
+        engine::Label::createWithTTF("Achievements", GAME_FONT, 52, engine::Size(kTableWidth, 54),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     title->setTextColor(engine::Color4B::WHITE);
     title->enableShadow(engine::Color4B::BLACK, engine::Size(2, -2));
@@ -298,10 +302,10 @@ engine::TableViewCell* GameLayer::tableCellAtIndex(engine::TableView* table, lon
     background->setPosition(0, 0);
     cell->addChild(background, 0, kRowBackgroundTag);
     cell->addChild(iconSprite(index, unlocked), 0, kRowIconTag);
-    engine::Label* label =
-        engine::Label::createWithTTF(name, GAME_FONT, 32, engine::Size(500, 40),
-                                     engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-    label->setPosition(370, 60);
+    engine::Label* label = engine::Label::createWithTTF(
+        name, GAME_FONT, 32, engine::Size(kRowNameWidth, kRowNameHeight),
+        engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    label->setPosition(kRowNameLeft + kRowNameWidth / 2, 60);
     label->setTextColor(engine::Color4B::WHITE);
     cell->addChild(label, 0, kRowNameTag);
     return cell;

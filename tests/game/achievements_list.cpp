@@ -63,6 +63,13 @@ TEST_F(List, OpensWithItsColumnTitleAndTheFirstRowsFromTheTop) {
     EXPECT_EQ(first["text"], "A Fifty");
     EXPECT_EQ(first["colour"], kGrey);
     EXPECT_EQ(first["icon"], "ach0_1.png");
+    // Each name's box lies inside its row, right of the icon: the list's edge cuts no name.
+    for (engine::TableViewCell* cell : g.layer->achievementTable->cellsInUse()) {
+        const engine::Rect name = cell->getChildByTag(124)->getBoundingBox();
+        const engine::Rect icon = cell->getChildByTag(125)->getBoundingBox();
+        EXPECT_LE(name.getMaxX(), 540);
+        EXPECT_GE(name.getMinX(), icon.getMaxX());
+    }
     EXPECT_EQ(g.dump()["hostCalls"], json::array());
     const json calls = d["hostCalls"];
     EXPECT_EQ(calls, json::array({json::array({"LogFlurryEvent", "Achievement click"})}));
