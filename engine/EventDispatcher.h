@@ -1,6 +1,7 @@
-// Delivers touches, keys and custom events to listeners. Touches go first to the menus
-// (topmost first); a touch that begins on a visible, enabled menu item is swallowed by that
-// menu for its whole life. The remaining touches of each phase go to the all-at-once
+// Delivers touches, keys and custom events to listeners. Touches go first to the menus and
+// the other touch claimants such as scroll views (topmost first, in drawing order); a touch
+// that begins on a visible, enabled menu item, or that a claimant takes, is swallowed by it
+// for its whole life. The remaining touches of each phase go to the all-at-once
 // listeners in order of fixed priority (lower first; equal priorities in order of addition).
 // Listeners may be added or removed while an event is being delivered. Scene-graph listeners
 // sort as fixed priority 0.
