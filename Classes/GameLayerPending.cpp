@@ -6,18 +6,3 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "MyContactListener.h"
-
-// --- power-ups
-void GameLayer::ShowPower() {}
-bool GameLayer::CheckBallColideWithPower(MyBall*) { return false; }
-void GameLayer::StartPowerEffect() {}
-void GameLayer::ShowPowerText() {}
-void GameLayer::HidePower() {}
-void GameLayer::RemovePowerText(float) {}
-void GameLayer::RemovePowerEffect() {}
-
-// --- effects
-void GameLayer::showBlastSix() {}
-void GameLayer::ShowBlastClean(MyBall*) {}
-void GameLayer::BlastMid(float) {}
-void GameLayer::BlastOver(float) {}

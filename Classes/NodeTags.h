@@ -15,3 +15,11 @@ constexpr int SIDE_STEP_MENU_TAG = 23684;
 constexpr int HELP_ARROW_TAG = 98763;
 constexpr int HELP_HAND_TAG = 98764;
 constexpr int HELP_BALL_TAG = 98765;
+// The power-up pickup and its ring on playLayer; the banner of a taken power-up is a child of
+// the game layer itself, under the ring's number.
+constexpr int POWER_PICKUP_TAG = 13718;
+constexpr int POWER_RING_TAG = 13719;
+constexpr int POWER_BANNER_TAG = 13719;
+// The fireworks of a six and the explosion of a struck fast ball, on playLayer.
+constexpr int SIX_FIREWORKS_TAG = 9383;
+constexpr int BOMB_BLAST_TAG = 9384;

@@ -10,9 +10,11 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
+#include "NodeTags.h"
 #include "desktop/Session.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
+#include "engine/ParticleSystem.h"
 
 namespace desktop {
 
@@ -308,6 +310,46 @@ void dumpHelp(GameLayer* layer, GameManager* gm, json& out) {
     out["help"] = h;
 }
 
+// --- power-ups: the offer and the kind in force, their delivery counts, the pickup and the
+// banner (null when absent)
+void dumpPower(GameLayer* layer, json& out) {
+    if (!layer) {
+        out["power"] = nullptr;
+        return;
+    }
+    json power = {{"pendingPower", layer->pendingPower},
+                  {"activePower", layer->activePower},
+                  {"powerVisible", layer->powerVisible},
+                  {"powerShownBalls", layer->powerShownBalls},
+                  {"powerBallCounter", layer->powerBallCounter}};
+    engine::Node* pickup = layer->playLayer->getChildByTag(POWER_PICKUP_TAG);
+    power["pickup"] = pickup ? json({{"x", pickup->getPositionX()}, {"y", pickup->getPositionY()}})
+                             : json(nullptr);
+    auto* banner = dynamic_cast<engine::Label*>(layer->getChildByTag(POWER_BANNER_TAG));
+    power["banner"] = banner ? json(banner->getString()) : json(nullptr);
+    out["power"] = power;
+}
+
+// --- effects: the six's fireworks (9383) and the bomb's explosion (9384), with their live
+// particles
+json effectJson(engine::Node* node) {
+    if (!node) return {{"present", false}, {"particles", 0}};
+    auto* system = dynamic_cast<engine::ParticleSystem*>(node);
+    return {{"present", true}, {"particles", system ? system->getParticleCount() : 0}};
+}
+
+void dumpEffects(GameLayer* layer, json& out) {
+    if (!layer) {
+        out["effects"] = nullptr;
+        return;
+    }
+    // Keyed by tag, as `nodes` is.
+    json effects = json::object();
+    for (int tag : {SIX_FIREWORKS_TAG, BOMB_BLAST_TAG})
+        effects[std::to_string(tag)] = effectJson(layer->playLayer->getChildByTag(tag));
+    out["effects"] = effects;
+}
+
 // --- host: the calls into the host since the last dump
 void dumpHost(Session& session, json& out) {
     out["hostCalls"] = session.takeHostCalls();
@@ -328,6 +370,8 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpEnergy(gm, layer, out);
     dumpAchievements(layer, gm, out);
     dumpHelp(layer, gm, out);
+    dumpPower(layer, out);
+    dumpEffects(layer, out);
     dumpHost(session, out);
     return out;
 }

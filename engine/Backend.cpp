@@ -6,6 +6,14 @@ namespace {
 Backend installed;
 }
 
+void GraphicsBackend::drawQuadBatch(uint32_t texture, const std::vector<QuadCommand>& quads,
+                                    BlendMode blend) {
+    for (QuadCommand q : quads) {
+        q.texture = texture;
+        drawQuad(q);
+    }
+}
+
 void setBackend(const Backend& b) {
     installed = b;
 }

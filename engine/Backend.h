@@ -32,6 +32,9 @@ struct QuadCommand {
     Color4B color;  // tint and opacity
 };
 
+// How a picture meets what is already drawn: over it by its alpha, or added to it (light).
+enum class BlendMode { NORMAL, ADDITIVE };
+
 struct Vertex {
     Vec2 position;  // target pixels
     Vec2 texCoord;  // 0..1
@@ -56,6 +59,14 @@ class GraphicsBackend {
     virtual void drawQuad(const QuadCommand& quad) = 0;
     // Triangles (three vertices each) of one texture (0: untextured).
     virtual void drawTriangles(uint32_t texture, const std::vector<Vertex>& vertices) = 0;
+    // Many quads of one texture (0: flat) in one blend mode, drawn in order: a particle
+    // system's live particles. This default draws them one by one with drawQuad, normally
+    // blended; a backend overrides it to draw the batch its fastest way.
+    virtual void drawQuadBatch(uint32_t texture, const std::vector<QuadCommand>& quads,
+                               BlendMode blend);
+    // Decodes a picture held in memory (PNG, JPEG). False when it cannot be read; this
+    // default reads nothing.
+    virtual bool decodeImage(const std::string& bytes, Image& out) { return false; }
     // Ends the frame (presents it on a window).
     virtual void endFrame() = 0;
     // Limits the drawing that follows to a rectangle of target pixels (origin at its top-left

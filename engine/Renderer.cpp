@@ -94,4 +94,19 @@ void Renderer::drawTriangles(const Texture* texture, std::vector<Vertex> worldVe
     if (graphics_) graphics_->drawTriangles(texture ? texture->getId() : 0, worldVertices);
 }
 
+void Renderer::drawQuadBatch(const Texture* texture, std::vector<QuadCommand>& worldQuads,
+                             BlendMode blend) {
+    if (worldQuads.empty()) return;
+    const uint32_t id = texture ? texture->getId() : 0;
+    for (QuadCommand& q : worldQuads) {
+        q.texture = id;
+        q.topLeft = designToPixels_.apply(q.topLeft);
+        q.topRight = designToPixels_.apply(q.topRight);
+        q.bottomLeft = designToPixels_.apply(q.bottomLeft);
+        q.bottomRight = designToPixels_.apply(q.bottomRight);
+    }
+    ++commands_;
+    if (graphics_) graphics_->drawQuadBatch(id, worldQuads, blend);
+}
+
 }  // namespace engine

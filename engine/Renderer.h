@@ -32,6 +32,10 @@ class Renderer {
     // in force, until the matching popClip().
     void pushClip(const Rect& world);
     void popClip();
+    // Quads of one texture and blend mode whose corners are given in world points (their
+    // `texture` field is ignored), sent as one batch; the corners are mapped in place.
+    void drawQuadBatch(const Texture* texture, std::vector<QuadCommand>& worldQuads,
+                       BlendMode blend);
     const Affine& designToPixels() const { return designToPixels_; }
     GraphicsBackend* graphics() const { return graphics_; }
     // Number of draw commands sent this frame.

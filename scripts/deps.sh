@@ -9,7 +9,7 @@ PACKAGES=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libsndfile1-dev libvorbis-dev
-    nlohmann-json3-dev libjpeg-dev
+    nlohmann-json3-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core
     openjdk-17-jdk-headless
 )

@@ -81,6 +81,8 @@ bool SdlGraphics::init() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ =
+            (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
         engine::log("graphics: renderer %s, target %dx%d", info.name, targetWidth(),
                     targetHeight());
     }
@@ -107,6 +109,16 @@ int SdlGraphics::targetHeight() const {
 
 bool SdlGraphics::loadImage(const std::string& path, engine::Image& out) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return false;
+    const bool ok = toImage(loaded, out);
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
+bool SdlGraphics::decodeImage(const std::string& bytes, engine::Image& out) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
     const bool ok = toImage(loaded, out);
     SDL_FreeSurface(loaded);
@@ -312,6 +324,73 @@ void SdlGraphics::drawTriangles(uint32_t texture, const std::vector<engine::Vert
     }
     SDL_RenderGeometry(renderer_, sdl, v.data(), int(count), nullptr, 0);
     ++geometries_;
+}
+
+SdlGraphics::BatchPath SdlGraphics::batchPath() const {
+    if (batchPath_ != BatchPath::AUTO) return batchPath_;
+    return software_ ? BatchPath::COPIES : BatchPath::GEOMETRY;
+}
+
+void SdlGraphics::drawQuadBatch(uint32_t texture, const std::vector<engine::QuadCommand>& quads,
+                                engine::BlendMode blend) {
+    if (quads.empty()) return;
+    const TextureEntry* entry = nullptr;
+    if (texture != 0) {
+        entry = find(texture);
+        if (!entry) return;
+    }
+    const SDL_BlendMode mode =
+        blend == engine::BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (entry) {
+        SDL_SetTextureBlendMode(entry->texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    if (batchPath() == BatchPath::COPIES || !entry) {
+        for (engine::QuadCommand q : quads) {
+            q.texture = texture;
+            drawQuad(q);
+        }
+    } else {
+        // Four corners a quad, two triangles through them.
+        const size_t n = quads.size();
+        batchXy_.resize(n * 8);
+        batchUv_.resize(n * 8);
+        batchColors_.resize(n * 16);
+        batchIndices_.resize(n * 6);
+        const float iw = 1.0f / float(entry->width), ih = 1.0f / float(entry->height);
+        for (size_t i = 0; i < n; ++i) {
+            const engine::QuadCommand& q = quads[i];
+            const engine::Vec2 corners[4] = {q.topLeft, q.topRight, q.bottomLeft, q.bottomRight};
+            const float u0 = q.src.origin.x * iw, v0 = q.src.origin.y * ih;
+            const float u1 = (q.src.origin.x + q.src.size.width) * iw;
+            const float v1 = (q.src.origin.y + q.src.size.height) * ih;
+            const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
+            for (int k = 0; k < 4; ++k) {
+                batchXy_[i * 8 + k * 2] = corners[k].x;
+                batchXy_[i * 8 + k * 2 + 1] = corners[k].y;
+                batchUv_[i * 8 + k * 2] = uv[k * 2];
+                batchUv_[i * 8 + k * 2 + 1] = uv[k * 2 + 1];
+                uint8_t* c = &batchColors_[i * 16 + k * 4];
+                c[0] = q.color.r, c[1] = q.color.g, c[2] = q.color.b, c[3] = q.color.a;
+            }
+            const int base = int(i * 4);
+            const int tri[6] = {base, base + 1, base + 2, base + 1, base + 3, base + 2};
+            std::copy(tri, tri + 6, batchIndices_.begin() + long(i * 6));
+        }
+        SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(entry->texture, 255);
+        SDL_RenderGeometryRaw(renderer_, entry->texture, batchXy_.data(), 8,
+                              reinterpret_cast<const SDL_Color*>(batchColors_.data()), 4,
+                              batchUv_.data(), 8, int(n * 4), batchIndices_.data(), int(n * 6), 4);
+        ++geometries_;
+    }
+    // Every other picture blends normally.
+    if (entry) {
+        SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void SdlGraphics::endFrame() {

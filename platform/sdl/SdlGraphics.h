@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Backend.h"
 
@@ -34,6 +35,9 @@ class SdlGraphics : public engine::GraphicsBackend {
     void beginFrame(engine::Color4B clear) override;
     void drawQuad(const engine::QuadCommand& quad) override;
     void drawTriangles(uint32_t texture, const std::vector<engine::Vertex>& vertices) override;
+    void drawQuadBatch(uint32_t texture, const std::vector<engine::QuadCommand>& quads,
+                       engine::BlendMode blend) override;
+    bool decodeImage(const std::string& bytes, engine::Image& out) override;
     void endFrame() override;
     void setClipRect(const engine::Rect* pixels) override;
     // Offscreen: the surface as it is now. Window: the frame kept at the last endFrame after
@@ -55,6 +59,14 @@ class SdlGraphics : public engine::GraphicsBackend {
     SDL_Renderer* renderer() const { return renderer_; }
     // The SDL texture behind a handle (benchmarks draw the same pictures directly).
     SDL_Texture* sdlTexture(uint32_t texture) const;
+    // How a batch of quads reaches SDL: one SDL_RenderCopyEx per quad, or all of them in one
+    // SDL_RenderGeometry call. AUTO takes the faster for the renderer: on the software
+    // renderer the copies (its geometry path fills triangles several times slower than it
+    // blits the same quads), elsewhere the one call.
+    enum class BatchPath { AUTO, COPIES, GEOMETRY };
+    void setBatchPath(BatchPath path) { batchPath_ = path; }
+    // The path AUTO resolves to on this renderer (or the one set).
+    BatchPath batchPath() const;
     // Commands drawn with SDL_RenderCopyEx and with SDL_RenderGeometry since the start.
     long copyCount() const { return copies_; }
     long geometryCount() const { return geometries_; }
@@ -81,6 +93,13 @@ class SdlGraphics : public engine::GraphicsBackend {
     engine::Image capture_;
     long copies_ = 0;
     long geometries_ = 0;
+    BatchPath batchPath_ = BatchPath::AUTO;
+    bool software_ = false;
+    // Reused by the geometry path of drawQuadBatch.
+    std::vector<float> batchXy_;
+    std::vector<uint8_t> batchColors_;  // r, g, b, a per vertex
+    std::vector<float> batchUv_;
+    std::vector<int> batchIndices_;
 };
 
 }  // namespace platform

@@ -216,16 +216,20 @@ TEST_F(Scoring, BatHitSoundsBySpeedOnceAndFastBallRestartsTheClock) {
         EXPECT_EQ(ball->state, 0) << "not struck: nothing";
         ball->struck = true;
         layer->check_ball_bat_collision(ball);
-        EXPECT_EQ(ball->state, 2);
         const auto played = audio.takePlayedEffects();
         if (c.pitch > 0) {
+            EXPECT_EQ(ball->state, 2);
             ASSERT_EQ(played.size(), 1u);
             EXPECT_EQ(played[0].file, "hitand4.mp3");
             EXPECT_FLOAT_EQ(played[0].pitch, c.pitch);
             EXPECT_FLOAT_EQ(played[0].gain, c.pitch);
             EXPECT_EQ(layer->frameCounter, 17);
         } else {
-            EXPECT_TRUE(played.empty()) << "the fast ball makes no hit sound";
+            // No hit sound: the fast ball blows up, and is gone from the field at once.
+            ASSERT_EQ(played.size(), 1u);
+            EXPECT_EQ(played[0].file, "bombblast.mp3");
+            EXPECT_EQ(ball->state, 7);
+            EXPECT_EQ(ball->body, nullptr);
             EXPECT_EQ(layer->frameCounter, 0);
             EXPECT_EQ(layer->framesToNextBall, 60);
         }

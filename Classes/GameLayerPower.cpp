@@ -1,0 +1,161 @@
+// Power-ups. A pickup is offered at a delivery while none is on offer or in force; a struck
+// ball through its box takes it, and its kind holds for the eight deliveries that follow (the
+// frame loop counts them). An untaken pickup goes after fifteen deliveries. The kinds: 1 no
+// stumps, 2 double runs, 3 four times, 4 six times the runs credited.
+#include <cstdio>
+#include <vector>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "MyBall.h"
+#include "NodeTags.h"
+#include "engine/Action.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace {
+
+// A pickup stands at this height, at 850 or 300 points less an offset below PICKUP_SPREAD.
+constexpr float PICKUP_Y = 440;
+constexpr float PICKUP_RIGHT_X = 850;
+constexpr float PICKUP_LEFT_X = 300;
+constexpr unsigned PICKUP_SPREAD = 200;
+constexpr int PICKUP_Z = 30;
+// The box a struck ball must meet, from the pickup's centre to the right and up.
+constexpr float PICKUP_BOX = 91;
+// The ring turns through three frames, this long each, for as long as the pickup shows.
+constexpr float RING_FRAME_SECONDS = 0.2f;
+constexpr float TAKE_SHRINK_SECONDS = 0.2f;
+constexpr float TAKE_SHRINK_SCALE = 0.01f;
+
+constexpr float BANNER_FONT_SIZE = 40;
+constexpr float BANNER_HEIGHT = 46;
+constexpr float BANNER_BELOW_TOP = 140;
+constexpr int BANNER_Z = 50;
+constexpr float BANNER_SECONDS = 4;
+
+struct PowerKind {
+    const char* frame;
+    const char* banner;
+};
+
+// By kind, 1 to 4.
+const PowerKind kKinds[5] = {
+    {"", ""},
+    {"pickupNoStumps.png", "No wicket for six balls!"},
+    {"pickupDoubleRuns.png", "Double runs for six balls!"},
+    {"pickup4xRuns.png", "4 times run for six balls!"},
+    {"pickup6xRuns.png", "6 times run for six balls!"},
+};
+
+}  // namespace
+
+void GameLayer::ShowPower() {
+    playLayer->removeChildByTag(POWER_RING_TAG, true);
+    playLayer->removeChildByTag(POWER_PICKUP_TAG, true);
+
+    GameManager* gm = GameManager::GetGM();
+    const int r = gm->getNewRandomNumber(100);
+    if (r <= gm->powerChance1) {
+        pendingPower = 1;
+    } else if (r <= gm->powerChance2) {
+        pendingPower = 3;
+    } else if (r <= gm->powerChance3) {
+        pendingPower = 4;
+    } else {
+        pendingPower = 2;
+    }
+
+    // Two draws, in this order: the offset, then the side.
+    const float offset = static_cast<float>(engine::Random::next() % PICKUP_SPREAD);
+    const bool right = engine::Random::next() % 2 == 0;
+    const engine::Vec2 at((right ? PICKUP_RIGHT_X : PICKUP_LEFT_X) - offset, PICKUP_Y);
+
+    engine::Sprite* pickup = engine::Sprite::createWithSpriteFrameName(kKinds[pendingPower].frame);
+    pickup->setPosition(at);
+    playLayer->addChild(pickup, PICKUP_Z, POWER_PICKUP_TAG);
+
+    engine::Sprite* ring = engine::Sprite::createWithSpriteFrameName("anim_ring_1.png");
+    ring->setPosition(at);
+    playLayer->addChild(ring, PICKUP_Z, POWER_RING_TAG);
+    std::vector<engine::SpriteFrame*> frames;
+    for (int i = 1; i <= 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "anim_ring_%d.png", i);
+        if (engine::SpriteFrame* f =
+                engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name))
+            frames.push_back(f);
+    }
+    if (!frames.empty()) {
+        ring->runAction(
+            engine::RepeatForever::create(engine::Animate::create(frames, RING_FRAME_SECONDS)));
+    }
+
+    powerVisible = true;
+    powerShownBalls = 0;
+}
+
+bool GameLayer::CheckBallColideWithPower(MyBall* ball) {
+    if (!ball || !ball->GetBody()) return false;
+    auto* picture = reinterpret_cast<engine::Node*>(ball->GetBody()->GetUserData().pointer);
+    if (!picture) return false;
+    engine::Node* pickup = playLayer->getChildByTag(POWER_PICKUP_TAG);
+    if (!pickup) return false;
+    const engine::Rect box(pickup->getPosition().x, pickup->getPosition().y, PICKUP_BOX,
+                           PICKUP_BOX);
+    return picture->getBoundingBox().intersectsRect(box);
+}
+
+void GameLayer::StartPowerEffect() {
+    innings.powerUps += 1;
+    activePower = pendingPower;
+    if (activePower == 1) {
+        for (engine::Sprite* stump : {stumpFront, stumpMiddle, stumpBack})
+            if (stump) stump->setVisible(false);
+    }
+    GameManager::GetGM()->playSoundEffect("surprisebreak.mp3");
+    playLayer->removeChildByTag(POWER_RING_TAG, true);
+    if (engine::Node* pickup = playLayer->getChildByTag(POWER_PICKUP_TAG)) {
+        pickup->runAction(engine::Sequence::create({
+            engine::ScaleTo::create(TAKE_SHRINK_SECONDS, TAKE_SHRINK_SCALE),
+            engine::CallFunc::create([this] { ShowPowerText(); }),
+            engine::CallFunc::create([this] { HidePower(); }),
+        }));
+    }
+}
+
+void GameLayer::ShowPowerText() {
+    if (pendingPower < 1 || pendingPower > 4) return;
+    // One banner at a time: a new one replaces the last and its 4 s start again.
+    removeChildByTag(POWER_BANNER_TAG, true);
+    engine::Label* banner =
+        engine::Label::createWithTTF(kKinds[pendingPower].banner, GAME_FONT, BANNER_FONT_SIZE,
+                                     engine::Size(visibleSize.width, BANNER_HEIGHT),
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    banner->setPosition(visibleSize.width / 2, visibleSize.height - BANNER_BELOW_TOP);
+    banner->setTextColor(engine::Color4B::WHITE);
+    banner->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(3, 3));
+    banner->enableGlow(engine::Color4B(255, 0, 0, 255));
+    banner->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
+    addChild(banner, BANNER_Z, POWER_BANNER_TAG);
+    schedule(&GameLayer::RemovePowerText, BANNER_SECONDS);
+}
+
+void GameLayer::RemovePowerText(float dt) {
+    removeChildByTag(POWER_BANNER_TAG, true);
+    unschedule(&GameLayer::RemovePowerText);
+}
+
+void GameLayer::HidePower() {
+    playLayer->removeChildByTag(POWER_RING_TAG, true);
+    playLayer->removeChildByTag(POWER_PICKUP_TAG, true);
+    powerVisible = false;
+    powerShownBalls = 0;
+}
+
+void GameLayer::RemovePowerEffect() {
+    if (pendingPower == 0) return;
+    pendingPower = 0;
+    activePower = 0;
+    HidePower();
+}

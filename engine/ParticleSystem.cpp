@@ -1,0 +1,298 @@
+#include "engine/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.f;
+const std::string kUpdateKey = "engine.particles.update";
+
+float clamp01(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
+}
+
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(clamp01(v) * 255.0f));
+}
+
+// splitmix64: spreads a seed over the generator's whole state.
+uint64_t mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// A new system's seed: the game's seed, the frame it is made in and how many were made in
+// that frame before it. Nothing is drawn from the game's own source.
+uint64_t nextSystemSeed() {
+    static unsigned long lastFrame = ~0UL;
+    static uint64_t madeThisFrame = 0;
+    const unsigned long frame =
+        Director::hasInstance() ? Director::getInstance()->getTotalFrames() : 0;
+    if (frame != lastFrame) {
+        lastFrame = frame;
+        madeThisFrame = 0;
+    }
+    return mix(Random::currentSeed() ^ mix(uint64_t(frame) << 16 | madeThisFrame++));
+}
+
+Color4F spread(Color4F base, Color4F var, float r, float g, float b, float a) {
+    return Color4F(clamp01(base.r + var.r * r), clamp01(base.g + var.g * g),
+                   clamp01(base.b + var.b * b), clamp01(base.a + var.a * a));
+}
+
+// The texture of a particle file: the named picture when the lookup finds it, else the one
+// embedded in the file. Null when there is neither.
+Texture* textureFor(const ParticleConfig& config, const std::string& name) {
+    const std::string& file = config.textureFileName;
+    if (!file.empty() && FileUtils::getInstance().isFileExist(file)) {
+        if (Texture* t = TextureCache::getInstance().addImage(file)) return t;
+    }
+    if (config.textureImageBytes.empty()) return nullptr;
+    const std::string key = file.empty() ? name + "#texture" : file;
+    if (Texture* cached = TextureCache::getInstance().getTextureForKey(key)) return cached;
+    GraphicsBackend* graphics = backend().graphics;
+    if (!graphics) return nullptr;
+    Image image;
+    if (!graphics->decodeImage(config.textureImageBytes, image)) {
+        log("particles: %s: the embedded texture is not a picture", name.c_str());
+        return nullptr;
+    }
+    return Texture::createFromImage(image, key);
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : random_(nextSystemSeed()) {}
+
+ParticleSystem::~ParticleSystem() = default;
+
+bool ParticleSystem::initWithTotalParticles(int count) {
+    if (!Node::init() || count < 0) return false;
+    config_ = ParticleConfig();
+    config_.maxParticles = count;
+    particles_.clear();
+    particles_.reserve(size_t(count));
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    return true;
+}
+
+bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
+    if (!initWithTotalParticles(config.maxParticles)) return false;
+    config_ = config;
+    config_.textureImageBytes.clear();  // uploaded, or not needed: not kept twice
+    setPosition(config.sourcePosition);
+    return true;
+}
+
+bool ParticleSystem::init(const std::string& file) {
+    std::string bytes;
+    if (!FileUtils::getInstance().readFile(file, bytes)) {
+        log("particles: cannot read the particle file %s", file.c_str());
+        return false;
+    }
+    return initWithData(bytes, file);
+}
+
+bool ParticleSystem::initWithData(const std::string& bytes, const std::string& name) {
+    ParticleConfig config;
+    std::string error;
+    if (!parseParticleFile(bytes, config, error)) {
+        log("particles: %s: %s", name.c_str(), error.c_str());
+        return false;
+    }
+    Texture* texture = textureFor(config, name);
+    // Without a graphics backend no texture can exist; the particles still run.
+    if (!texture && backend().graphics) {
+        log("particles: %s: no texture (%s is missing and none is embedded)", name.c_str(),
+            config.textureFileName.empty() ? "no file is named" : config.textureFileName.c_str());
+        return false;
+    }
+    if (!initWithConfig(config)) return false;
+    setTexture(texture);
+    return true;
+}
+
+void ParticleSystem::setRandomSeed(uint64_t seed) {
+    random_ = mix(seed);
+}
+
+float ParticleSystem::randomMinus1To1() {
+    // xorshift64* on the system's own state; 24 bits give an even spread of floats.
+    random_ ^= random_ >> 12;
+    random_ ^= random_ << 25;
+    random_ ^= random_ >> 27;
+    const uint64_t r = random_ * 0x2545F4914F6CDD1DULL;
+    return float(r >> 40) / float(1 << 23) - 1.0f;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    if (!isScheduled(kUpdateKey)) schedule([this](float dt) { update(dt); }, 0, kUpdateKey);
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    elapsed_ = config_.duration;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    particles_.clear();
+}
+
+void ParticleSystem::addParticle() {
+    const ParticleConfig& c = config_;
+    Particle p;
+    p.timeToLive = std::max(0.0f, c.life + c.lifeVar * randomMinus1To1());
+    p.pos.x = c.positionVar.x * randomMinus1To1();
+    p.pos.y = c.positionVar.y * randomMinus1To1();
+
+    // Colours: four draws each, start then end.
+    const float sr = randomMinus1To1(), sg = randomMinus1To1(), sb = randomMinus1To1(),
+                sa = randomMinus1To1();
+    const float er = randomMinus1To1(), eg = randomMinus1To1(), eb = randomMinus1To1(),
+                ea = randomMinus1To1();
+    const Color4F start = spread(c.startColor, c.startColorVar, sr, sg, sb, sa);
+    const Color4F end = spread(c.endColor, c.endColorVar, er, eg, eb, ea);
+    p.color = start;
+    // A particle born dead changes nothing before it goes.
+    const float perSecond = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
+    p.deltaColor = Color4F((end.r - start.r) * perSecond, (end.g - start.g) * perSecond,
+                           (end.b - start.b) * perSecond, (end.a - start.a) * perSecond);
+
+    const float startSize = std::max(0.0f, c.startSize + c.startSizeVar * randomMinus1To1());
+    p.size = startSize;
+    if (c.endSize != ParticleConfig::SAME_AS_START) {
+        const float endSize = std::max(0.0f, c.endSize + c.endSizeVar * randomMinus1To1());
+        p.deltaSize = (endSize - startSize) * perSecond;
+    }
+    const float startSpin = c.startSpin + c.startSpinVar * randomMinus1To1();
+    const float endSpin = c.endSpin + c.endSpinVar * randomMinus1To1();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) * perSecond;
+
+    const float angle = (c.angle + c.angleVar * randomMinus1To1()) * kRadiansPerDegree;
+    if (c.mode == ParticleConfig::Mode::GRAVITY) {
+        const float speed = c.speed + c.speedVar * randomMinus1To1();
+        p.dir = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+        p.radialAccel = c.radialAccel + c.radialAccelVar * randomMinus1To1();
+        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * randomMinus1To1();
+        if (c.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kRadiansPerDegree;
+    } else {
+        const float startRadius = c.startRadius + c.startRadiusVar * randomMinus1To1();
+        const float endRadius = c.endRadius + c.endRadiusVar * randomMinus1To1();
+        p.radius = startRadius;
+        p.deltaRadius = c.endRadius == ParticleConfig::SAME_AS_START
+                            ? 0.0f
+                            : (endRadius - startRadius) * perSecond;
+        p.angle = angle;
+        p.degreesPerSecond =
+            (c.rotatePerSecond + c.rotatePerSecondVar * randomMinus1To1()) * kRadiansPerDegree;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    const size_t budget = size_t(std::max(0, config_.maxParticles));
+    if (active_ && config_.emissionRate > 0) {
+        const float gap = 1.0f / config_.emissionRate;
+        if (particles_.size() < budget) emitCounter_ += dt;
+        while (particles_.size() < budget && emitCounter_ > gap) {
+            addParticle();
+            emitCounter_ -= gap;
+        }
+        elapsed_ += dt;
+        if (config_.duration != ParticleConfig::FOREVER && config_.duration < elapsed_)
+            stopSystem();
+    } else if (active_ && config_.duration != ParticleConfig::FOREVER) {
+        // An emitter that emits nothing still runs out.
+        elapsed_ += dt;
+        if (config_.duration < elapsed_) stopSystem();
+    }
+
+    const bool gravity = config_.mode == ParticleConfig::Mode::GRAVITY;
+    size_t alive = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle p = particles_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) continue;
+        if (gravity) {
+            Vec2 radial;
+            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
+            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
+            radial = radial * p.radialAccel;
+            p.dir += (radial + tangential + config_.gravity) * dt;
+            p.pos.x += p.dir.x * dt;
+            p.pos.y += p.dir.y * dt * config_.yCoordFlipped;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos.x = -std::cos(p.angle) * p.radius;
+            p.pos.y = -std::sin(p.angle) * p.radius * config_.yCoordFlipped;
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        particles_[alive++] = p;
+    }
+    particles_.resize(alive);
+
+    if (autoRemove_ && !active_ && particles_.empty() && getParent()) {
+        unschedule(kUpdateKey);
+        // The parent may hold the last reference: nothing of this may be touched after it.
+        removeFromParentAndCleanup(true);
+    }
+}
+
+void ParticleSystem::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
+    if (particles_.empty() || opacity == 0) return;
+    const float tw = texture_ ? float(texture_->getPixelsWide()) : 0;
+    const float th = texture_ ? float(texture_->getPixelsHigh()) : 0;
+    const float tint[3] = {color_.r / 255.f, color_.g / 255.f, color_.b / 255.f};
+    quads_.clear();
+    quads_.reserve(particles_.size());
+    for (const Particle& p : particles_) {
+        const float h = p.size / 2;
+        if (h <= 0) continue;
+        // Clockwise spin with y up: +x turns towards -y.
+        const float radians = p.rotation * kRadiansPerDegree;
+        const float cs = std::cos(radians) * h, sn = std::sin(radians) * h;
+        const Vec2 ax(cs, -sn);  // half the picture's x axis
+        const Vec2 ay(sn, cs);   // half its y axis (up)
+        QuadCommand q;
+        q.src = Rect(0, 0, tw, th);
+        q.topLeft = toWorld.apply(p.pos - ax + ay);
+        q.topRight = toWorld.apply(p.pos + ax + ay);
+        q.bottomLeft = toWorld.apply(p.pos - ax - ay);
+        q.bottomRight = toWorld.apply(p.pos + ax - ay);
+        q.color = Color4B(toByte(p.color.r * tint[0]), toByte(p.color.g * tint[1]),
+                          toByte(p.color.b * tint[2]), toByte(p.color.a * opacity / 255.f));
+        if (q.color.a == 0) continue;
+        quads_.push_back(q);
+    }
+    renderer.drawQuadBatch(texture_.get(), quads_, config_.blend);
+}
+
+}  // namespace engine
