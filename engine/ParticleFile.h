@@ -28,7 +28,8 @@ struct ParticleConfig {
     float emissionRate = 0;  // particles per second
     float life = 0, lifeVar = 0;
     float angle = 0, angleVar = 0;
-    Color4F startColor, startColorVar, endColor, endColorVar;
+    Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
+    Color4F endColor{1, 1, 1, 1}, endColorVar{0, 0, 0, 0};
     float startSize = 0, startSizeVar = 0;
     float endSize = SAME_AS_START, endSizeVar = 0;
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;

@@ -70,7 +70,7 @@ Texture* textureFor(const ParticleConfig& config, const std::string& name) {
         log("particles: %s: the embedded texture is not a picture", name.c_str());
         return nullptr;
     }
-    return Texture::createFromImage(image, key);
+    return TextureCache::getInstance().addImage(key, image);
 }
 
 }  // namespace

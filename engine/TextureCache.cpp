@@ -41,6 +41,14 @@ Texture* TextureCache::addImage(const std::string& file) {
     return texture;
 }
 
+Texture* TextureCache::addImage(const std::string& key, const Image& image) {
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    Texture* texture = Texture::createFromImage(image, key);
+    if (texture) textures_[key] = RefPtr<Texture>(texture);
+    return texture;
+}
+
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second.get();

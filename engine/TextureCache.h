@@ -15,6 +15,9 @@ class TextureCache {
     // The texture of a picture file; null (after one log line naming it) when it is missing
     // or cannot be decoded, or when there is no graphics backend.
     Texture* addImage(const std::string& file);
+    // Uploads a decoded picture (one embedded in another file) and keeps it under `key`; the
+    // texture already kept under that key when there is one. Null when the upload fails.
+    Texture* addImage(const std::string& key, const Image& image);
     Texture* getTextureForKey(const std::string& file) const;
     void removeAll();
 
