@@ -50,6 +50,9 @@ void GameLayer::ShowBlastClean(MyBall* ball) {
             blast->setPosition(p.x, p.y);
         }
     }
+    // Timed from this blast: a schedule made again would keep the time an earlier one counted.
+    unschedule(&GameLayer::BlastOver);
+    unschedule(&GameLayer::BlastMid);
     schedule(&GameLayer::BlastOver, BLAST_OVER_SECONDS);
     schedule(&GameLayer::BlastMid, BLAST_MID_SECONDS);
     if (ball) {

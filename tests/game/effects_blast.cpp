@@ -1,0 +1,170 @@
+// The six's fireworks and the fast ball's blast in a headless play: a six scored through the
+// frame loop sets off one burst that takes itself away, a second cuts the first short; a
+// struck fast ball is gone at once, the field is clear 0.1 s later with the next ball a
+// second away, and the explosion has gone at 0.4 s.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <string>
+#include <vector>
+
+#include "NodeTags.h"
+#include "ParticleSix.h"
+#include "engine/Audio.h"
+#include "frameloop_play.h"
+
+namespace {
+
+using playtest::Play;
+
+class Effects : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        play.startPlay();
+        layer = play.layer;
+        layer->framesToNextBall = playtest::kNoDelivery;
+        play.hideStumps();
+    }
+    int childrenTagged(int tag) const {
+        int n = 0;
+        for (engine::Node* child : layer->playLayer->getChildren()) n += child->getTag() == tag;
+        return n;
+    }
+    engine::ParticleSystem* effect(int tag) const {
+        return dynamic_cast<engine::ParticleSystem*>(layer->playLayer->getChildByTag(tag));
+    }
+    // A struck ball over the right edge, high: six runs in the next frame.
+    void scoreSix() {
+        MyBall* ball = play.ballAt(0, layer->visibleSize.width + 5, 620);
+        ball->struck = true;
+        play.frames(1);
+        ASSERT_EQ(ball->runs, 6);
+    }
+
+    Play play;
+    GameLayer* layer = nullptr;
+};
+
+TEST_F(Effects, SixSetsOffOneBurstThatEndsAndTakesItselfAway) {
+    GameManager::GetGM()->soundOn = true;
+    engine::AudioEngine::getInstance().takePlayedEffects();
+    scoreSix();
+    std::vector<std::string> sounds;
+    for (const auto& e : engine::AudioEngine::getInstance().takePlayedEffects())
+        sounds.push_back(e.file);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "six.mp3"), sounds.end());
+
+    auto* burst = dynamic_cast<ParticleSix*>(effect(SIX_FIREWORKS_TAG));
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->getLocalZOrder(), 50);
+    EXPECT_EQ(burst->getTotalParticles(), 400);
+    EXPECT_EQ(burst->getPosition(), engine::Vec2(layer->visibleSize.width / 2, 120));
+    EXPECT_FLOAT_EQ(burst->getDuration(), 0.3f);
+    EXPECT_FLOAT_EQ(burst->getSpeed(), 300);
+    EXPECT_FLOAT_EQ(burst->getEmissionRate(), 400 / 3.5f);
+    EXPECT_FALSE(burst->isBlendAdditive());
+    ASSERT_NE(burst->getTexture(), nullptr) << "star.png";
+    EXPECT_EQ(burst->getTexture()->getName(), "star.png");
+
+    // 0.3 s at 400 / 3.5 a second: about 34 stars, then no more.
+    play.frames(20);
+    EXPECT_FALSE(burst->isActive());
+    const int stars = burst->getParticleCount();
+    EXPECT_GE(stars, 32);
+    EXPECT_LE(stars, 36);
+    EXPECT_EQ(play.dump()["effects"]["9383"]["particles"], stars);
+    // They rise and fall back.
+    play.frames(60);
+    float highest = 0;
+    for (const engine::Particle& p : burst->getParticles()) highest = std::max(highest, p.pos.y);
+    EXPECT_GT(highest, 100);
+    // Each lives 2.5 to 4.5 s: all gone, and the node with them, by 4.8 s after the six.
+    play.frames(60 * 4);
+    EXPECT_EQ(childrenTagged(SIX_FIREWORKS_TAG), 0);
+    EXPECT_EQ(play.dump()["effects"]["9383"]["present"], false);
+}
+
+TEST_F(Effects, SecondSixInQuickSuccessionLeavesOnlyItsOwnBurst) {
+    scoreSix();
+    engine::RefPtr<engine::ParticleSystem> first(effect(SIX_FIREWORKS_TAG));
+    ASSERT_TRUE(first);
+    play.frames(5);
+    scoreSix();
+    EXPECT_EQ(childrenTagged(SIX_FIREWORKS_TAG), 1);
+    EXPECT_NE(effect(SIX_FIREWORKS_TAG), first.get());
+    EXPECT_EQ(first->getParent(), nullptr) << "the first was cut short";
+}
+
+TEST_F(Effects, StruckFastBallBlowsUpAndClearsTheField) {
+    GameManager::GetGM()->soundOn = true;
+    // Two balls already in play, and the fast ball the bat has just met.
+    play.ballAt(0, 700, 300)->body->SetGravityScale(0);
+    play.ballAt(3, 800, 350)->body->SetGravityScale(0);
+    MyBall* fast = play.ballAt(4, 500, 300);
+    fast->body->SetGravityScale(0);
+    const b2Vec2 where = PTM_RATIO * fast->body->GetPosition();
+    engine::RefPtr<MyBall> fastHold(fast);
+    fast->struck = true;
+    layer->frameCounter = 40;
+    engine::AudioEngine::getInstance().takePlayedEffects();
+    play.frames(1);
+
+    // Gone from the field at once: never shown again in the 0.1 s before the rest goes.
+    EXPECT_EQ(fast->sprite, nullptr);
+    EXPECT_EQ(fast->body, nullptr);
+    EXPECT_EQ(fast->shadow, nullptr);
+    ASSERT_EQ(layer->balls.size(), 2u);
+    for (const MyBall* ball : layer->balls) EXPECT_NE(ball, fast);
+    std::vector<std::string> sounds;
+    for (const auto& e : engine::AudioEngine::getInstance().takePlayedEffects())
+        sounds.push_back(e.file);
+    EXPECT_EQ(sounds, std::vector<std::string>{"bombblast.mp3"});
+
+    engine::ParticleSystem* blast = effect(BOMB_BLAST_TAG);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->getLocalZOrder(), 50);
+    EXPECT_NEAR(blast->getPosition().x, where.x, 1.0f);
+    EXPECT_NEAR(blast->getPosition().y, where.y, 1.0f);
+    ASSERT_NE(blast->getTexture(), nullptr);
+
+    // 0.1 s (counted from the next frame): no ball left, and the delivery clock starts again
+    // from 0 towards 60.
+    play.frames(5);
+    EXPECT_EQ(layer->balls.size(), 2u);
+    play.frames(1);
+    EXPECT_TRUE(layer->balls.empty());
+    EXPECT_EQ(layer->frameCounter, 0);
+    EXPECT_EQ(layer->framesToNextBall, 60);
+    EXPECT_GT(play.dump()["effects"]["9384"]["particles"], 0);
+
+    // The next ball comes 60 frames after the field was cleared.
+    const auto next = playtest::watchDeliveries(
+        play, 120, [](const std::vector<playtest::Delivery>& d) { return !d.empty(); });
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].frame, 60);
+    // The explosion went at 0.4 s.
+    EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 0);
+}
+
+TEST_F(Effects, ExplosionIsGoneAtPointFourSecondsAndASecondBlastReplacesTheFirst) {
+    MyBall* fast = play.ballAt(4, 500, 300);
+    fast->struck = true;
+    play.frames(1);
+    engine::RefPtr<engine::ParticleSystem> first(effect(BOMB_BLAST_TAG));
+    ASSERT_TRUE(first);
+    play.frames(10);
+    MyBall* again = play.ballAt(4, 500, 300);
+    again->struck = true;
+    play.frames(1);
+    EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 1);
+    EXPECT_EQ(first->getParent(), nullptr);
+    // Timed from the second blast.
+    play.frames(22);
+    EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 1);
+    play.frames(2);
+    EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 0);
+    EXPECT_EQ(play.dump()["effects"]["9384"]["present"], false);
+}
+
+}  // namespace
