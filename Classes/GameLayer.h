@@ -219,6 +219,10 @@ class GameLayer : public engine::Layer,
     void HidePower();
     void RemovePowerText(float dt);
     void RemovePowerEffect();
+    // Shows the stumps again at the end of a no-stumps power-up. A ball lying where they stand
+    // came to rest there while they were away: it leaves the field instead of taking the
+    // wicket the moment they are back.
+    void bringBackStumps();
 
     int pendingPower = 0;
     int activePower = 0;

@@ -119,11 +119,7 @@ void GameLayer::calculationsEveryFrame(float dt) {
         } else if (activePower == pendingPower && powerBallCounter <= POWER_DELIVERIES) {
             if (powerBallCounter == POWER_DELIVERIES) {
                 powerBallCounter = 0;
-                if (activePower == 1) {
-                    if (stumpFront) stumpFront->setVisible(true);
-                    if (stumpMiddle) stumpMiddle->setVisible(true);
-                    if (stumpBack) stumpBack->setVisible(true);
-                }
+                if (activePower == 1) bringBackStumps();
                 RemovePowerEffect();
                 activePower = 0;
                 pendingPower = 0;

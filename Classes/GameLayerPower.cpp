@@ -159,3 +159,18 @@ void GameLayer::RemovePowerEffect() {
     activePower = 0;
     HidePower();
 }
+
+void GameLayer::bringBackStumps() {
+    if (stumpMiddle) {
+        const engine::Rect stumps = stumpMiddle->getBoundingBox();
+        for (MyBall* ball : balls) {
+            if (!ball->sprite || !ball->sprite->getBoundingBox().intersectsRect(stumps)) continue;
+            // Off the field now (the wicket test of this frame must not meet it), out of the
+            // list at the end of the frame.
+            destroyBall(ball);
+            ball->state = MyBall::STATE_FINISHED;
+        }
+    }
+    for (engine::Sprite* stump : {stumpFront, stumpMiddle, stumpBack})
+        if (stump) stump->setVisible(true);
+}

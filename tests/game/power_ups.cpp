@@ -336,3 +336,43 @@ TEST_F(PowerUps, DumpShowsTheOfferAndItsPickup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ball that came to rest on the ground where the stumps stand, while they were away, does not
+// take the wicket as they come back at the end of the no-stumps power-up: it leaves the field.
+// Balls elsewhere stay, and a ball that reaches the stumps afterwards takes the wicket.
+TEST_F(PowerUps, BallRestingOnTheStumpsWhenTheyComeBackLeavesTheField) {
+    offer(10);
+    take();
+    ASSERT_EQ(layer->activePower, 1);
+    const engine::Vec2 stump = layer->stumpMiddle->getPosition();
+    MyBall* resting = play.ballAt(0, stump.x, stump.y);
+    resting->body->SetGravityScale(0);
+    engine::RefPtr<MyBall> restingHold(resting);
+    MyBall* elsewhere = play.ballAt(0, 600, 400);
+    elsewhere->body->SetGravityScale(0);
+    play.frames(30);
+    ASSERT_EQ(layer->balls.size(), 2u);
+
+    // The ninth delivery's throw ends the effect.
+    layer->powerBallCounter = 8;
+    layer->framesToNextBall = layer->frameCounter + 1;
+    play.frames(1);
+    layer->framesToNextBall = playtest::kNoDelivery;
+    EXPECT_EQ(layer->activePower, 0);
+    EXPECT_TRUE(layer->stumpMiddle->isVisible());
+    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick)) << "no wicket";
+    EXPECT_EQ(layer->outBall, nullptr);
+    EXPECT_EQ(resting->body, nullptr) << "it has left the field";
+    EXPECT_EQ(std::count(layer->balls.begin(), layer->balls.end(), resting), 0);
+    EXPECT_EQ(std::count(layer->balls.begin(), layer->balls.end(), elsewhere), 1);
+
+    // With the stumps back, a ball on them is out as ever.
+    play.ballAt(0, stump.x, stump.y)->body->SetGravityScale(0);
+    play.frames(1);
+    EXPECT_FALSE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_NE(layer->outBall, nullptr);
+}
+
+}  // namespace
