@@ -1,0 +1,316 @@
+// One offscreen frame (SDL's software renderer, 1136 x 640) of a play: the field, the batsman,
+// a few balls and the six's fireworks at their peak (400 stars), drawn through the engine with
+// each of the backend's two ways of drawing a particle batch, beside the same quads drawn by
+// the fewest bare SDL calls (precomputed rectangles, angles and tints, or one precomputed
+// geometry call for the stars, whichever is faster). The goal is at most 1.5 times the faster
+// baseline. Also the particle update of 400 particles, in nanoseconds a particle.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameLayer.h"
+#include "MyBall.h"
+#include "NodeTags.h"
+#include "ParticleSix.h"
+#include "bench/common/ReturningPlayerGame.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "platform/sdl/SdlGraphics.h"
+
+namespace {
+
+constexpr int kStars = 400;
+
+// Forwards everything to the real backend and keeps one frame's commands.
+class Capture : public engine::GraphicsBackend {
+  public:
+    explicit Capture(engine::GraphicsBackend* real) : real_(real) {}
+    int targetWidth() const override { return real_->targetWidth(); }
+    int targetHeight() const override { return real_->targetHeight(); }
+    bool loadImage(const std::string& p, engine::Image& o) override {
+        return real_->loadImage(p, o);
+    }
+    uint32_t createTexture(const engine::Image& i) override { return real_->createTexture(i); }
+    void destroyTexture(uint32_t t) override { real_->destroyTexture(t); }
+    void beginFrame(engine::Color4B c) override {
+        clear = c;
+        real_->beginFrame(c);
+    }
+    void drawQuad(const engine::QuadCommand& q) override {
+        quads.push_back(q);
+        real_->drawQuad(q);
+    }
+    void drawQuadBatch(uint32_t texture, const std::vector<engine::QuadCommand>& batch,
+                       engine::BlendMode blend) override {
+        for (engine::QuadCommand q : batch) {
+            q.texture = texture;
+            stars.push_back(q);
+        }
+        real_->drawQuadBatch(texture, batch, blend);
+    }
+    void drawTriangles(uint32_t t, const std::vector<engine::Vertex>& v) override {
+        real_->drawTriangles(t, v);
+    }
+    void endFrame() override { real_->endFrame(); }
+    bool readPixels(engine::Image& o) override { return real_->readPixels(o); }
+
+    engine::Color4B clear;
+    std::vector<engine::QuadCommand> quads, stars;
+
+  private:
+    engine::GraphicsBackend* real_;
+};
+
+// A quad as one SDL_RenderCopyEx, computed once.
+struct Copy {
+    SDL_Texture* texture;  // null: a flat rectangle
+    SDL_Rect src;
+    SDL_FRect dst;
+    double angle;
+    SDL_RendererFlip flip;
+    SDL_Color color;
+};
+
+Copy toCopy(const engine::QuadCommand& q, platform::SdlGraphics* g) {
+    const engine::Vec2 ex = q.topRight - q.topLeft, ey = q.bottomLeft - q.topLeft;
+    engine::Vec2 ax = ex, ay = ey;
+    float w = ex.length(), h = ey.length();
+    if (q.rotated) {
+        ax = -ey;
+        ay = ex;
+        std::swap(w, h);
+    }
+    const engine::Vec2 centre = (q.topLeft + q.bottomRight) * 0.5f;
+    Copy c;
+    c.texture = q.texture ? g->sdlTexture(q.texture) : nullptr;
+    c.src = SDL_Rect{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
+                     int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
+    c.dst = SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h};
+    c.angle = std::atan2(ax.y, ax.x) * 57.29577951308232;
+    c.flip = ax.x * ay.y - ax.y * ay.x < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    c.color = SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
+    return c;
+}
+
+void drawCopies(SDL_Renderer* r, const std::vector<Copy>& copies) {
+    for (const Copy& c : copies) {
+        if (!c.texture) {
+            SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRectF(r, &c.dst);
+            continue;
+        }
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+        } else {
+            SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+        }
+    }
+}
+
+class SixAtItsPeak {
+  public:
+    SixAtItsPeak() : game_(7, "crease-bench") {
+        layer = game_.layer;
+        if (!layer) return;
+        graphics = dynamic_cast<platform::SdlGraphics*>(engine::backend().graphics);
+        layer->NewGameClicked(nullptr);
+        game_.frames(31);
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            if (s) s->setVisible(false);
+        game_.line("tap 700 520");
+        game_.frames(200);  // a few balls on their way
+        layer->framesToNextBall = 1 << 20;
+        layer->showBlastSix();
+        six = dynamic_cast<ParticleSix*>(layer->playLayer->getChildByTag(SIX_FIREWORKS_TAG));
+        if (!six) return;
+        six->setDuration(engine::ParticleSystem::DURATION_INFINITY);
+        for (int i = 0; i < 600 && six->getParticleCount() < kStars; ++i) six->update(1.0f / 60);
+        // Frozen from here: the frames below only draw.
+        six->setAutoRemoveOnFinish(false);
+        six->unscheduleAllCallbacks();
+        capture();
+    }
+    bool ok() const { return graphics && six && six->getParticleCount() == kStars; }
+
+    // One frame through the engine, recorded, then turned into the bare calls.
+    void capture() {
+        Capture recorder(graphics);
+        engine::Backend b = engine::backend();
+        engine::Backend recording = b;
+        recording.graphics = &recorder;
+        engine::setBackend(recording);
+        engine::Director::getInstance()->drawScene();
+        engine::setBackend(b);
+        clear = recorder.clear;
+        for (const auto& q : recorder.quads) spriteCopies.push_back(toCopy(q, graphics));
+        for (const auto& q : recorder.stars) starCopies.push_back(toCopy(q, graphics));
+        starTexture =
+            recorder.stars.empty() ? nullptr : graphics->sdlTexture(recorder.stars[0].texture);
+        if (starTexture) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(starTexture, nullptr, nullptr, &w, &h);
+            for (const auto& q : recorder.stars) {
+                const engine::Vec2 corners[4] = {q.topLeft, q.topRight, q.bottomLeft,
+                                                 q.bottomRight};
+                const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+                const int base = int(starVertices.size());
+                for (int k = 0; k < 4; ++k)
+                    starVertices.push_back(
+                        SDL_Vertex{SDL_FPoint{corners[k].x, corners[k].y},
+                                   SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a}, uv[k]});
+                for (int k : {0, 1, 2, 1, 3, 2}) starIndices.push_back(base + k);
+            }
+        }
+    }
+
+    void bareFrame(bool starsAsGeometry) {
+        SDL_Renderer* r = graphics->renderer();
+        SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(r);
+        drawCopies(r, spriteCopies);
+        if (starsAsGeometry && starTexture) {
+            SDL_SetTextureColorMod(starTexture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(starTexture, 255);
+            SDL_RenderGeometry(r, starTexture, starVertices.data(), int(starVertices.size()),
+                               starIndices.data(), int(starIndices.size()));
+        } else {
+            drawCopies(r, starCopies);
+        }
+        SDL_RenderFlush(r);
+    }
+
+    GameLayer* layer = nullptr;
+    platform::SdlGraphics* graphics = nullptr;
+    ParticleSix* six = nullptr;
+    engine::Color4B clear;
+    std::vector<Copy> spriteCopies, starCopies;
+    SDL_Texture* starTexture = nullptr;
+    std::vector<SDL_Vertex> starVertices;
+    std::vector<int> starIndices;
+
+  private:
+    bench::ReturningPlayerGame game_;
+};
+
+SixAtItsPeak* g_six = nullptr;
+
+void engineFrame(benchmark::State& state, platform::SdlGraphics::BatchPath path) {
+    if (!g_six->ok()) {
+        state.SkipWithError("no six at its peak");
+        return;
+    }
+    g_six->graphics->setBatchPath(path);
+    engine::Director* director = engine::Director::getInstance();
+    for (auto _ : state) director->drawScene();
+    g_six->graphics->setBatchPath(platform::SdlGraphics::BatchPath::AUTO);
+    state.counters["quads"] = double(g_six->spriteCopies.size() + g_six->starCopies.size());
+}
+
+void BM_EngineFrameStarCopies(benchmark::State& state) {
+    engineFrame(state, platform::SdlGraphics::BatchPath::COPIES);
+}
+void BM_EngineFrameStarGeometry(benchmark::State& state) {
+    engineFrame(state, platform::SdlGraphics::BatchPath::GEOMETRY);
+}
+void BM_EngineFrameAuto(benchmark::State& state) {
+    engineFrame(state, platform::SdlGraphics::BatchPath::AUTO);
+}
+
+void bare(benchmark::State& state, bool geometry) {
+    if (!g_six->ok()) {
+        state.SkipWithError("no six at its peak");
+        return;
+    }
+    for (auto _ : state) g_six->bareFrame(geometry);
+    state.counters["quads"] = double(g_six->spriteCopies.size() + g_six->starCopies.size());
+}
+void BM_BareSdlStarCopies(benchmark::State& state) {
+    bare(state, false);
+}
+void BM_BareSdlStarGeometry(benchmark::State& state) {
+    bare(state, true);
+}
+
+// The update alone: 400 stars under way, reborn as they die, no drawing.
+void BM_ParticleUpdate400(benchmark::State& state) {
+    engine::RefPtr<ParticleSix> six(ParticleSix::createWithTotalParticles(kStars));
+    six->setDuration(engine::ParticleSystem::DURATION_INFINITY);
+    six->setEmissionRate(1e6f);  // the budget stays full
+    six->setRandomSeed(3);
+    for (int i = 0; i < 10; ++i) six->update(1.0f / 60);
+    double particles = 0;
+    for (auto _ : state) {
+        six->update(1.0f / 60);
+        particles += six->getParticleCount();
+    }
+    state.counters["particles"] = particles / double(state.iterations());
+}
+
+BENCHMARK(BM_EngineFrameStarCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrameStarGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrameAuto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlStarCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlStarGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleUpdate400)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const std::string name = r.benchmark_name();
+            const std::string key = name.substr(0, name.find('/'));
+            times[key] = r.GetAdjustedRealTime();
+            cpu[key] = r.GetAdjustedCPUTime();
+            const auto particles = r.counters.find("particles");
+            if (particles != r.counters.end()) perIteration[key] = particles->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times, cpu, perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SixAtItsPeak six;
+    g_six = &six;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.times;
+    const char* names[] = {"BM_BareSdlStarCopies", "BM_BareSdlStarGeometry"};
+    double floor = 0;
+    for (const char* n : names)
+        if (t.count(n) && (floor == 0 || t[n] < floor)) floor = t[n];
+    if (floor > 0) {
+        for (const char* engine :
+             {"BM_EngineFrameStarCopies", "BM_EngineFrameStarGeometry", "BM_EngineFrameAuto"}) {
+            if (t.count(engine))
+                std::printf("%s / fastest bare SDL frame: %.3f (goal: at most 1.5)\n", engine,
+                            t[engine] / floor);
+        }
+    }
+    if (t.count("BM_BareSdlStarCopies") && t.count("BM_BareSdlStarGeometry"))
+        std::printf("bare stars as one geometry call / as copies: %.3f\n",
+                    t["BM_BareSdlStarGeometry"] / t["BM_BareSdlStarCopies"]);
+    const char* update = "BM_ParticleUpdate400";
+    if (reporter.cpu.count(update) && reporter.perIteration[update] > 0) {
+        // The update's unit is microseconds.
+        std::printf("particle update: %.1f ns a particle (%.0f particles a frame)\n",
+                    reporter.cpu[update] * 1000 / reporter.perIteration[update],
+                    reporter.perIteration[update]);
+    }
+    g_six = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
