@@ -151,6 +151,7 @@ class SixAtItsPeak {
         clear = recorder.clear;
         for (const auto& q : recorder.quads) spriteCopies.push_back(toCopy(q, graphics));
         for (const auto& q : recorder.stars) starCopies.push_back(toCopy(q, graphics));
+        stars = recorder.stars;
         starTexture =
             recorder.stars.empty() ? nullptr : graphics->sdlTexture(recorder.stars[0].texture);
         if (starTexture) {
@@ -191,6 +192,7 @@ class SixAtItsPeak {
     ParticleSix* six = nullptr;
     engine::Color4B clear;
     std::vector<Copy> spriteCopies, starCopies;
+    std::vector<engine::QuadCommand> stars;  // as the backend got them
     SDL_Texture* starTexture = nullptr;
     std::vector<SDL_Vertex> starVertices;
     std::vector<int> starIndices;
@@ -238,6 +240,38 @@ void BM_BareSdlStarGeometry(benchmark::State& state) {
     bare(state, true);
 }
 
+// The backend's two batch paths alone, for the 400 stars of the frame as they are and grown
+// to the explosion's size (the stars are about 8 points across, its flares up to 84).
+void starBatch(benchmark::State& state, platform::SdlGraphics::BatchPath path) {
+    if (!g_six->ok()) {
+        state.SkipWithError("no six at its peak");
+        return;
+    }
+    const float scale = float(state.range(0));
+    std::vector<engine::QuadCommand> quads = g_six->stars;
+    for (engine::QuadCommand& q : quads) {
+        const engine::Vec2 c = (q.topLeft + q.bottomRight) * 0.5f;
+        for (engine::Vec2* v : {&q.topLeft, &q.topRight, &q.bottomLeft, &q.bottomRight})
+            *v = c + (*v - c) * scale;
+    }
+    platform::SdlGraphics* g = g_six->graphics;
+    g->setBatchPath(path);
+    const uint32_t texture = quads.empty() ? 0 : quads[0].texture;
+    for (auto _ : state) {
+        g->beginFrame(engine::Color4B(0, 0, 0, 255));
+        g->drawQuadBatch(texture, quads, engine::BlendMode::NORMAL);
+        g->endFrame();
+    }
+    g->setBatchPath(platform::SdlGraphics::BatchPath::AUTO);
+    state.counters["quads"] = double(quads.size());
+}
+void BM_StarBatchCopies(benchmark::State& state) {
+    starBatch(state, platform::SdlGraphics::BatchPath::COPIES);
+}
+void BM_StarBatchGeometry(benchmark::State& state) {
+    starBatch(state, platform::SdlGraphics::BatchPath::GEOMETRY);
+}
+
 // The update alone: 400 stars under way, reborn as they die, no drawing.
 void BM_ParticleUpdate400(benchmark::State& state) {
     engine::RefPtr<ParticleSix> six(ParticleSix::createWithTotalParticles(kStars));
@@ -258,6 +292,8 @@ BENCHMARK(BM_EngineFrameStarGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineFrameAuto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSdlStarCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSdlStarGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StarBatchCopies)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StarBatchGeometry)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleUpdate400)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration to print the ratios.
@@ -269,6 +305,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string name = r.benchmark_name();
             const std::string key = name.substr(0, name.find('/'));
             times[key] = r.GetAdjustedRealTime();
+            if (key.rfind("BM_StarBatch", 0) == 0) times[name] = r.GetAdjustedRealTime();
             cpu[key] = r.GetAdjustedCPUTime();
             const auto particles = r.counters.find("particles");
             if (particles != r.counters.end()) perIteration[key] = particles->second.value;
@@ -303,6 +340,13 @@ int main(int argc, char** argv) {
     if (t.count("BM_BareSdlStarCopies") && t.count("BM_BareSdlStarGeometry"))
         std::printf("bare stars as one geometry call / as copies: %.3f\n",
                     t["BM_BareSdlStarGeometry"] / t["BM_BareSdlStarCopies"]);
+    for (int scale : {1, 4, 8}) {
+        const std::string copies = "BM_StarBatchCopies/" + std::to_string(scale);
+        const std::string geometry = "BM_StarBatchGeometry/" + std::to_string(scale);
+        if (t.count(copies) && t.count(geometry) && t[copies] > 0)
+            std::printf("400 stars x%d: one geometry call / per-quad copies: %.3f\n", scale,
+                        t[geometry] / t[copies]);
+    }
     const char* update = "BM_ParticleUpdate400";
     if (reporter.cpu.count(update) && reporter.perIteration[update] > 0) {
         // The update's unit is microseconds.
