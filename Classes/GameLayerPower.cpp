@@ -138,6 +138,8 @@ void GameLayer::ShowPowerText() {
     banner->enableGlow(engine::Color4B(255, 0, 0, 255));
     banner->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
     addChild(banner, BANNER_Z, POWER_BANNER_TAG);
+    // Made afresh: a schedule made again would keep the time the last banner had counted.
+    unschedule(&GameLayer::RemovePowerText);
     schedule(&GameLayer::RemovePowerText, BANNER_SECONDS);
 }
 

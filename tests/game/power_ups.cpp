@@ -376,3 +376,24 @@ TEST_F(PowerUps, BallRestingOnTheStumpsWhenTheyComeBackLeavesTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second banner within the first one's four seconds replaces it and is up for its own four.
+TEST_F(PowerUps, SecondBannerReplacesTheFirstAndHasItsOwnFourSeconds) {
+    offer(90);
+    layer->StartPowerEffect();
+    play.frames(14);
+    ASSERT_NE(banner(), nullptr);
+    play.frames(60 * 3);
+    layer->ShowPowerText();
+    int banners = 0;
+    for (engine::Node* child : layer->getChildren()) banners += child->getTag() == POWER_BANNER_TAG;
+    EXPECT_EQ(banners, 1);
+    play.frames(60 * 4 - 6);
+    EXPECT_NE(banner(), nullptr) << "still up just before its own 4 s";
+    play.frames(12);
+    EXPECT_EQ(banner(), nullptr);
+}
+
+}  // namespace
