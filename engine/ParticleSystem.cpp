@@ -34,18 +34,13 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// A new system's seed: the game's seed, the frame it is made in and how many were made in
-// that frame before it. Nothing is drawn from the game's own source.
+// A new system's seed: the game's seed and the frame it is made in, nothing else (no count
+// kept from earlier runs in the process), so that a run and its replay make the same
+// particles. Nothing is drawn from the game's own source.
 uint64_t nextSystemSeed() {
-    static unsigned long lastFrame = ~0UL;
-    static uint64_t madeThisFrame = 0;
     const unsigned long frame =
         Director::hasInstance() ? Director::getInstance()->getTotalFrames() : 0;
-    if (frame != lastFrame) {
-        lastFrame = frame;
-        madeThisFrame = 0;
-    }
-    return mix(Random::currentSeed() ^ mix(uint64_t(frame) << 16 | madeThisFrame++));
+    return mix(Random::currentSeed() ^ mix(uint64_t(frame)));
 }
 
 Color4F spread(Color4F base, Color4F var, float r, float g, float b, float a) {

@@ -168,3 +168,37 @@ TEST_F(Effects, ExplosionIsGoneAtPointFourSecondsAndASecondBlastReplacesTheFirst
 }
 
 }  // namespace
+
+namespace {
+
+// The same seed and the same play give the same stars, session after session in one process
+// (a replay beside its recording).
+TEST(EffectsReplay, SameSeedAndPlayGiveTheSameFireworks) {
+    auto run = [] {
+        Play play(11);
+        play.startPlay();
+        GameLayer* layer = play.layer;
+        layer->framesToNextBall = playtest::kNoDelivery;
+        play.hideStumps();
+        play.frames(20);
+        MyBall* ball = play.ballAt(0, layer->visibleSize.width + 5, 620);
+        ball->struck = true;
+        play.frames(40);
+        std::vector<float> stars;
+        if (auto* burst = dynamic_cast<engine::ParticleSystem*>(
+                layer->playLayer->getChildByTag(SIX_FIREWORKS_TAG))) {
+            for (const engine::Particle& p : burst->getParticles()) {
+                stars.push_back(p.pos.x);
+                stars.push_back(p.pos.y);
+                stars.push_back(p.size);
+            }
+        }
+        return std::make_pair(stars, engine::Random::next());
+    };
+    const auto first = run(), second = run();
+    EXPECT_GT(first.first.size(), 30u);
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+}
+
+}  // namespace
