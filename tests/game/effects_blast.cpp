@@ -36,7 +36,7 @@ class Effects : public ::testing::Test {
     }
     // A struck ball over the right edge, high: six runs in the next frame.
     void scoreSix() {
-        MyBall* ball = play.ballAt(0, layer->visibleSize.width + 5, 620);
+        engine::RefPtr<MyBall> ball(play.ballAt(0, layer->visibleSize.width + 5, 620));
         ball->struck = true;
         play.frames(1);
         ASSERT_EQ(ball->runs, 6);

@@ -248,6 +248,8 @@ TEST_F(PowerUps, MultiplierCountsForRunsCreditedWhileInForceWheneverTheBallWasBo
         take();
         ASSERT_EQ(layer->activePower, c.kind);
         auto creditFour = [&](MyBall* ball) {
+            // The scoring ball leaves the list at the end of its frame; it is read after.
+            engine::RefPtr<MyBall> hold(ball);
             playtest::Play::place(ball, layer->visibleSize.width + 5, 500);
             ball->body->SetGravityScale(0);
             const int before = layer->innings.runs;
