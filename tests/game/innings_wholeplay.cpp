@@ -13,7 +13,9 @@ using nlohmann::json;
 using playtest::Play;
 
 TEST(WholePlay, UntouchedBallsTakeTheStumpsAndEndThePlay) {
-    Play play(5);
+    // A seed whose balls all miss the idle bat: with a few runs the wicket would offer a
+    // continue instead of the out popup.
+    Play play(6);
     play.startPlay();
     GameLayer* layer = play.layer;
     play.hostCalls();
