@@ -6,12 +6,15 @@
 
 #include <box2d/box2d.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "NodeTags.h"
 #include "ParticleSix.h"
 #include "engine/Audio.h"
+#include "engine/Log.h"
 #include "frameloop_play.h"
 
 namespace {
@@ -199,6 +202,71 @@ TEST(EffectsReplay, SameSeedAndPlayGiveTheSameFireworks) {
     EXPECT_GT(first.first.size(), 30u);
     EXPECT_EQ(first.first, second.first);
     EXPECT_EQ(first.second, second.second);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged explosion file (art dropped in by hand) is reported once and the blast goes on
+// without its picture: the fast ball still clears the field, and nothing breaks.
+TEST(EffectsDamagedFile, DamagedExplosionFileLogsAndTheBlastStillClearsTheField) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"bad XML", "<plist><dict><key>maxParticles</key><real>4"},
+        {"bad base64",
+         "<plist><dict><key>maxParticles</key><real>40</real><key>textureFileName</key>"
+         "<string>gone.png</string><key>textureImageData</key><string>#not base64#</string>"
+         "</dict></plist>"},
+        {"bad gzip",
+         "<plist><dict><key>maxParticles</key><real>40</real><key>textureFileName</key>"
+         "<string>gone.png</string><key>textureImageData</key><string>H4sIAAAAAAAAA2ZmZmZm"
+         "</string></dict></plist>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gametest::useUtc();
+        // The game's resources, with the explosion file replaced.
+        gametest::TempDir art, data;
+        namespace fs = std::filesystem;
+        fs::copy(CREASE_RESOURCE_DIR, art.path(), fs::copy_options::recursive);
+        {
+            std::ofstream out(art.path() + "/iphonehd/bomb4wayexplode.plist", std::ios::binary);
+            out << c.bytes;
+        }
+        desktop::SessionOptions o = gametest::options(data.path());
+        o.resourceDir = art.path();
+        std::vector<std::string> log;
+        engine::setLogSink([&](const std::string& line) { log.push_back(line); });
+        {
+            desktop::Session session(o);
+            gametest::run(session, "store bool firsttime true");
+            gametest::run(session, "store int helpShownforDay 1");
+            GameLayer* layer = gametest::toGame(session);
+            ASSERT_NE(layer, nullptr);
+            layer->NewGameClicked(nullptr);
+            session.runFrames(playtest::kSlideFrames);
+            gametest::run(session, "tap 700 520");
+            layer->framesToNextBall = playtest::kNoDelivery;
+            layer->throwBall(0);
+            layer->throwBall(4);
+            layer->currentBall->struck = true;
+            session.runFrames(1);
+            EXPECT_EQ(layer->playLayer->getChildByTag(BOMB_BLAST_TAG), nullptr);
+            session.runFrames(6);
+            EXPECT_TRUE(layer->balls.empty()) << "the field is cleared all the same";
+            EXPECT_EQ(layer->framesToNextBall, 60);
+            session.runFrames(30);
+        }
+        engine::setLogSink(nullptr);
+        int lines = 0;
+        for (const std::string& line : log)
+            lines += line.find("particles: bomb4wayexplode.plist") != std::string::npos;
+        EXPECT_EQ(lines, 1) << "one line naming the file";
+    }
 }
 
 }  // namespace
