@@ -151,6 +151,10 @@ void GameLayer::RemovePowerText(float dt) {
 void GameLayer::HidePower() {
     playLayer->removeChildByTag(POWER_RING_TAG, true);
     playLayer->removeChildByTag(POWER_PICKUP_TAG, true);
+    // A pickup cleared away untaken (a popup clears the field) ends its offer: left on record
+    // with nothing on screen, it would count no deliveries and keep every later offer of the
+    // play away.
+    if (activePower != pendingPower) pendingPower = 0;
     powerVisible = false;
     powerShownBalls = 0;
 }

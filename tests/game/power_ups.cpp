@@ -399,3 +399,46 @@ TEST_F(PowerUps, SecondBannerReplacesTheFirstAndHasItsOwnFourSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pausing clears an untaken pickup away; its offer ends with it, so that the play offers
+// pickups again after the resume. A power-up in force holds through the pause.
+TEST_F(PowerUps, PauseEndsAnUntakenOfferAndKeepsAnEffectInForce) {
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    for (const Case& c : {Case{"untaken offer", false}, Case{"effect in force", true}}) {
+        SCOPED_TRACE(c.name);
+        offer(90);
+        if (c.taken) take();
+        layer->goPauseButton(nullptr);
+        EXPECT_EQ(layer->currentPopup, POPUP_PAUSE);
+        EXPECT_EQ(pickup(), nullptr);
+        EXPECT_FALSE(layer->powerVisible);
+        EXPECT_EQ(layer->pendingPower, c.taken ? 2 : 0);
+        EXPECT_EQ(layer->activePower, c.taken ? 2 : 0);
+
+        layer->resumeGame(nullptr);
+        play.frames(playtest::kSlideFrames);
+        play.firstTouch();
+        ASSERT_EQ(layer->currentPopup, POPUP_NONE);
+        if (c.taken) {
+            layer->RemovePowerEffect();
+            continue;
+        }
+        // Deliveries offer a pickup again, one time in five.
+        layer->framesToNextBall = 20;
+        layer->frameCounter = 0;
+        const auto d = playtest::watchDeliveries(
+            play, 60 * 60,
+            [&](const std::vector<playtest::Delivery>&) { return pickup() != nullptr; });
+        EXPECT_NE(pickup(), nullptr) << "a new offer after " << d.size() << " deliveries";
+        layer->framesToNextBall = playtest::kNoDelivery;
+        layer->RemovePowerEffect();
+        layer->removeAllBalls();
+    }
+}
+
+}  // namespace
