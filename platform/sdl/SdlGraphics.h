@@ -2,7 +2,8 @@
 // there is one, vsync on) or an offscreen surface drawn by SDL's software renderer, which needs
 // no display at all. Quads that are rectangles go through SDL_RenderCopyEx (rotation, flips and
 // sheet frames stored turned); only shapes it cannot express (skewed quads) and triangle
-// batches use SDL_RenderGeometry.
+// batches use SDL_RenderGeometry. A batch of quads (a particle system) is one SDL_RenderGeometry
+// call on a hardware renderer and one copy per quad on the software renderer (see BatchPath).
 #pragma once
 
 #include <string>
