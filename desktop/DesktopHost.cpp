@@ -575,15 +575,11 @@ void logAnalytics(const std::string& name, const Args& args) {
 // A page of the phone's host takes the foreground there; here it is a dialog, and the game
 // hears it leave and come back all the same.
 void openPage(const std::string& title, const std::string& message) {
-    engine::Application* app = engine::Application::getInstance();
-    if (app) app->applicationDidEnterBackground();
+    engine::Application::enterBackground();
     PanelContent content;
     content.title = title;
     content.text = message;
-    content.buttons = {{"Back to the game", [] {
-                            if (engine::Application* a = engine::Application::getInstance())
-                                a->applicationWillEnterForeground();
-                        }}};
+    content.buttons = {{"Back to the game", [] { engine::Application::enterForeground(); }}};
     content.defaultButton = content.cancelButton = 0;
     Panel::show(std::move(content));
 }

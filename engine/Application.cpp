@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include "engine/SettingsStore.h"
+
 namespace engine {
 
 namespace {
@@ -21,6 +23,15 @@ Application* Application::getInstance() {
 
 void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
     contextAttrs = attrs;
+}
+
+void Application::enterBackground() {
+    if (running) running->applicationDidEnterBackground();
+    SettingsStore::getInstance().sync();
+}
+
+void Application::enterForeground() {
+    if (running) running->applicationWillEnterForeground();
 }
 
 GLContextAttrs Application::getGLContextAttrs() {

@@ -20,6 +20,11 @@ class Application {
     // Asked before the view is created.
     virtual void initGLContextAttrs() {}
     static void setGLContextAttrs(const GLContextAttrs& attrs);
+    // What the platform calls when the app leaves or returns to the foreground: the running
+    // application's call-back, and on leaving, the settings store is synced (the process may
+    // be killed in the background without another word).
+    static void enterBackground();
+    static void enterForeground();
     static GLContextAttrs getGLContextAttrs();
 };
 

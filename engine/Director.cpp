@@ -6,6 +6,7 @@
 #include "engine/Backend.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/SettingsStore.h"
 
 namespace engine {
 
@@ -76,11 +77,15 @@ void Director::applyPendingScene() {
 }
 
 void Director::frame(float dt, bool draw) {
+    // Whatever the frame saves reaches the settings writer once, at its end, as one write.
+    SettingsStore& settings = SettingsStore::getInstance();
+    settings.beginBatch();
     applyPendingScene();
     ++frames_;
     time_ += dt;
     scheduler_.update(dt);
     actions_.update(dt);
+    settings.endBatch();
     if (draw && backend().graphics) drawScene();
     AutoreleasePool::instance().drain();
 }

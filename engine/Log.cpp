@@ -17,6 +17,8 @@ struct LogState {
     std::mutex mutex;
     std::function<void(const std::string&)> sink;
     bool quiet = false;
+    // One sink call at a time (a sink may log itself, hence recursive).
+    std::recursive_mutex sinkMutex;
 };
 
 // Never destroyed: objects torn down at exit may still log.
@@ -53,7 +55,10 @@ void emit(const char* tag, const std::string& message) {
         sink = state().sink;
     }
     // Called outside the lock so that a sink may log itself.
-    if (sink) sink(line);
+    if (sink) {
+        std::lock_guard<std::recursive_mutex> lock(state().sinkMutex);
+        sink(line);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,41 +161,59 @@ std::string serialize(const std::map<std::string, SettingsStore::Value>& values)
     return out;
 }
 
-bool parse(const std::string& text, std::map<std::string, SettingsStore::Value>& out,
-           std::string& error) {
-    out.clear();
+// What a file held: the entries that read whole, and what was wrong with the rest.
+struct Parsed {
+    std::map<std::string, SettingsStore::Value> values;
+    // The file as a whole cannot be read (empty, no header, another version): nothing kept.
+    std::string fatal;
+    // One description per line (or problem) that was dropped.
+    std::vector<std::string> dropped;
+};
+
+Parsed parse(const std::string& raw) {
+    Parsed out;
+    // A byte-order mark is what some editors put in front of UTF-8; it is not damage.
+    const std::string text = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
     bool sawHeader = false, sawTrailer = false;
     size_t pos = 0;
     int lineNumber = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
-        if (eol == std::string::npos) eol = text.size();
+        const bool cut = eol == std::string::npos;  // the last line, without its line break
+        if (cut) eol = text.size();
         std::string line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        std::string where = "line " + std::to_string(lineNumber) + ": ";
-        if (sawTrailer) {
-            error = where + "text after the end line";
-            return false;
-        }
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (!sawHeader) {
             if (line != HEADER) {
-                error = where + "expected the header \"" + std::string(HEADER) + "\"";
-                return false;
+                out.fatal = where + "expected the header \"" + std::string(HEADER) + "\"";
+                out.values.clear();
+                return out;
             }
             sawHeader = true;
+            continue;
+        }
+        if (sawTrailer) {
+            out.dropped.push_back(where + "text after the end line");
             continue;
         }
         if (line == TRAILER) {
             sawTrailer = true;
             continue;
         }
+        // The end line is missing, so the last line may have been cut anywhere, even inside a
+        // value that still parses: it is not taken.
+        if (cut) {
+            out.dropped.push_back(where + "the last line is cut off (no end line)");
+            continue;
+        }
         SettingsStore::Type type;
         if (line.size() < 3 || line[1] != ' ' || !typeFromLetter(line[0], type)) {
-            error = where + "expected an entry \"TYPE KEY VALUE\" with TYPE b, i, d or s";
-            return false;
+            out.dropped.push_back(where + "not an entry \"TYPE KEY VALUE\" with TYPE b, i, d or s");
+            continue;
         }
         size_t space = line.find(' ', 2);
         std::string rawKey =
@@ -202,24 +221,21 @@ bool parse(const std::string& text, std::map<std::string, SettingsStore::Value>&
         std::string rawValue = space == std::string::npos ? "" : line.substr(space + 1);
         std::string key, value;
         if (rawKey.empty() || !unescape(rawKey, key) || key.empty()) {
-            error = where + "a bad key";
-            return false;
+            out.dropped.push_back(where + "a bad key");
+            continue;
         }
         if (!unescape(rawValue, value)) {
-            error = where + "a bad escape in the value of \"" + key + "\"";
-            return false;
+            out.dropped.push_back(where + "a bad escape in the value of \"" + key + "\"");
+            continue;
         }
-        out[key] = SettingsStore::Value{type, value};
+        out.values[key] = SettingsStore::Value{type, value};
     }
-    if (!sawHeader && lineNumber > 0) {
-        error = "no header line";
-        return false;
+    if (!sawHeader) {
+        out.fatal = lineNumber == 0 ? "the file is empty" : "no header line";
+        return out;
     }
-    if (sawHeader && !sawTrailer) {
-        error = "no end line (the file is truncated)";
-        return false;
-    }
-    return true;
+    if (!sawTrailer) out.dropped.push_back("no end line (the file is truncated)");
+    return out;
 }
 
 std::string parentDirectory(const std::string& path) {
@@ -274,27 +290,85 @@ std::string formatDouble(double v) {
     return std::string(buffer, r.ptr);
 }
 
+// Writes `text` as the file `target`, whole or not at all: a temporary file beside it, its data
+// synced, renamed over the target, the folder synced. "" on success, else what failed.
+std::string writeFileDurably(const std::string& target, const std::string& text) {
+    const std::string temp = target + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot write " + temp + ": " + std::strerror(errno);
+    bool ok = writeAll(fd, text);
+    // The data must be on the disk before the rename makes it the file: a rename that reaches
+    // the disk first would leave an empty file after a power cut.
+    ok = ok && ::fsync(fd) == 0;
+    int failure = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return "cannot write " + temp + ": " + std::strerror(failure);
+    }
+    // The rename is the commit point: before it the old file is whole, after it the new one.
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        failure = errno;
+        ::unlink(temp.c_str());
+        return "cannot replace " + target + ": " + std::strerror(failure);
+    }
+    syncPath(parentDirectory(target), O_RDONLY | O_DIRECTORY);
+    return "";
+}
+
+// Where writes go for `path`: the path itself, or, when it is a symbolic link, the file the
+// link points to (followed through every link), so that the player's link stays in place.
+std::string writeTarget(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
+        if (n < 0) return current;
+        std::string next(buffer.data(), size_t(n));
+        if (next.empty()) return current;
+        if (next[0] != '/') next = parentDirectory(current) + "/" + next;
+        current = next;
+    }
+    return current;
+}
+
+std::string nextFreeName(const std::string& base) {
+    for (int n = 1;; ++n) {
+        std::string name = base + ".corrupt-" + std::to_string(n);
+        if (!exists(name)) return name;
+    }
+}
+
 }  // namespace
 
-// Makes renamed files durable without making the frame thread wait for the disk: writes
-// request a sync of the file and its folder. A sync starts a short while after the first
-// request, so that a burst of writes (a score saved as four keys) is served by one sync and
-// the sync does not hold up the burst's renames; flush() and shutdown skip the wait.
-struct SettingsStore::Syncer {
+// The one thread that touches the file after open. It keeps its own copy of the values (the
+// file's image), so that a hand-over costs the frame thread only the changed entries: it takes
+// every change handed over since its last write, applies them and writes one file.
+struct SettingsStore::Writer {
     std::mutex mutex;
     std::condition_variable changed;
-    std::string path;
-    uint64_t requested = 0;
-    uint64_t done = 0;
+    std::vector<Change> inbox;
+    uint64_t handed = 0;   // hand-overs so far
+    uint64_t taken = 0;    // hand-overs the writer has taken
+    uint64_t written = 0;  // hand-overs whose file is on disk (or whose write failed)
+    long writes = 0;
     bool stopping = false;
-    bool urgent = false;  // someone waits in waitIdle()
+    bool waiting = false;  // the thread sleeps for work
+    std::map<std::string, Value> image;
+    std::string target;
+    std::string lastError;  // logged once until a write works again
     std::thread thread;
-    static constexpr std::chrono::milliseconds GATHER{100};
 
-    Syncer() {
+    Writer(std::map<std::string, Value> start, std::string file)
+        : image(std::move(start)), target(std::move(file)) {
         thread = std::thread([this] { run(); });
     }
-    ~Syncer() {
+    ~Writer() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -302,35 +376,57 @@ struct SettingsStore::Syncer {
         changed.notify_all();
         thread.join();
     }
-    void request(const std::string& file) {
+    void handOver(std::vector<Change>& changes) {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            path = file;
-            ++requested;
+            if (inbox.empty()) {
+                inbox.swap(changes);
+            } else {
+                for (Change& c : changes) inbox.push_back(std::move(c));
+            }
+            ++handed;
+            wake = waiting;
         }
-        changed.notify_all();
+        changes.clear();
+        // A busy writer finds the new work when it finishes; no wake-up call is paid then.
+        if (wake) changed.notify_all();
     }
-    void waitIdle() {
+    void waitWritten() {
         std::unique_lock<std::mutex> lock(mutex);
-        uint64_t target = requested;
-        urgent = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return done >= target; });
-        urgent = false;
+        const uint64_t target = handed;
+        changed.wait(lock, [&] { return written >= target; });
+    }
+    long writeCount() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return writes;
     }
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
+        std::vector<Change> work;
         for (;;) {
-            changed.wait(lock, [&] { return stopping || done < requested; });
-            if (done >= requested) return;  // stopping, nothing left
-            changed.wait_for(lock, GATHER, [&] { return stopping || urgent; });
-            uint64_t target = requested;
-            std::string file = path;
+            waiting = true;
+            changed.wait(lock, [&] { return stopping || taken < handed; });
+            waiting = false;
+            if (taken == handed) return;  // stopping, nothing left
+            work.swap(inbox);
+            const uint64_t batch = taken = handed;
             lock.unlock();
-            syncPath(file, O_RDONLY);
-            syncPath(parentDirectory(file), O_RDONLY | O_DIRECTORY);
+            for (Change& c : work) {
+                if (c.erase)
+                    image.erase(c.key);
+                else
+                    image[c.key] = std::move(c.value);
+            }
+            work.clear();
+            const std::string error = writeFileDurably(target, serialize(image));
+            if (!error.empty() && error != lastError) log("settings: %s", error.c_str());
+            if (error.empty() && !lastError.empty())
+                log("settings: %s is written again", target.c_str());
+            lastError = error;
             lock.lock();
-            done = target;
+            written = batch;
+            ++writes;
             changed.notify_all();
         }
     }
@@ -344,58 +440,116 @@ SettingsStore& SettingsStore::getInstance() {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
-    syncer_.reset();
+    close();
 }
 
 bool SettingsStore::open(const std::string& path) {
     close();
     path_ = path;
-    makeDirectories(parentDirectory(path));
-    // A temporary file left by a process killed mid-write holds nothing the real file lacks.
-    ::unlink((path + ".tmp").c_str());
-    if (!exists(path)) return true;
+    const std::string dir = parentDirectory(path);
+    makeDirectories(dir);
 
-    std::string text, error;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (!in.bad()) {
-            text = buffer.str();
-            if (parse(text, values_, error)) return true;
+    // One data folder, one writer: a second game on the same folder must not overwrite the
+    // first one's progress. The lock goes with the process, so a killed game leaves none.
+    lockFd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    bool canSave = true;
+    if (lockFd_ < 0) {
+        problem_ = "cannot save in " + dir + " (" + std::strerror(errno) +
+                   "); this run's progress will not be kept";
+        canSave = false;
+    } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        problem_ = "another running game uses the data folder " + dir;
+        lockedByOther_ = true;
+        canSave = false;
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    if (canSave) {
+        // A temporary file left by a process killed mid-write holds nothing the file lacks.
+        ::unlink((writeTarget(path) + ".tmp").c_str());
+    }
+
+    bool whole = canSave;
+    if (exists(path)) {
+        std::string text, error;
+        std::ifstream in(path, std::ios::binary);
+        bool read = false;
+        if (in) {
+            std::ostringstream buffer;
+            buffer << in.rdbuf();
+            read = !in.bad();
+            if (read) text = buffer.str();
+            if (!read) error = "cannot read the file";
         } else {
-            error = "cannot read the file";
+            error = std::string("cannot open the file: ") + std::strerror(errno);
         }
-    } else {
-        error = std::string("cannot open the file: ") + std::strerror(errno);
+        Parsed parsed;
+        if (read) {
+            parsed = parse(text);
+            error = parsed.fatal;
+        }
+        if (!error.empty()) {
+            whole = false;
+            // Not taken as a first start either: the bytes are kept under a new name.
+            const std::string aside = nextFreeName(path);
+            if (canSave && ::rename(path.c_str(), aside.c_str()) == 0) {
+                log("settings: %s is unreadable (%s); moved aside to %s, starting empty",
+                    path.c_str(), error.c_str(), aside.c_str());
+            } else {
+                // Not overwritten either: the store stays in memory until it can be moved.
+                log("settings: %s is unreadable (%s) and cannot be moved aside (%s); keeping it, "
+                    "the store stays in memory",
+                    path.c_str(), error.c_str(), canSave ? std::strerror(errno) : problem_.c_str());
+                canSave = false;
+            }
+        } else {
+            values_ = std::move(parsed.values);
+            if (!parsed.dropped.empty()) {
+                whole = false;
+                constexpr size_t SHOWN = 20;
+                for (size_t i = 0; i < parsed.dropped.size() && i < SHOWN; ++i)
+                    log("settings: %s %s; dropped", path.c_str(), parsed.dropped[i].c_str());
+                if (parsed.dropped.size() > SHOWN)
+                    log("settings: %s: %zu more damaged lines dropped", path.c_str(),
+                        parsed.dropped.size() - SHOWN);
+                // The damaged file stays for inspection; the file itself is written clean.
+                const std::string copy = nextFreeName(path);
+                const std::string failed = canSave ? writeFileDurably(copy, text) : problem_;
+                if (failed.empty())
+                    log("settings: %s kept %zu entries; the damaged file is copied to %s",
+                        path.c_str(), values_.size(), copy.c_str());
+                else
+                    log("settings: %s kept %zu entries; no copy of the damaged file (%s)",
+                        path.c_str(), values_.size(), failed.c_str());
+                rewrite_ = canSave;
+            }
+        }
     }
-    values_.clear();
-
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = path + ".corrupt-" + std::to_string(n);
-        if (!exists(aside)) break;
-    }
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-        log("settings: %s is unreadable (%s); moved aside to %s, starting empty", path.c_str(),
-            error.c_str(), aside.c_str());
-    } else {
-        // Not overwritten either: the store stays in memory until the file can be moved.
-        log("settings: %s is unreadable (%s) and cannot be moved aside (%s); keeping it, the "
-            "store stays in memory",
-            path.c_str(), error.c_str(), std::strerror(errno));
+    if (!problem_.empty()) log("settings: %s", problem_.c_str());
+    if (!canSave) {
         path_.clear();
+        return false;
     }
-    return false;
+    writer_ = std::make_unique<Writer>(values_, writeTarget(path));
+    if (rewrite_) handOver();
+    return whole;
 }
 
 void SettingsStore::close() {
-    if (syncer_) syncer_->waitIdle();
+    sync();
+    writer_.reset();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);  // releases the lock
+        lockFd_ = -1;
+    }
     path_.clear();
+    problem_.clear();
+    lockedByOther_ = false;
     values_.clear();
     reported_.clear();
+    changes_.clear();
+    rewrite_ = false;
     batchDepth_ = 0;
-    batchDirty_ = false;
 }
 
 void SettingsStore::reportOnce(const std::string& key, const std::string& what) const {
@@ -472,7 +626,7 @@ bool SettingsStore::hasKey(const std::string& key) const {
 
 void SettingsStore::deleteValueForKey(const std::string& key) {
     reported_.erase(key);
-    if (values_.erase(key)) write();
+    if (values_.erase(key)) changed(Change{key, Value{Type::STRING, ""}, true});
 }
 
 void SettingsStore::set(const std::string& key, Type type, const std::string& text) {
@@ -484,7 +638,19 @@ void SettingsStore::set(const std::string& key, Type type, const std::string& te
     if (it != values_.end() && it->second.type == type && it->second.text == text) return;
     values_[key] = Value{type, text};
     reported_.erase(key);
-    write();
+    changed(Change{key, Value{type, text}, false});
+}
+
+void SettingsStore::changed(Change change) {
+    if (!writer_) return;  // in memory only
+    changes_.push_back(std::move(change));
+    if (batchDepth_ == 0) handOver();
+}
+
+void SettingsStore::handOver() {
+    if (!writer_ || (changes_.empty() && !rewrite_)) return;
+    rewrite_ = false;
+    writer_->handOver(changes_);
 }
 
 void SettingsStore::beginBatch() {
@@ -492,52 +658,20 @@ void SettingsStore::beginBatch() {
 }
 
 void SettingsStore::endBatch() {
-    if (batchDepth_ > 0 && --batchDepth_ == 0 && batchDirty_) write();
+    if (batchDepth_ > 0 && --batchDepth_ == 0) handOver();
 }
 
 void SettingsStore::flush() {
-    if (batchDirty_) {
-        int depth = batchDepth_;
-        batchDepth_ = 0;
-        write();
-        batchDepth_ = depth;
-    }
-    if (syncer_) syncer_->waitIdle();
+    if (batchDepth_ == 0) handOver();
 }
 
-void SettingsStore::write() {
-    if (path_.empty()) return;
-    if (batchDepth_ > 0) {
-        batchDirty_ = true;
-        return;
-    }
-    batchDirty_ = false;
-    std::string text = serialize(values_);
-    std::string temp = path_ + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("settings: cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return;
-    }
-    bool ok = writeAll(fd, text);
-    int writeErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        writeErrno = errno;
-    }
-    if (!ok) {
-        log("settings: cannot write %s: %s", temp.c_str(), std::strerror(writeErrno));
-        ::unlink(temp.c_str());
-        return;
-    }
-    // The rename is the commit point: before it the old file is whole, after it the new one.
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        log("settings: cannot replace %s: %s", path_.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return;
-    }
-    if (!syncer_) syncer_ = std::make_unique<Syncer>();
-    syncer_->request(path_);
+void SettingsStore::sync() {
+    handOver();
+    if (writer_) writer_->waitWritten();
+}
+
+long SettingsStore::writeCount() const {
+    return writer_ ? writer_->writeCount() : 0;
 }
 
 }  // namespace engine

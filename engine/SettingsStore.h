@@ -1,10 +1,34 @@
 // The key/value settings store: bools, ints, doubles and strings, persisted to one file.
-// Every write replaces the file atomically (temporary file, then rename), so a process killed
-// at any moment leaves the old or the new file, never a torn one. The fsync that guards
-// against power loss runs on a background thread, off the frame thread. A file that cannot
-// be parsed is moved aside (renamed with a ".corrupt-N" suffix), logged, and the store starts
-// empty. A value of another type than asked, a value whose text does not parse as its type,
-// or a double that is not finite, reads as absent (the default), with one log line per key.
+//
+// Writing. The frame thread never touches the disk. A change is kept in memory and handed to
+// the store's one writer thread, which applies it to its own copy, writes the whole file to a
+// temporary file beside it, syncs its data, renames it over the old file and syncs the folder.
+// So after a crash or a power cut the file on disk is the old one or the new one, whole.
+// Hand-overs that arrive while the writer is busy coalesce: the writer then takes them all at
+// once and writes one file. A director frame is one batch, so everything set in one frame is
+// handed over once, at the frame's end, as one write.
+//
+// What "flushed" means:
+//   - a setter (outside a batch) or flush() has *handed over* the change: it returns in
+//     microseconds and the writer starts on it at once. It survives the process being killed
+//     only once the writer has renamed the file, usually within a millisecond or two;
+//   - sync() returning means *flushed*: everything set before the call is in the file on disk,
+//     the file's data and the folder entry synced, so neither a kill nor a power cut can lose
+//     it. Going to the background (engine::Application::enterBackground) and closing the store
+//     (quit) sync, as a phone gives an app time for it then.
+//
+// Reading. A file is read line by line and every entry that reads whole is kept. A damaged
+// line (or a cut last line when the end line is missing) is dropped with a log line, a copy of
+// the damaged file is kept beside it (".corrupt-N") and a clean file is written at once. A file
+// that is empty or has no header at all cannot be read: it is moved aside, logged, and the
+// store starts empty. A UTF-8 byte-order mark is allowed. A value of another type than asked,
+// a value whose text does not parse as its type, or a double that is not finite, reads as
+// absent (the default), with one log line per key.
+//
+// The folder. The store takes a lock (".lock" beside the file) so that one data folder has one
+// writer at a time; a second store on the same file is read-only and says so in problem(). A
+// folder that cannot be written leaves the store in memory, also reported in problem(). A file
+// that is a symbolic link is written through: the new file replaces the link's target.
 //
 // The file is UTF-8 text, one entry a line, keys in sorted order:
 //
@@ -23,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -31,12 +56,18 @@ class SettingsStore {
     // The store the game uses; open() must have been called first (else it is in memory only).
     static SettingsStore& getInstance();
     // Opens (or creates) the store at `path`, loading what is there. Returns false when the
-    // file existed but was unreadable (it has then been moved aside).
+    // file existed but did not read whole (what was kept, dropped and moved is logged), or
+    // when the store cannot save (see problem()).
     bool open(const std::string& path);
-    // Forgets everything and detaches from any file (tests).
+    // Syncs, then forgets everything and detaches from any file.
     void close();
     // The file the store writes, or "" when it is in memory only.
     const std::string& path() const { return path_; }
+    // Why this store cannot save, in one line for the player ("" when it can): the folder
+    // cannot be written, or another running game holds the folder's lock.
+    const std::string& problem() const { return problem_; }
+    // True when another store (another running game) holds the lock of this file's folder.
+    bool lockedByOther() const { return lockedByOther_; }
 
     // The value under `key`, or `defaultValue` when it is absent, of another type, does not
     // parse as its type, or (doubles) is not finite.
@@ -44,24 +75,27 @@ class SettingsStore {
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0) const;
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
-    // Stores the value (replacing one of any type) and rewrites the file at once, unless a
-    // batch is open; setting the value already stored writes nothing.
+    // Stores the value (replacing one of any type) and hands it to the writer, unless a batch
+    // is open; setting the value already stored changes nothing.
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
     // Whether any value, of any type, is stored under `key`.
     bool hasKey(const std::string& key) const;
-    // Removes the value and rewrites the file (nothing when there is none).
+    // Removes the value and hands that over (nothing when there is none).
     void deleteValueForKey(const std::string& key);
-    // A write is in place on return (renamed over the old file), so a process killed after it
-    // keeps it; flush() also writes an open batch and waits for the background fsync that lets
-    // the file outlive a power loss.
+    // Hands what changed over to the writer and returns at once; inside a batch it waits for
+    // the batch's end.
     void flush();
-    // Between beginBatch() and the matching endBatch() setters only change memory; the file
-    // is written once at the end (nesting allowed). For hosts that store many keys at once.
+    // Waits until everything set so far (an open batch included) is flushed: on disk, synced.
+    void sync();
+    // Between beginBatch() and the matching endBatch() setters only change memory; the change
+    // is handed over once at the end (nesting allowed). A director frame is one batch.
     void beginBatch();
     void endBatch();
+    // Files the writer has written since open (tests: many saves coalesce into one write).
+    long writeCount() const;
 
     enum class Type { BOOL, INT, DOUBLE, STRING };
     struct Value {
@@ -76,19 +110,31 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // One change handed to the writer: a value set, or (erase) a key removed.
+    struct Change {
+        std::string key;
+        Value value;
+        bool erase = false;
+    };
+
   private:
     void set(const std::string& key, Type type, const std::string& text);
     // The value under `key` if it has `type`; logs (once per key) when it has another.
     const Value* typed(const std::string& key, Type type) const;
     void reportOnce(const std::string& key, const std::string& what) const;
-    void write();
+    void changed(Change change);
+    void handOver();
     std::string path_;
+    std::string problem_;
+    bool lockedByOther_ = false;
+    int lockFd_ = -1;
     std::map<std::string, Value> values_;
     mutable std::map<std::string, bool> reported_;
     int batchDepth_ = 0;
-    bool batchDirty_ = false;
-    struct Syncer;
-    std::unique_ptr<Syncer> syncer_;
+    std::vector<Change> changes_;  // not yet handed over
+    bool rewrite_ = false;         // the file needs writing even without a change
+    struct Writer;
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace engine

@@ -151,6 +151,12 @@ bool SdlPlatform::isShowing() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+void SdlPlatform::showNotice(const std::string& title, const std::string& text) {
+    if (!window_) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), window_) != 0)
+        engine::log("platform: cannot show a message box: %s", SDL_GetError());
+}
+
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -224,9 +230,9 @@ void SdlPlatform::setBackground(bool background) {
     record.kind = background ? InputRecord::Kind::BACKGROUND : InputRecord::Kind::FOREGROUND;
     if (observer_) observer_(record);
     if (background) {
-        app->applicationDidEnterBackground();
+        engine::Application::enterBackground();
     } else {
-        app->applicationWillEnterForeground();
+        engine::Application::enterForeground();
     }
 }
 

@@ -1,6 +1,7 @@
 // The settings store against real files: values survive a reload, odd values read as absent,
-// a broken file is moved aside, and a process killed in the middle of writing never leaves a
-// file that cannot be read.
+// a damaged file keeps what still reads and is copied aside, an unreadable one is moved aside,
+// the writer thread coalesces and syncs, the folder's lock and links are respected, and a
+// process killed in the middle of writing never leaves a file that cannot be read.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,10 +10,13 @@
 #include <limits>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "ServiceFixtures.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 
@@ -21,6 +25,20 @@ using enginetest::fileExists;
 using enginetest::LogCapture;
 using enginetest::readWhole;
 using enginetest::ScratchDir;
+
+namespace {
+
+// What the file of a store holds on disk once its writer is done, read by a second store
+// beside it (which the first one's lock keeps read-only).
+std::map<std::string, SettingsStore::Value> onDisk(SettingsStore& store, const std::string& path) {
+    store.sync();
+    SettingsStore reader;
+    reader.open(path);
+    EXPECT_TRUE(reader.lockedByOther());
+    return reader.values();
+}
+
+}  // namespace
 
 TEST(SettingsStore, EveryTypeRoundTripsThroughTheFile) {
     ScratchDir dir;
@@ -159,22 +177,20 @@ TEST(SettingsStore, WrongTypesAndNonFiniteDoublesReadAsAbsentWithOneLogLine) {
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         store.setDoubleForKey("currentFuel", bad);
         EXPECT_EQ(store.getDoubleForKey("currentFuel", 100.0), 100.0);
+        store.sync();
         SettingsStore reloaded;
-        ASSERT_TRUE(reloaded.open(path));
+        reloaded.open(path);
         EXPECT_EQ(reloaded.getDoubleForKey("currentFuel", 100.0), 100.0);
     }
 }
 
 TEST(SettingsStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::pair<const char*, std::string> cases[] = {
+        {"zero length", ""},
+        {"only comments", "# nothing else\n\n"},
         {"garbage", "\x89PNG\r\n\x1a\n binary junk"},
         {"no header", "i hs 57\nend\n"},
-        {"truncated before the end line", "crease-settings 1\ni hs 57\ns NAME0 An"},
         {"newer version", "crease-settings 2\ni hs 57\nend\n"},
-        {"unknown type", "crease-settings 1\nq hs 57\nend\n"},
-        {"bad escape", "crease-settings 1\ns NAME0 a\\qb\nend\n"},
-        {"cut escape", "crease-settings 1\ns NAME0 a\\x4\nend\n"},
-        {"text after the end", "crease-settings 1\ni hs 57\nend\ni hs 58\n"},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
@@ -188,15 +204,81 @@ TEST(SettingsStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         // Nothing is lost: the old bytes are kept under a new name, and the log says where.
         EXPECT_EQ(readWhole(path + ".corrupt-1"), text);
         EXPECT_FALSE(fileExists(path));
-        EXPECT_EQ(log.count({path, "corrupt-1"}), 1) << log.all();
+        EXPECT_EQ(log.count({path, "unreadable", "corrupt-1"}), 1) << log.all();
 
         // The store works on: the next write makes a new, good file.
         store.setIntegerForKey("hs", 3);
+        store.close();
         SettingsStore reloaded;
         EXPECT_TRUE(reloaded.open(path));
         EXPECT_EQ(reloaded.getIntegerForKey("hs"), 3);
     }
 }
+
+// Each line stands alone: one bad line (or a file cut short) costs that line only.
+struct DamagedFile {
+    const char* name;
+    std::string text;
+    std::map<std::string, std::string> kept;  // key -> stored text
+    const char* logged;                       // what the log line about the damage says
+};
+
+class DamagedFiles : public testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedFiles, KeepEveryEntryThatReadsWholeAndCopyTheFileAside) {
+    const DamagedFile& c = GetParam();
+    ScratchDir dir;
+    const std::string path = dir.write("settings.txt", c.text);
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_FALSE(store.open(path));
+    std::map<std::string, std::string> kept;
+    for (const auto& [key, value] : store.values()) kept[key] = value.text;
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_GE(log.count({path, c.logged, "dropped"}), 1) << log.all();
+    EXPECT_EQ(log.count({path, "copied to", "corrupt-1"}), 1) << log.all();
+    // The damaged bytes stay for inspection; the file itself is rewritten clean at once.
+    EXPECT_EQ(readWhole(path + ".corrupt-1"), c.text);
+    store.sync();
+    EXPECT_EQ(store.writeCount(), 1);
+    store.close();
+    LogCapture quiet;
+    SettingsStore reloaded;
+    EXPECT_TRUE(reloaded.open(path)) << quiet.all();
+    EXPECT_EQ(reloaded.values().size(), c.kept.size());
+    EXPECT_TRUE(quiet.lines.empty()) << quiet.all();
+    EXPECT_FALSE(fileExists(path + ".corrupt-2"));
+}
+
+const std::string GOOD_HEAD = "crease-settings 1\ni hs 57\nb firsttime true\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, DamagedFiles,
+    testing::Values(DamagedFile{"unknown_type",
+                                GOOD_HEAD + "q odd 1\nd currentFuel 40\nend\n",
+                                {{"hs", "57"}, {"firsttime", "true"}, {"currentFuel", "40"}},
+                                "line 4: not an entry"},
+                    DamagedFile{"bad_escape",
+                                GOOD_HEAD + "s NAME0 a\\qb\ns NAME1 Ann\nend\n",
+                                {{"hs", "57"}, {"firsttime", "true"}, {"NAME1", "Ann"}},
+                                "bad escape in the value of \"NAME0\""},
+                    DamagedFile{"cut_escape",
+                                GOOD_HEAD + "s NAME0 a\\x4\nend\n",
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "line 4"},
+                    DamagedFile{"no_end_line_cut_in_a_value",
+                                GOOD_HEAD + "s NAME0 An",
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "cut off"},
+                    DamagedFile{"no_end_line_after_a_whole_line",
+                                GOOD_HEAD,
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "no end line"},
+                    DamagedFile{"text_after_the_end",
+                                GOOD_HEAD + "end\ni hs 58\n",
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "text after the end line"}),
+    [](const testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, ASecondBrokenFileDoesNotOverwriteTheFirstOneMovedAside) {
     ScratchDir dir;
@@ -210,19 +292,20 @@ TEST(SettingsStore, ASecondBrokenFileDoesNotOverwriteTheFirstOneMovedAside) {
     EXPECT_EQ(readWhole(path + ".corrupt-2"), "second broken");
 }
 
-TEST(SettingsStore, EmptyFileAndCommentsAreAccepted) {
+TEST(SettingsStore, CommentsLineEndsAndAByteOrderMarkAreAccepted) {
     ScratchDir dir;
     SettingsStore store;
-    EXPECT_TRUE(store.open(dir.write("empty.txt", "")));
-    EXPECT_TRUE(store.values().empty());
+    LogCapture log;
     EXPECT_TRUE(store.open(dir.write("edited.txt",
-                                     "# edited by hand\r\n\r\ncrease-settings 1\r\n"
+                                     "\xEF\xBB\xBF# edited by hand\r\n\r\ncrease-settings 1\r\n"
                                      "# a comment between entries\n"
                                      "s NAME0\n"  // empty value, trailing space stripped
                                      "i hs 9\r\nend\n\n# trailing comment\n")));
     EXPECT_EQ(store.getIntegerForKey("hs"), 9);
     EXPECT_TRUE(store.hasKey("NAME0"));
     EXPECT_EQ(store.getStringForKey("NAME0", "x"), "");
+    EXPECT_TRUE(log.lines.empty()) << log.all();
+    EXPECT_FALSE(fileExists(dir.file("edited.txt.corrupt-1")));
 }
 
 TEST(SettingsStore, ABatchWritesOnceAtItsEnd) {
@@ -234,9 +317,129 @@ TEST(SettingsStore, ABatchWritesOnceAtItsEnd) {
     for (int i = 0; i < 500; ++i) store.setStringForKey("NAME" + std::to_string(i), "p");
     EXPECT_FALSE(fileExists(path));
     store.endBatch();
-    SettingsStore reloaded;
-    reloaded.open(path);
-    EXPECT_EQ(reloaded.values().size(), 500u);
+    EXPECT_EQ(onDisk(store, path).size(), 500u);
+    EXPECT_EQ(store.writeCount(), 1);
+}
+
+TEST(SettingsStoreWriter, EverythingSavedInOneFrameIsOneWrite) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.txt");
+    SettingsStore& store = SettingsStore::getInstance();
+    store.open(path);
+    engine::Director* director = engine::Director::getInstance();
+    int frame = 0;
+    director->getScheduler()->schedule(
+        [&](float) {
+            ++frame;
+            // What the game does on a busy frame: many setters, each with its own flush.
+            for (int i = 0; i < 50; ++i) {
+                store.setIntegerForKey("SCORE" + std::to_string(i), frame * 100 + i);
+                store.flush();
+            }
+        },
+        &frame, 0, "saves", false);
+    for (int f = 1; f <= 3; ++f) {
+        director->frame(1 / 60.f, false);
+        store.sync();
+        EXPECT_EQ(store.writeCount(), f) << "frame " << f;
+    }
+    director->getScheduler()->unscheduleAllForTarget(&frame);
+    const auto disk = onDisk(store, path);
+    ASSERT_EQ(disk.count("SCORE49"), 1u);
+    EXPECT_EQ(disk.at("SCORE49").text, "349");
+    store.close();
+    engine::Director::reset();
+}
+
+class QuietApp : public engine::Application {
+  public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override {}
+    int backgrounds = 0;
+};
+
+TEST(SettingsStoreWriter, ASaveRightBeforeTheBackgroundIsOnDiskWhenTheCallReturns) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.txt");
+    SettingsStore& store = SettingsStore::getInstance();
+    store.open(path);
+    QuietApp app;
+    for (int n = 1; n <= 20; ++n) {
+        store.setStringForKey("payload", std::string(size_t(20000 + n), 'x'));
+        store.setIntegerForKey("hs", n);
+        engine::Application::enterBackground();
+        // Read as bytes, not through a store: exactly what a kill right now would leave.
+        const std::string text = readWhole(path);
+        ASSERT_NE(text.find("\ni hs " + std::to_string(n) + "\n"), std::string::npos) << n;
+    }
+    EXPECT_EQ(app.backgrounds, 20);
+    store.close();
+}
+
+TEST(SettingsStoreWriter, ASymlinkedFileIsWrittenThroughAndStaysALink) {
+    ScratchDir dir;
+    const std::string real =
+        dir.write("elsewhere/real-settings.txt", "crease-settings 1\ni hs 40\nend\n");
+    const std::string link = dir.file("data/settings.txt");
+    std::system(("mkdir -p '" + dir.file("data") + "'").c_str());
+    ASSERT_EQ(::symlink("../elsewhere/real-settings.txt", link.c_str()), 0);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(link));
+        EXPECT_EQ(store.getIntegerForKey("hs"), 40);
+        store.setIntegerForKey("hs", 57);
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the player's link was replaced by a plain file";
+    EXPECT_NE(readWhole(real).find("\ni hs 57\n"), std::string::npos) << readWhole(real);
+    EXPECT_FALSE(fileExists(real + ".tmp"));
+}
+
+TEST(SettingsStoreWriter, ASecondStoreOnTheSameFolderIsReadOnlyAndSaysSo) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.txt");
+    SettingsStore first;
+    ASSERT_TRUE(first.open(path));
+    first.setIntegerForKey("hs", 57);
+    first.sync();
+
+    LogCapture log;
+    SettingsStore second;
+    EXPECT_FALSE(second.open(path));
+    EXPECT_TRUE(second.lockedByOther());
+    EXPECT_NE(second.problem().find("another running game"), std::string::npos) << second.problem();
+    EXPECT_EQ(log.count({"another running game", dir.path()}), 1) << log.all();
+    EXPECT_EQ(second.getIntegerForKey("hs"), 57);  // it still reads what is there
+    second.setIntegerForKey("hs", 3);              // but never writes over the first
+    second.sync();
+    EXPECT_EQ(onDisk(first, path).at("hs").text, "57");
+
+    // Once the first one closes, the folder is free again.
+    first.close();
+    second.close();
+    SettingsStore third;
+    EXPECT_TRUE(third.open(path));
+    EXPECT_FALSE(third.lockedByOther());
+    EXPECT_EQ(third.problem(), "");
+}
+
+TEST(SettingsStoreWriter, AFolderThatCannotBeWrittenLeavesTheStoreInMemoryAndSaysSo) {
+    ScratchDir dir;
+    // The data folder's name is taken by a plain file: nothing can be created in it.
+    const std::string notAFolder = dir.write("data", "a plain file");
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_FALSE(store.open(notAFolder + "/settings.txt"));
+    EXPECT_NE(store.problem().find("cannot save in " + notAFolder), std::string::npos)
+        << store.problem();
+    EXPECT_EQ(log.count({"cannot save in"}), 1) << log.all();
+    store.setIntegerForKey("hs", 12);  // the game plays on, in memory
+    EXPECT_EQ(store.getIntegerForKey("hs"), 12);
+    store.sync();
+    EXPECT_EQ(log.count({"cannot"}), 1) << "reported once: " << log.all();
+    EXPECT_EQ(readWhole(notAFolder), "a plain file");
 }
 
 namespace {
