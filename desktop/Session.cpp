@@ -27,6 +27,7 @@
 #include "desktop/Dump.h"
 #include "desktop/HostServices.h"
 #include "desktop/Recorder.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
@@ -122,13 +123,20 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine::Clock::setManual(clockStart_);
 
     auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(options_.dataDir.empty() ? userDataFolder() : options_.dataDir);
-    const std::string dataDir = files.getWritablePath();
-    if (dataDir.empty()) {
-        error_ = "cannot create the data folder";
+    std::string dataDir = options_.dataDir.empty() ? userDataFolder() : options_.dataDir;
+    files.setWritablePath(dataDir);
+    // A folder that cannot be made does not stop the game: the store then says it cannot save,
+    // the player hears it once, and the game plays with its settings in memory.
+    if (!files.getWritablePath().empty()) dataDir = files.getWritablePath();
+    auto& store = engine::SettingsStore::getInstance();
+    store.open(dataDir + "/settings");
+    // Two games on one folder would overwrite each other's progress: the second one stops.
+    if (store.lockedByOther()) {
+        error_ = "another crease is running with the data folder " + dataDir +
+                 "; close it first, or give this one its own --data-dir";
         return;
     }
-    engine::SettingsStore::getInstance().open(dataDir + "/settings");
+    if (!store.problem().empty()) warning_ = "progress will not be saved: " + store.problem();
 
     std::string resources = options_.resourceDir;
     if (resources.empty()) resources = findResourceDir("");
@@ -150,6 +158,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         error_ = "the platform could not start";
         return;
     }
+    if (!warning_.empty() && !options_.headless) platform_->sdl.showNotice("Crease", warning_);
     hostMode_ = options_.headless ? "headless" : "desktop";
     if (options_.headless)
         host::installHeadlessHost();
@@ -233,9 +242,9 @@ void Session::setBackground(bool background) {
     // Already there: the delegate hears it all the same, as it would from a phone that went
     // away and came back without the game hearing (the foreground event of a screen lock).
     if (background)
-        app_->applicationDidEnterBackground();
+        engine::Application::enterBackground();
     else
-        app_->applicationWillEnterForeground();
+        engine::Application::enterForeground();
 }
 
 void Session::runFrames(int n) {

@@ -70,6 +70,9 @@ class Session {
     // False when the platform or the launch failed; error() says why.
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
+    // A problem the player should hear about once at start, though the game plays on (the
+    // settings cannot be saved); "" when there is none. The window also shows it.
+    const std::string& warning() const { return warning_; }
 
     // Runs n frames of FRAME_SECONDS.
     void runFrames(int n);
@@ -124,6 +127,7 @@ class Session {
     SessionOptions options_;
     bool ok_ = false;
     std::string error_;
+    std::string warning_;
     unsigned long frames_ = 0;
     struct Platform;
     std::unique_ptr<Platform> platform_;

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crease: %s\n", session.error().c_str());
         return 1;
     }
+    if (!session.warning().empty()) std::fprintf(stderr, "crease: %s\n", session.warning().c_str());
     session.setDumpSink([](const nlohmann::json& state) {
         std::fputs((state.dump() + "\n").c_str(), stdout);
         std::fflush(stdout);

@@ -79,6 +79,8 @@ class SdlPlatform {
     void setInputObserver(std::function<void(const InputRecord&)> observer) {
         observer_ = std::move(observer);
     }
+    // Window: a message box over the window that the player closes; headless: nothing.
+    void showNotice(const std::string& title, const std::string& text);
     void toggleFullscreen();
     bool isFullscreen() const;
     // False while the window is minimized or hidden: nothing drawn would be seen. Headless:

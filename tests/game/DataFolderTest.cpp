@@ -75,13 +75,18 @@ TEST(DataFolder, ASessionWithoutDataDirKeepsItsSettingsUnderXdgDataHome) {
         << "the settings file is in the XDG data folder";
 }
 
-TEST(DataFolder, ASessionThatCannotMakeItsFolderDoesNotStart) {
+TEST(DataFolder, ASessionThatCannotMakeItsFolderPlaysWithoutSavingAndSaysSo) {
     useUtc();
     TempDir dir;
     std::ofstream(dir.path() + "/file") << "a file stands where the folder should be";
     desktop::Session s(options(dir.path() + "/file/crease"));
-    EXPECT_FALSE(s.ok());
-    EXPECT_EQ(s.error(), "cannot create the data folder");
+    ASSERT_TRUE(s.ok()) << s.error();
+    EXPECT_NE(s.warning().find("progress will not be saved: cannot save in " + dir.path() +
+                               "/file/crease"),
+              std::string::npos)
+        << s.warning();
+    toGame(s);
+    EXPECT_EQ(readFile(dir.path() + "/file"), "a file stands where the folder should be");
 }
 
 }  // namespace
