@@ -16,6 +16,9 @@ namespace engine {
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    // Known to have no transparent pixel (decoded from a format without alpha); false only
+    // means "not known".
+    bool opaque = false;
     uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 };
@@ -30,6 +33,9 @@ struct QuadCommand {
     bool rotated = false;
     Vec2 topLeft, topRight, bottomLeft, bottomRight;
     Color4B color;  // tint and opacity
+    // Every pixel the quad draws is fully opaque (its texture has no transparent texel, or it
+    // is a flat quad, and the colour's alpha is 255): it may be copied without blending.
+    bool opaque = false;
 };
 
 // How a picture meets what is already drawn: over it by its alpha, or added to it (light).
@@ -55,7 +61,8 @@ class GraphicsBackend {
     virtual void destroyTexture(uint32_t texture) = 0;
     // Starts a frame cleared to `clear`.
     virtual void beginFrame(Color4B clear) = 0;
-    // Draws one textured (or flat) quad, blended over what is there.
+    // Draws one textured (or flat) quad, blended over what is there (an opaque one may be
+    // copied: the result is the same).
     virtual void drawQuad(const QuadCommand& quad) = 0;
     // Triangles (three vertices each) of one texture (0: untextured).
     virtual void drawTriangles(uint32_t texture, const std::vector<Vertex>& vertices) = 0;

@@ -96,6 +96,7 @@ void Director::drawScene() {
     Renderer renderer(graphics, view_ ? view_->designToPixels() : Affine::identity());
     graphics->beginFrame(clear_);
     if (running_) running_->visit(renderer, Affine::identity(), 255);
+    renderer.finish();
     graphics->endFrame();
 }
 

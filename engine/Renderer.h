@@ -1,5 +1,10 @@
 // Turns the nodes' draw calls into backend commands: applies the design-to-pixel transform
 // (exact fit: x and y stretched independently, y flipped) and the opacity.
+//
+// Only what can be seen is drawn: the commands of a frame are kept until finish(), which sends
+// them from the last opaque picture that covers the whole target on (whatever lies under it
+// cannot show through), and marks every fully opaque quad so that the backend copies it
+// without blending. Neither changes a pixel of the frame.
 #pragma once
 
 #include <vector>
@@ -36,17 +41,40 @@ class Renderer {
     // `texture` field is ignored), sent as one batch; the corners are mapped in place.
     void drawQuadBatch(const Texture* texture, std::vector<QuadCommand>& worldQuads,
                        BlendMode blend);
+    // Sends the frame's commands to the backend (call once, before the backend's endFrame).
+    void finish();
+    // Draw every command, blended, as given: the plain path the visible-only drawing must match
+    // pixel for pixel (tests compare the two).
+    static void setDrawEverything(bool everything);
     const Affine& designToPixels() const { return designToPixels_; }
     GraphicsBackend* graphics() const { return graphics_; }
-    // Number of draw commands sent this frame.
+    // Number of draw commands the nodes made this frame.
     int commandCount() const { return commands_; }
+    // Number of them that reached the backend (after finish()).
+    int drawnCount() const { return drawn_; }
 
   private:
+    struct Command {
+        enum class Kind { QUAD, TRIANGLES, CLIP, BATCH } kind = Kind::QUAD;
+        QuadCommand quad;
+        std::vector<QuadCommand> batch;  // one texture's quads, in target pixels
+        BlendMode blend = BlendMode::NORMAL;
+        uint32_t texture = 0;  // triangles and batches
+        std::vector<Vertex> vertices;
+        bool clipped = false;  // clip: a limit (else none)
+        Rect clip;
+    };
+    void addClip(const Rect* pixels);
+    void add(QuadCommand quad, const Texture* texture);
+    bool coversTarget(const QuadCommand& quad) const;
     GraphicsBackend* graphics_;
     Affine designToPixels_;
     int commands_ = 0;
     // The limits in force, in target pixels; the last one is the one applied.
     std::vector<Rect> clips_;
+    int drawn_ = 0;
+    std::vector<Command> frame_;
+    size_t firstSeen_ = 0;  // index of the last opaque quad over the whole target
 };
 
 }  // namespace engine

@@ -4,6 +4,20 @@
 
 namespace engine {
 
+namespace {
+
+bool everyPixelOpaque(const Image& image) {
+    if (image.opaque) return true;
+    const size_t bytes = size_t(image.width) * size_t(image.height) * 4;
+    if (image.rgba.size() < bytes) return false;
+    // Pictures with any transparency usually show it in their first rows: this stops there.
+    for (size_t i = 3; i < bytes; i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
+}  // namespace
+
 Texture* Texture::createFromImage(const Image& image, const std::string& name) {
     return engine::create<Texture>(image, name);
 }
@@ -15,6 +29,7 @@ bool Texture::init(const Image& image, const std::string& name) {
     if (id_ == 0) return false;
     width_ = image.width;
     height_ = image.height;
+    opaque_ = everyPixelOpaque(image);
     name_ = name;
     return true;
 }

@@ -22,12 +22,15 @@ class Texture : public Ref {
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getName() const { return name_; }
+    // No texel is transparent (alpha below 255): drawn at full opacity it needs no blending.
+    bool isOpaque() const { return opaque_; }
 
     bool init(const Image& image, const std::string& name);
 
   private:
     uint32_t id_ = 0;
     int width_ = 0, height_ = 0;
+    bool opaque_ = false;
     std::string name_;
 };
 

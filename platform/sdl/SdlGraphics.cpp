@@ -111,6 +111,9 @@ bool SdlGraphics::loadImage(const std::string& path, engine::Image& out) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return false;
     const bool ok = toImage(loaded, out);
+    // A JPEG or a PNG without alpha (and without a transparent colour) is opaque throughout.
+    out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette &&
+                 SDL_HasColorKey(loaded) == SDL_FALSE;
     SDL_FreeSurface(loaded);
     return ok;
 }
@@ -222,7 +225,17 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
             r = SDL_FRect{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
         }
         SDL_SetRenderDrawColor(renderer_, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+        if (quad.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &r);
+        if (quad.opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (trace_)
+            trace_->push_back(TracedCopy{nullptr,
+                                         {0, 0, 0, 0},
+                                         {r.x, r.y, r.w, r.h},
+                                         0,
+                                         false,
+                                         {quad.color.r, quad.color.g, quad.color.b, quad.color.a},
+                                         quad.opaque});
         ++copies_;
         return;
     }
@@ -253,12 +266,24 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
                        int(std::lround(quad.src.size.height))};
     SDL_SetTextureColorMod(entry->texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(entry->texture, quad.color.a);
+    // Blending an opaque picture gives the picture itself; copying it is several times faster.
+    const SDL_BlendMode blended =
+        quadBlend_ == engine::BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(entry->texture, quad.opaque ? SDL_BLENDMODE_NONE : blended);
     if (angle == 0 && !mirrored) {
         SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
     } else {
         SDL_RenderCopyExF(renderer_, entry->texture, &src, &dst, angle, nullptr,
                           mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
+    if (trace_)
+        trace_->push_back(TracedCopy{entry->texture,
+                                     {src.x, src.y, src.w, src.h},
+                                     {dst.x, dst.y, dst.w, dst.h},
+                                     angle,
+                                     mirrored,
+                                     {quad.color.r, quad.color.g, quad.color.b, quad.color.a},
+                                     quad.opaque});
     ++copies_;
 }
 
@@ -299,6 +324,7 @@ void SdlGraphics::drawQuadGeometry(const engine::QuadCommand& quad, const Textur
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
     ++geometries_;
@@ -312,6 +338,7 @@ void SdlGraphics::drawTriangles(uint32_t texture, const std::vector<engine::Vert
         sdl = entry->texture;
         SDL_SetTextureColorMod(sdl, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdl, 255);
+        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     }
     const size_t count = vertices.size() / 3 * 3;
     if (count == 0) return;
@@ -347,10 +374,13 @@ void SdlGraphics::drawQuadBatch(uint32_t texture, const std::vector<engine::Quad
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
     if (batchPath() == BatchPath::COPIES || !entry) {
+        quadBlend_ = blend;
         for (engine::QuadCommand q : quads) {
             q.texture = texture;
+            q.opaque = false;
             drawQuad(q);
         }
+        quadBlend_ = engine::BlendMode::NORMAL;
     } else {
         // Four corners a quad, two triangles through them.
         const size_t n = quads.size();

@@ -68,6 +68,18 @@ class SdlGraphics : public engine::GraphicsBackend {
     void setBatchPath(BatchPath path) { batchPath_ = path; }
     // The path AUTO resolves to on this renderer (or the one set).
     BatchPath batchPath() const;
+    // One SDL call a drawn quad became (benchmarks replay a frame with bare SDL calls).
+    struct TracedCopy {
+        SDL_Texture* texture;  // null: a flat fill of `fill`
+        int src[4];            // x, y, w, h in texels
+        float dst[4];          // x, y, w, h in target pixels
+        double angle;
+        bool flipVertical;
+        uint8_t color[4];  // colour and alpha modulation, or the fill colour
+        bool opaque;       // the quad was marked opaque
+    };
+    // While set, every quad drawn with a copy or a fill is appended here (geometry is not).
+    void setTrace(std::vector<TracedCopy>* trace) { trace_ = trace; }
     // Commands drawn with SDL_RenderCopyEx and with SDL_RenderGeometry since the start.
     long copyCount() const { return copies_; }
     long geometryCount() const { return geometries_; }
@@ -95,12 +107,15 @@ class SdlGraphics : public engine::GraphicsBackend {
     long copies_ = 0;
     long geometries_ = 0;
     BatchPath batchPath_ = BatchPath::AUTO;
+    // How drawQuad blends a picture that is not opaque (a batch may ask for additive).
+    engine::BlendMode quadBlend_ = engine::BlendMode::NORMAL;
     bool software_ = false;
     // Reused by the geometry path of drawQuadBatch.
     std::vector<float> batchXy_;
     std::vector<uint8_t> batchColors_;  // r, g, b, a per vertex
     std::vector<float> batchUv_;
     std::vector<int> batchIndices_;
+    std::vector<TracedCopy>* trace_ = nullptr;
 };
 
 }  // namespace platform

@@ -173,6 +173,7 @@ TEST_F(RenderTest, ATriangleBatchIsOneGeometryCallInWorldPoints) {
     platform_.graphics()->beginFrame(engine::Color4B(0, 0, 0, 255));
     renderer.drawTriangles(texture, batch);
     renderer.drawTriangles(nullptr, flat);
+    renderer.finish();
     platform_.graphics()->endFrame();
     EXPECT_EQ(platform_.graphics()->geometryCount() - geometriesBefore, 2);
     EXPECT_EQ(platform_.graphics()->copyCount() - copiesBefore, 0);
