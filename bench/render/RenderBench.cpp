@@ -1,206 +1,205 @@
-// One offscreen frame (SDL's software renderer, 1136 x 640): a full-screen background and 60
-// turned sprites of 30 to 150 pixels from one sheet, drawn through the engine (scene graph,
-// renderer, backend) and, as the baseline, the same pictures at the same places drawn with
-// bare SDL_RenderCopyEx calls. The engine's overhead is the ratio of the two.
+// One drawn play frame, offscreen (SDL's software renderer, 1136 x 640): the game's own scene
+// during a play, drawn through the engine (scene graph, renderer, backend), beside the least
+// work bare SDL can do for the same picture. The floor is worked out here, not taken from the
+// engine: every quad the scene holds is captured once as the SDL call it becomes; a capture
+// counts as opaque when drawing it alone over black and over white gives the same pixels; the
+// floor then draws each quad once, from the last opaque one that covers the whole target on
+// (nothing under it can be seen), blending only where the picture has transparency. The two
+// pictures are compared pixel for pixel. Goal: the engine at most 1.2 times the floor.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "GameLayer.h"
+#include "bench/common/Ratio.h"
+#include "bench/common/ReturningPlayerGame.h"
+#include "engine/Backend.h"
 #include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
+#include "engine/Renderer.h"
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
 
-constexpr int kWidth = 1136, kHeight = 640;
-constexpr int kSprites = 60;
+using Copy = platform::SdlGraphics::TracedCopy;
 
-// A small fixed generator, so that both paths and every run draw the same frame.
-struct Lcg {
-    uint32_t state = 12345;
-    uint32_t next() { return state = state * 1664525u + 1013904223u; }
-    float uniform(float lo, float hi) { return lo + (hi - lo) * float(next() >> 8) / 16777216.f; }
-};
-
-engine::Image gradient(int w, int h) {
-    engine::Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.resize(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = img.pixel(x, y);
-            p[0] = uint8_t(40 + 100 * y / h), p[1] = uint8_t(120 + 60 * x / w), p[2] = 60;
-            p[3] = 255;
-        }
+class PlayFrame {
+  public:
+    PlayFrame() : game_(4, "crease-bench-render") {
+        if (!game_.layer) return;
+        // The play button, the first touch, then a ball on its way with the finger down.
+        game_.frames(50);
+        game_.line("tap 568 220");
+        game_.frames(60);
+        game_.line("tap 700 420");
+        game_.frames(100);
+        game_.line("down 700 400");
+        game_.frames(20);
+        graphics_ = game_.session().platform().graphics();
+        renderer_ = graphics_->renderer();
+        width_ = graphics_->targetWidth();
+        height_ = graphics_->targetHeight();
+        capture();
     }
-    return img;
-}
+    bool ok() const { return graphics_ && !floor_.empty(); }
 
-// Discs with soft edges, one per size from 30 to 150 pixels, packed in rows.
-struct SheetFrame {
-    engine::Rect rect;
-};
+    void drawEngine() { engine::Director::getInstance()->drawScene(); }
 
-engine::Image sheet(std::vector<SheetFrame>& frames) {
-    engine::Image img;
-    img.width = img.height = 512;
-    img.rgba.assign(size_t(512) * 512 * 4, 0);
-    int x = 0, y = 0, rowHeight = 0;
-    for (int size = 30; size <= 150; size += 24) {
-        if (x + size > 512) x = 0, y += rowHeight + 2, rowHeight = 0;
-        for (int j = 0; j < size; ++j) {
-            for (int i = 0; i < size; ++i) {
-                const float dx = i + 0.5f - size / 2.f, dy = j + 0.5f - size / 2.f;
-                const float edge = size / 2.f - std::sqrt(dx * dx + dy * dy);
-                uint8_t* p = img.pixel(x + i, y + j);
-                p[0] = uint8_t(200 + 55 * i / size), p[1] = uint8_t(80 * j / size), p[2] = 90;
-                p[3] = uint8_t(std::lround(255 * std::fmin(1.f, std::fmax(0.f, edge))));
+    void drawFloor() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        for (const Kept& k : floor_) draw(k.copy, k.blend);
+        SDL_RenderFlush(renderer_);
+    }
+
+    // Pixels where the engine's frame and the floor's differ (they must not).
+    long differingPixels() {
+        engine::Image a, b;
+        drawEngine();
+        graphics_->readPixels(a);
+        drawFloor();
+        graphics_->readPixels(b);
+        long differing = 0;
+        for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
+            differing += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+                         a.rgba[i + 2] != b.rgba[i + 2];
+        return differing + long(a.rgba.size() != b.rgba.size());
+    }
+
+    size_t capturedQuads() const { return captured_; }
+    size_t floorQuads() const { return floor_.size(); }
+
+  private:
+    struct Kept {
+        Copy copy;
+        SDL_BlendMode blend;
+    };
+
+    void draw(const Copy& c, SDL_BlendMode blend) {
+        const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+        if (!c.texture) {
+            SDL_SetRenderDrawBlendMode(renderer_, blend);
+            SDL_SetRenderDrawColor(renderer_, c.color[0], c.color[1], c.color[2], c.color[3]);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+        SDL_SetTextureBlendMode(c.texture, blend);
+        SDL_SetTextureColorMod(c.texture, c.color[0], c.color[1], c.color[2]);
+        SDL_SetTextureAlphaMod(c.texture, c.color[3]);
+        if (c.angle == 0 && !c.flipVertical)
+            SDL_RenderCopyF(renderer_, c.texture, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, c.texture, &src, &dst, c.angle, nullptr,
+                              c.flipVertical ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
+
+    // Whether the quad, drawn alone with blending, hides what is under it completely.
+    bool opaque(const Copy& c) {
+        engine::Image overBlack, overWhite;
+        for (int shade : {0, 255}) {
+            SDL_SetRenderDrawColor(renderer_, Uint8(shade), Uint8(shade), Uint8(shade), 255);
+            SDL_RenderClear(renderer_);
+            draw(c, SDL_BLENDMODE_BLEND);
+            SDL_RenderFlush(renderer_);
+            graphics_->readPixels(shade == 0 ? overBlack : overWhite);
+        }
+        const int x0 = std::max(0, int(c.dst[0])), y0 = std::max(0, int(c.dst[1]));
+        const int x1 = std::min(width_, int(c.dst[0] + c.dst[2]) + 1);
+        const int y1 = std::min(height_, int(c.dst[1] + c.dst[3]) + 1);
+        if (c.angle != 0) return false;  // its corners show the background
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* a = overBlack.pixel(x, y);
+                const uint8_t* b = overWhite.pixel(x, y);
+                const bool inside = x >= c.dst[0] && x + 1 <= c.dst[0] + c.dst[2] &&
+                                    y >= c.dst[1] && y + 1 <= c.dst[1] + c.dst[3];
+                if (inside && (a[0] != b[0] || a[1] != b[1] || a[2] != b[2])) return false;
             }
         }
-        frames.push_back(SheetFrame{engine::Rect(float(x), float(y), float(size), float(size))});
-        x += size + 2;
-        rowHeight = std::max(rowHeight, size);
-    }
-    return img;
-}
-
-struct Fixture {
-    platform::SdlPlatform platform;
-    engine::RefPtr<engine::Texture> background, sprites;
-    engine::RefPtr<engine::Scene> scene;
-    // The baseline's copy of the frame: where each picture goes, in target pixels.
-    struct Copy {
-        SDL_Texture* texture;
-        SDL_Rect src;
-        SDL_FRect dst;
-        double angle;
-    };
-    std::vector<Copy> copies;
-
-    bool start() {
-        platform::PlatformOptions options;
-        options.headless = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.audio = platform::PlatformOptions::Audio::Off;
-        if (!platform.init(options)) return false;
-        engine::Director* director = engine::Director::getInstance();
-        director->getView()->setDesignResolutionSize(kWidth, kHeight,
-                                                     engine::ResolutionPolicy::EXACT_FIT);
-        background = engine::Texture::createFromImage(gradient(kWidth, kHeight), "background");
-        std::vector<SheetFrame> frames;
-        sprites = engine::Texture::createFromImage(sheet(frames), "sheet");
-        if (!background || !sprites) return false;
-        platform::SdlGraphics* g = platform.graphics();
-
-        scene = engine::Scene::create();
-        auto* bg = engine::Sprite::createWithSpriteFrame(
-            engine::SpriteFrame::create(background.get(), engine::Rect(0, 0, kWidth, kHeight),
-                                        false, engine::Vec2(), engine::Size(kWidth, kHeight)));
-        bg->setPosition(kWidth / 2.f, kHeight / 2.f);
-        scene->addChild(bg);
-        copies.push_back(Copy{g->sdlTexture(background->getId()), SDL_Rect{0, 0, kWidth, kHeight},
-                              SDL_FRect{0, 0, kWidth, kHeight}, 0});
-        Lcg random;
-        for (int i = 0; i < kSprites; ++i) {
-            const SheetFrame& f = frames[random.next() % frames.size()];
-            const engine::Size size = f.rect.size;
-            auto* s = engine::Sprite::createWithSpriteFrame(
-                engine::SpriteFrame::create(sprites.get(), f.rect, false, engine::Vec2(), size));
-            const engine::Vec2 at(random.uniform(0, kWidth), random.uniform(0, kHeight));
-            const float degrees = random.uniform(5, 355);
-            s->setPosition(at);
-            s->setRotation(degrees);
-            scene->addChild(s);
-            // The scene's y is up and its rotation clockwise, as SDL's on a y-down target.
-            copies.push_back(
-                Copy{g->sdlTexture(sprites->getId()),
-                     SDL_Rect{int(f.rect.origin.x), int(f.rect.origin.y), int(size.width),
-                              int(size.height)},
-                     SDL_FRect{at.x - size.width / 2, (kHeight - at.y) - size.height / 2,
-                               size.width, size.height},
-                     degrees});
-        }
-        director->runWithScene(scene.get());
         return true;
     }
-    // Pixels where the two paths disagree (both should draw the same frame).
-    int differingPixels();
-    ~Fixture() {
-        scene = engine::RefPtr<engine::Scene>();
-        background = sprites = engine::RefPtr<engine::Texture>();
-        engine::shutdown();
-        platform.shutdown();
+
+    bool coversTarget(const Copy& c) const {
+        return c.angle == 0 && c.dst[0] <= 0 && c.dst[1] <= 0 && c.dst[0] + c.dst[2] >= width_ &&
+               c.dst[1] + c.dst[3] >= height_;
     }
+
+    void capture() {
+        std::vector<Copy> all;
+        engine::Renderer::setDrawEverything(true);
+        graphics_->setTrace(&all);
+        drawEngine();
+        graphics_->setTrace(nullptr);
+        engine::Renderer::setDrawEverything(false);
+        captured_ = all.size();
+        std::vector<bool> isOpaque(all.size());
+        size_t first = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            isOpaque[i] = opaque(all[i]);
+            if (isOpaque[i] && coversTarget(all[i])) first = i;
+        }
+        for (size_t i = first; i < all.size(); ++i)
+            floor_.push_back(Kept{all[i], isOpaque[i] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND});
+    }
+
+    bench::ReturningPlayerGame game_;
+    platform::SdlGraphics* graphics_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+    size_t captured_ = 0;
+    std::vector<Kept> floor_;
 };
 
-void drawBaseline(SDL_Renderer* renderer, const std::vector<Fixture::Copy>& copies) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    for (const Fixture::Copy& c : copies) {
-        if (c.angle == 0) {
-            SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
-        } else {
-            SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
-        }
-    }
-    SDL_RenderFlush(renderer);
-}
+PlayFrame* g_frame = nullptr;
 
-int Fixture::differingPixels() {
-    engine::Image viaEngine, viaSdl;
-    engine::Director::getInstance()->drawScene();
-    platform.graphics()->readPixels(viaEngine);
-    drawBaseline(platform.graphics()->renderer(), copies);
-    platform.graphics()->readPixels(viaSdl);
-    int differing = 0;
-    for (size_t i = 0; i + 3 < viaEngine.rgba.size() && i + 3 < viaSdl.rgba.size(); i += 4) {
-        bool same = true;
-        for (int k = 0; k < 3; ++k)
-            same = same && std::abs(viaEngine.rgba[i + k] - viaSdl.rgba[i + k]) <= 8;
-        differing += !same;
-    }
-    return differing;
-}
-
-void BM_EngineFrame(benchmark::State& state) {
-    Fixture f;
-    if (!f.start()) {
-        state.SkipWithError("the offscreen platform did not start");
+void BM_EnginePlayFrame(benchmark::State& state) {
+    if (!g_frame->ok()) {
+        state.SkipWithError("no play frame");
         return;
     }
-    engine::Director* director = engine::Director::getInstance();
-    for (auto _ : state) director->drawScene();
-    state.counters["quads"] = double(kSprites + 1);
+    for (auto _ : state) g_frame->drawEngine();
+    state.counters["scene_quads"] = double(g_frame->capturedQuads());
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_SdlBaselineFrame(benchmark::State& state) {
-    Fixture f;
-    if (!f.start()) {
-        state.SkipWithError("the offscreen platform did not start");
+// The same frame with every node drawn and blended, as the engine drew before it skipped what
+// is covered and copied what is opaque (for the record, not a goal).
+void BM_EnginePlayFrameDrawingEverything(benchmark::State& state) {
+    if (!g_frame->ok()) {
+        state.SkipWithError("no play frame");
         return;
     }
-    SDL_Renderer* renderer = f.platform.graphics()->renderer();
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        drawBaseline(renderer, f.copies);
-    }
-    state.counters["quads"] = double(f.copies.size());
-    state.counters["differing_pixels"] = double(f.differingPixels());
+    engine::Renderer::setDrawEverything(true);
+    for (auto _ : state) g_frame->drawEngine();
+    engine::Renderer::setDrawEverything(false);
 }
-BENCHMARK(BM_SdlBaselineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePlayFrameDrawingEverything)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SdlFloorPlayFrame(benchmark::State& state) {
+    if (!g_frame->ok()) {
+        state.SkipWithError("no play frame");
+        return;
+    }
+    for (auto _ : state) g_frame->drawFloor();
+    state.counters["floor_quads"] = double(g_frame->floorQuads());
+    state.counters["differing_pixels"] = double(g_frame->differingPixels());
+}
+BENCHMARK(BM_SdlFloorPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    PlayFrame frame;
+    g_frame = &frame;
+    const int status =
+        bench::runWithRatios(argc, argv,
+                             {{"BM_EnginePlayFrame", "BM_SdlFloorPlayFrame", 1.2,
+                               "drawn play frame, engine / bare SDL floor", ""},
+                              {"BM_EnginePlayFrameDrawingEverything", "BM_SdlFloorPlayFrame", 0,
+                               "drawing everything, blended / floor", ""}});
+    g_frame = nullptr;
+    return status;
+}
