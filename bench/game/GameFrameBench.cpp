@@ -1,5 +1,5 @@
 // One headless game frame during a busy play (the batsman, the drag joint held by a finger,
-// five to eight live balls), without drawing, beside the bare Box2D step of the same world in
+// six live balls), without drawing, beside the bare Box2D step of the same world in
 // the same run. The game frame is the tick with its fixed step, the sprite sync, the per-ball
 // rules and the engine's schedules and actions; the goal is at most 1.3 times the bare step.
 // The ratio is printed after the table.
@@ -8,19 +8,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "GameLayer.h"
 #include "MyBall.h"
+#include "bench/common/Ratio.h"
 #include "bench/common/ReturningPlayerGame.h"
 #include "desktop/Session.h"
 
 namespace {
 
-constexpr int kMinBalls = 5;
-constexpr int kMaxBalls = 8;
+// Every measured step sees exactly this many live balls.
+constexpr size_t kBalls = 6;
 
 class BusyPlay {
   public:
@@ -37,18 +37,18 @@ class BusyPlay {
         prepare();
     }
 
-    // Between measured frames: the finger keeps swinging the bat, and balls are bowled so
-    // that five to eight are live.
+    // Between measured frames: the finger keeps swinging the bat, and balls are bowled (or the
+    // oldest retired) so that exactly kBalls are live.
     void prepare() {
         ++beat_;
         const float angle = beat_ * 0.15f;
         game_.line("move " + std::to_string(700 + 150 * std::cos(angle)) + " " +
                    std::to_string(380 + 150 * std::sin(angle)));
-        while (layer->balls.size() < kMinBalls) {
+        while (layer->balls.size() < kBalls) {
             layer->throwBall(beat_ % 3 == 0 ? 3 : 0);
             ++beat_;
         }
-        while (layer->balls.size() > kMaxBalls) {
+        while (layer->balls.size() > kBalls) {
             layer->balls[0]->state = MyBall::STATE_FINISHED;
             layer->removeOtherBalls();
         }
@@ -70,8 +70,10 @@ void bareStep() {
     g_play->layer->world->Step(GameLayer::FIXED_TIMESTEP, 8, 3);
 }
 
-// Each iteration measures one of the two and runs the other unmeasured before it, so that
-// both benchmarks see the same sequence of worlds and the play goes on.
+// Each iteration runs the other one unmeasured, then brings the balls to kBalls, then
+// measures, so that both benchmarks see the same kind of world and the play goes on. (Topping
+// up before the other one ran let the game frame retire balls first, so the bare step saw
+// fewer balls than the game frame did.) The "balls" counter shows what each measured saw.
 template <class Measured, class Unmeasured>
 void alternate(benchmark::State& state, Measured measured, Unmeasured unmeasured) {
     if (!g_play->ok()) {
@@ -81,8 +83,8 @@ void alternate(benchmark::State& state, Measured measured, Unmeasured unmeasured
     size_t balls = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        g_play->prepare();
         unmeasured();
+        g_play->prepare();
         balls += g_play->layer->balls.size();
         state.ResumeTiming();
         measured();
@@ -106,37 +108,13 @@ void BM_BareStep(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BareStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Keeps each benchmark's time per iteration to print their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            // The name carries the options ("BM_GameFrame/min_time:2.000").
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BusyPlay play;
     g_play = &play;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto frame = reporter.times.find("BM_GameFrame");
-    const auto step = reporter.times.find("BM_BareStep");
-    if (frame != reporter.times.end() && step != reporter.times.end() && step->second > 0) {
-        std::printf("game frame / bare step: %.3f (goal: at most 1.3)\n",
-                    frame->second / step->second);
-    }
+    const int status = bench::runWithRatios(
+        argc, argv, {{"BM_GameFrame", "BM_BareStep", 1.3, "game frame / bare step", ""}});
     g_play = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }
