@@ -15,7 +15,10 @@ struct Ratio {
     std::string measured, floor;  // benchmark names, without their options
     double goal;                  // the ratio must be at most this; 0: none (for the record)
     std::string what;             // how the ratio is printed
-    std::string counter;          // a user counter to compare instead of the time; "" = time
+    // User counters to compare instead of the times ("" = the times): `counter` of the
+    // measured benchmark over `floorCounter` (default: the same counter) of the floor one.
+    std::string counter = "";
+    std::string floorCounter = "";
 };
 
 // Keeps each benchmark's time per iteration (and its counters) to print the ratios.
@@ -49,11 +52,12 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
             a = reporter.times[r.measured];
             b = reporter.times[r.floor];
         } else {
+            const std::string& other = r.floorCounter.empty() ? r.counter : r.floorCounter;
             if (!reporter.counters[r.measured].count(r.counter) ||
-                !reporter.counters[r.floor].count(r.counter))
+                !reporter.counters[r.floor].count(other))
                 continue;
             a = reporter.counters[r.measured][r.counter];
-            b = reporter.counters[r.floor][r.counter];
+            b = reporter.counters[r.floor][other];
         }
         if (b <= 0) continue;
         if (r.goal > 0)

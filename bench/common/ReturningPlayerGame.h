@@ -15,7 +15,9 @@ namespace bench {
 
 class ReturningPlayerGame {
   public:
-    explicit ReturningPlayerGame(uint64_t seed, const char* folderPrefix) {
+    // `drawEveryFrame`: each frame is drawn offscreen, as in the window.
+    explicit ReturningPlayerGame(uint64_t seed, const char* folderPrefix,
+                                 bool drawEveryFrame = false) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "-XXXXXX"))
                 .string();
@@ -26,6 +28,7 @@ class ReturningPlayerGame {
         o.dataDir = dataDir_;
         o.clockEpoch = 1699999980;
         o.resourceDir = CREASE_RESOURCE_DIR;
+        o.drawEveryFrame = drawEveryFrame;
         session_ = std::make_unique<desktop::Session>(o);
         line("store bool firsttime true");
         line("store int helpShownforDay 1");

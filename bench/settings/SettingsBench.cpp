@@ -1,6 +1,6 @@
-// The price of a settings write on the frame thread: every setter replaces the whole file,
-// so the cost grows with the number of keys (the host stores 4 per leaderboard entry, up to
-// 500 entries).
+// The price of a settings write on the caller's thread: the setter hands the change to the
+// store's writer thread, which writes the whole file; the caller's cost must not grow with the
+// number of keys (the host stores 4 per leaderboard entry, up to 500 entries).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,0 +1,135 @@
+// What saving costs a frame: a busy play (the finger swinging the bat, balls bowled, the stumps
+// away so that it never ends) with a full leaderboard in the store (500 entries, 2000 keys),
+// run in blocks of 300 frames that alternate between saving every 30 frames (the energy and
+// its stamp, as the game does) and not saving at all, so that both sides share the machine's
+// moments. Every frame is timed; the 99th percentile of each side and their ratio are the
+// counters. Headless and drawn (offscreen, as in the window). Goal: the ratio at most 1.05.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameLayer.h"
+#include "GameManager.h"
+#include "bench/common/Ratio.h"
+#include "bench/common/ReturningPlayerGame.h"
+#include "engine/SettingsStore.h"
+
+namespace {
+
+constexpr int kBlock = 300;
+constexpr int kSaveEvery = 30;
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const size_t k = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - 1);
+    std::nth_element(v.begin(), v.begin() + long(k), v.end());
+    return v[k];
+}
+
+class SavingPlay {
+  public:
+    explicit SavingPlay(bool drawn) : game_(11, "crease-bench-saves", drawn) {
+        layer_ = game_.layer;
+        if (!layer_) return;
+        engine::SettingsStore& store = engine::SettingsStore::getInstance();
+        store.beginBatch();
+        for (int i = 0; i < 500; ++i) {
+            const std::string n = std::to_string(i);
+            store.setStringForKey("NAME" + n, "Player " + n);
+            store.setStringForKey("RANK" + n, n);
+            store.setStringForKey("IMAGE" + n, "https://example.org/p/" + n + ".png");
+            store.setIntegerForKey("SCORE" + n, 100000 - i);
+        }
+        store.endBatch();
+        store.sync();
+        layer_->NewGameClicked(nullptr);
+        game_.frames(31);
+        for (engine::Sprite* s : {layer_->stumpFront, layer_->stumpMiddle, layer_->stumpBack})
+            if (s) s->setVisible(false);
+        game_.line("down 700 400");
+        game_.frames(60);
+        // The saves run inside the frame, as the game's own do.
+        layer_->schedule(
+            [this](float) {
+                if (!saving_ || ++frame_ % kSaveEvery != 0) return;
+                GameManager* gm = GameManager::GetGM();
+                gm->setGameDataDouble("currentFuel", double(frame_ % 100));
+                gm->setGameDataDouble("fuelTime", 28333333.0 + frame_);
+            },
+            0, "benchSaves");
+    }
+    bool ok() const { return layer_ && layer_->mouseJoint; }
+
+    // One block of frames, each timed; the finger keeps moving and balls keep coming.
+    void block(bool saving, std::vector<double>& micros) {
+        saving_ = saving;
+        for (int i = 0; i < kBlock; ++i) {
+            ++beat_;
+            const float angle = float(beat_) * 0.15f;
+            game_.line("move " + std::to_string(700 + 150 * std::cos(angle)) + " " +
+                       std::to_string(380 + 150 * std::sin(angle)));
+            while (layer_->balls.size() < 5) layer_->throwBall(beat_ % 3 == 0 ? 3 : 0);
+            const auto start = std::chrono::steady_clock::now();
+            game_.frames(1);
+            const auto end = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        saving_ = false;
+    }
+    long writes() const { return engine::SettingsStore::getInstance().writeCount(); }
+
+  private:
+    bench::ReturningPlayerGame game_;
+    GameLayer* layer_ = nullptr;
+    bool saving_ = false;
+    long frame_ = 0;
+    long beat_ = 0;
+};
+
+void run(benchmark::State& state, bool drawn) {
+    SavingPlay play(drawn);
+    if (!play.ok()) {
+        state.SkipWithError("no busy play");
+        return;
+    }
+    std::vector<double> with, without;
+    const long writesBefore = play.writes();
+    for (auto _ : state) {
+        play.block(true, with);
+        play.block(false, without);
+    }
+    const double p99With = percentile(with, 0.99), p99Without = percentile(without, 0.99);
+    state.counters["p99_saving_us"] = p99With;
+    state.counters["p99_plain_us"] = p99Without;
+    state.counters["median_saving_us"] = percentile(with, 0.5);
+    state.counters["median_plain_us"] = percentile(without, 0.5);
+    state.counters["files_written"] = double(play.writes() - writesBefore);
+    state.counters["frames"] = double(with.size() + without.size());
+}
+
+void BM_HeadlessSavingEvery30Frames(benchmark::State& state) {
+    run(state, false);
+}
+BENCHMARK(BM_HeadlessSavingEvery30Frames)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+void BM_DrawnSavingEvery30Frames(benchmark::State& state) {
+    run(state, true);
+}
+BENCHMARK(BM_DrawnSavingEvery30Frames)->Unit(benchmark::kMillisecond)->MinTime(8.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(
+        argc, argv,
+        {{"BM_HeadlessSavingEvery30Frames", "BM_HeadlessSavingEvery30Frames", 1.05,
+          "headless frame p99, saving every 30 frames / not saving", "p99_saving_us",
+          "p99_plain_us"},
+         {"BM_DrawnSavingEvery30Frames", "BM_DrawnSavingEvery30Frames", 1.05,
+          "drawn frame p99, saving every 30 frames / not saving", "p99_saving_us",
+          "p99_plain_us"}});
+}
