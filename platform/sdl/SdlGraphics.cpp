@@ -435,6 +435,16 @@ void SdlGraphics::endFrame() {
         capturePath_.clear();
     }
     SDL_RenderPresent(renderer_);
+    if (!presented_) {
+        presented_ = true;
+        // Start-up measurements wait for this line.
+        engine::log("graphics: first frame presented");
+        if (afterFirstPresent_) {
+            auto callback = std::move(afterFirstPresent_);
+            afterFirstPresent_ = nullptr;
+            callback();
+        }
+    }
 }
 
 bool SdlGraphics::readTarget(engine::Image& out) {

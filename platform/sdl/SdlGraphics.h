@@ -6,6 +6,7 @@
 // call on a hardware renderer and one copy per quad on the software renderer (see BatchPath).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,10 @@ class SdlGraphics : public engine::GraphicsBackend {
     void setBatchPath(BatchPath path) { batchPath_ = path; }
     // The path AUTO resolves to on this renderer (or the one set).
     BatchPath batchPath() const;
+    // Window only: runs once, right after the first frame is presented.
+    void setAfterFirstPresent(std::function<void()> callback) {
+        afterFirstPresent_ = std::move(callback);
+    }
     // One SDL call a drawn quad became (benchmarks replay a frame with bare SDL calls).
     struct TracedCopy {
         SDL_Texture* texture;  // null: a flat fill of `fill`
@@ -103,6 +108,8 @@ class SdlGraphics : public engine::GraphicsBackend {
     bool captureNext_ = false;
     std::string capturePath_;
     bool hasCapture_ = false;
+    bool presented_ = false;
+    std::function<void()> afterFirstPresent_;
     engine::Image capture_;
     long copies_ = 0;
     long geometries_ = 0;

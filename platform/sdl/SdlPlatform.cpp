@@ -75,8 +75,34 @@ bool SdlPlatform::init(const PlatformOptions& options) {
     fonts_ = std::make_unique<SdlFonts>();
     if (!fonts_->init()) fonts_.reset();
 
+    // A sound card can take long to open, and longer to give up when there is none: the window
+    // shows its first frame first, and the card opens right after that present (the sounds are
+    // loaded later, with the game). Drivers that need no device open at once.
+    if (options.audio == PlatformOptions::Audio::Device && !headless_) {
+        graphics_->setAfterFirstPresent([this, options] { startAudio(options); });
+    } else {
+        startAudio(options);
+    }
+
+    installBackend();
+    running_ = true;
+    background_ = false;
+    quit_ = false;
+
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size pixels{float(pixelWidth()), float(pixelHeight())};
+    if (engine::View* view = director->getView()) {
+        view->setFrameSize(pixels);
+    } else {
+        director->setView(engine::View::create(options.title, pixels));
+    }
+    lastFrameCounter_ = frameDueCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void SdlPlatform::startAudio(const PlatformOptions& options) {
     using Audio = PlatformOptions::Audio;
-    if (options.audio != Audio::Off) {
+    if (options.audio != Audio::Off && !audio_) {
         audio_ = std::make_unique<SdlAudio>();
         SdlAudio::Driver driver = options.audio == Audio::Dummy  ? SdlAudio::Driver::Dummy
                                   : options.audio == Audio::Disk ? SdlAudio::Driver::Disk
@@ -93,24 +119,15 @@ bool SdlPlatform::init(const PlatformOptions& options) {
         }
     }
 
+    if (running_) installBackend();
+}
+
+void SdlPlatform::installBackend() {
     engine::Backend b;
     b.graphics = graphics_.get();
     b.fonts = fonts_.get();
     b.audio = audio_.get();
     engine::setBackend(b);
-    running_ = true;
-    background_ = false;
-    quit_ = false;
-
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Size pixels{float(pixelWidth()), float(pixelHeight())};
-    if (engine::View* view = director->getView()) {
-        view->setFrameSize(pixels);
-    } else {
-        director->setView(engine::View::create(options.title, pixels));
-    }
-    lastFrameCounter_ = frameDueCounter_ = SDL_GetPerformanceCounter();
-    return true;
 }
 
 void SdlPlatform::shutdown() {

@@ -67,7 +67,7 @@ class SdlPlatform {
     // Creates the window or the offscreen target and the backends, installs them with
     // engine::setBackend and gives the director a view of the target's pixel size (or resizes
     // the view it has). False, after a log line, when graphics cannot start; audio that cannot
-    // start only logs.
+    // start only logs. A window's sound card opens right after the first present.
     bool init(const PlatformOptions& options);
     // Uninstalls the backends and closes everything init opened. Safe to call twice.
     void shutdown();
@@ -125,6 +125,9 @@ class SdlPlatform {
     };
     void handle(const SDL_Event& event);
     void touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 windowPixels);
+    // Opens the audio the options ask for (once) and installs it with the engine.
+    void startAudio(const PlatformOptions& options);
+    void installBackend();
     void updateViewSize();
     engine::Vec2 windowToPixels(float x, float y) const;
 

@@ -10,6 +10,7 @@
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
+#include "platform/sdl/SdlAudio.h"
 
 namespace platformtest {
 namespace {
@@ -230,3 +231,32 @@ TEST_F(InputTest, TheBackgroundHoldsTheAudioAndRedrawsWhenUncovered) {
 
 }  // namespace
 }  // namespace platformtest
+
+namespace {
+
+// A window's sound card opens only after its first frame is on the screen, so that the first
+// frame never waits for it (a missing card takes longest of all to give up).
+TEST(WindowStart, TheSoundCardOpensRightAfterTheFirstPresent) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    engine::Director::reset();
+    platform::SdlPlatform platform;
+    platform::PlatformOptions options;
+    options.width = 568;
+    options.height = 320;
+    options.audio = platform::PlatformOptions::Audio::Device;
+    if (!platform.init(options)) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        GTEST_SKIP() << "SDL's dummy video driver is missing";
+    }
+    EXPECT_EQ(platform.audio(), nullptr);
+    EXPECT_EQ(engine::backend().audio, nullptr);
+    engine::Director::getInstance()->drawScene();
+    // The card, or the silent mixer when there is none: either way the engine has audio now.
+    ASSERT_NE(platform.audio(), nullptr);
+    EXPECT_EQ(engine::backend().audio, static_cast<engine::AudioBackend*>(platform.audio()));
+    engine::Director::reset();
+    platform.shutdown();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+}  // namespace
