@@ -1,0 +1,43 @@
+// What a start loads: the splash needs no picture, text or sound, so the first frame maps none
+// of SDL_image, SDL_ttf and SDL_mixer; the game scene opens the first two; a headless run,
+// which never plays a sound, never loads the mixer. Read from the dynamic loader's own report
+// on the real executable.
+#include <sys/wait.h>
+
+#include "GameTestSupport.h"
+
+using namespace gametest;
+
+namespace {
+
+// The libraries the loader initialised while `crease` ran with `args`.
+std::string librariesLoaded(const std::string& args) {
+    TempDir logs;
+    const std::string err = logs.path() + "/err";
+    const std::string command =
+        "LD_DEBUG=libs " + std::string(CREASE_EXE) + " " + args + " >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::string loaded;
+    std::istringstream lines(readFile(err));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("calling init:") != std::string::npos) loaded += line + "\n";
+    return loaded;
+}
+
+TEST(StartupLibraries, TheFirstFrameLoadsNoCodecAndHeadlessRunsNeverLoadTheMixer) {
+    TempDir data;
+    const std::string common = "--headless --seed 3 --clock 1699999980 --data-dir " + data.path();
+    const std::string first = librariesLoaded(common + " --frames 1");
+    ASSERT_NE(first.find("libSDL2-2.0"), std::string::npos) << "no loader report:\n" << first;
+    for (const char* lib : {"libSDL2_image", "libSDL2_ttf", "libSDL2_mixer", "libpng", "libjpeg",
+                            "libfreetype", "libharfbuzz"})
+        EXPECT_EQ(first.find(lib), std::string::npos) << lib << " at the first frame:\n" << first;
+
+    const std::string game = librariesLoaded(common + " --frames 40");
+    EXPECT_NE(game.find("libSDL2_image"), std::string::npos) << game;
+    EXPECT_NE(game.find("libSDL2_ttf"), std::string::npos) << game;
+    EXPECT_EQ(game.find("libSDL2_mixer"), std::string::npos) << game;
+}
+
+}  // namespace
