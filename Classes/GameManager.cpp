@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 GameManager* GameManager::_sharedContext = nullptr;
 
@@ -187,6 +188,8 @@ std::string GameManager::intToString(int v) {
 }
 
 void GameManager::GotoGame() {
+    // Both sheets decode at once; the frames are then added in their order.
+    engine::TextureCache::getInstance().preload({"ss.png", "sss.png"});
     auto& frames = engine::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile("ss.plist", "ss.png");
     frames.addSpriteFramesWithFile("sss.plist", "sss.png");

@@ -19,6 +19,9 @@ struct Image {
     // Known to have no transparent pixel (decoded from a format without alpha); false only
     // means "not known".
     bool opaque = false;
+    // The pixels are already in the layout of the backend's textures (4 bytes a pixel, not
+    // RGBA) and `opaque` is exact: decoded by loadTextureImage, for createTexture only.
+    bool textureLayout = false;
     uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 };
@@ -55,6 +58,11 @@ class GraphicsBackend {
     virtual int targetHeight() const = 0;
     // Decodes a picture file (PNG, JPEG). False when it cannot be read.
     virtual bool loadImage(const std::string& path, Image& out) = 0;
+    // Decodes a picture file straight into the layout the backend's textures use (one
+    // conversion), for createTexture. Safe to call from several threads at once.
+    virtual bool loadTextureImage(const std::string& path, Image& out) {
+        return loadImage(path, out);
+    }
     // Uploads a picture; returns a handle, 0 on failure.
     virtual uint32_t createTexture(const Image& image) = 0;
     // Frees a texture; unknown handles are ignored.

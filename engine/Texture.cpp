@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 bool everyPixelOpaque(const Image& image) {
-    if (image.opaque) return true;
+    if (image.opaque || image.textureLayout) return image.opaque;
     const size_t bytes = size_t(image.width) * size_t(image.height) * 4;
     if (image.rgba.size() < bytes) return false;
     // Pictures with any transparency usually show it in their first rows: this stops there.

@@ -1,5 +1,7 @@
 #include "engine/TextureCache.h"
 
+#include <thread>
+
 #include "engine/Backend.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -26,7 +28,47 @@ Texture* TextureCache::addImage(const std::string& file) {
     GraphicsBackend* graphics = backend().graphics;
     if (!graphics) return nullptr;
     Image image;
-    if (!graphics->loadImage(path, image)) {
+    const bool decoded = graphics->loadTextureImage(path, image);
+    return upload(file, path, decoded, image);
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    GraphicsBackend* graphics = backend().graphics;
+    struct Job {
+        std::string file, path;
+        Image image;
+        bool decoded = false;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& file : files) {
+        if (textures_.count(file) || reportedMissing_.count(file)) continue;
+        bool queued = false;
+        for (const Job& j : jobs) queued = queued || j.file == file;
+        if (queued) continue;
+        Job job;
+        job.file = file;
+        job.path = FileUtils::getInstance().fullPathForFilename(file);
+        if (job.path.empty() || !graphics) {
+            addImage(file);  // reports it
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    // Decoding is most of a picture's load; the uploads stay on this thread.
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < jobs.size(); ++i) {
+        workers.emplace_back([graphics, &job = jobs[i]] {
+            job.decoded = graphics->loadTextureImage(job.path, job.image);
+        });
+    }
+    if (!jobs.empty()) jobs[0].decoded = graphics->loadTextureImage(jobs[0].path, jobs[0].image);
+    for (std::thread& w : workers) w.join();
+    for (const Job& job : jobs) upload(job.file, job.path, job.decoded, job.image);
+}
+
+Texture* TextureCache::upload(const std::string& file, const std::string& path, bool decoded,
+                              const Image& image) {
+    if (!decoded) {
         reportedMissing_[file] = true;
         log("TextureCache: cannot decode the picture %s", path.c_str());
         return nullptr;

@@ -128,6 +128,38 @@ bool SdlGraphics::decodeImage(const std::string& bytes, engine::Image& out) {
     return ok;
 }
 
+bool SdlGraphics::loadTextureImage(const std::string& path, engine::Image& out) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return false;
+    // A palette or a transparent colour needs SDL's surface conversion, which turns them into
+    // alpha; plain pixels are converted once, straight into the textures' own format.
+    const bool plain = !loaded->format->palette && SDL_HasColorKey(loaded) == SDL_FALSE;
+    SDL_Surface* source = plain ? loaded : SDL_ConvertSurfaceFormat(loaded, kTargetFormat, 0);
+    const bool hasAlpha = !plain || SDL_ISPIXELFORMAT_ALPHA(loaded->format->format);
+    bool ok = source != nullptr;
+    if (ok) {
+        out.width = source->w;
+        out.height = source->h;
+        out.rgba.resize(size_t(out.width) * out.height * 4);
+        SDL_LockSurface(source);
+        ok = SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels,
+                               source->pitch, kTargetFormat, out.rgba.data(), out.width * 4) == 0;
+        SDL_UnlockSurface(source);
+    }
+    if (source && source != loaded) SDL_FreeSurface(source);
+    SDL_FreeSurface(loaded);
+    if (!ok) return false;
+    out.textureLayout = true;
+    out.opaque = true;
+    if (hasAlpha) {
+        const auto* pixels = reinterpret_cast<const uint32_t*>(out.rgba.data());
+        const uint32_t alpha = 0xff000000u;  // the alpha bits of ARGB8888
+        const size_t count = size_t(out.width) * out.height;
+        for (size_t i = 0; i < count && out.opaque; ++i) out.opaque = (pixels[i] & alpha) == alpha;
+    }
+    return true;
+}
+
 bool SdlGraphics::toImage(SDL_Surface* surface, engine::Image& out) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
@@ -158,10 +190,14 @@ uint32_t SdlGraphics::createTexture(const engine::Image& image) {
                     SDL_GetError());
         return 0;
     }
-    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, kTargetFormat, pixels.data(), image.width * 4);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    if (image.textureLayout) {
+        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    } else {
+        std::vector<uint32_t> pixels(size_t(image.width) * image.height);
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, kTargetFormat, pixels.data(), image.width * 4);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     uint32_t id = nextId_++;

@@ -32,6 +32,7 @@ class SdlGraphics : public engine::GraphicsBackend {
     int targetWidth() const override;
     int targetHeight() const override;
     bool loadImage(const std::string& path, engine::Image& out) override;
+    bool loadTextureImage(const std::string& path, engine::Image& out) override;
     uint32_t createTexture(const engine::Image& image) override;
     void destroyTexture(uint32_t texture) override;
     void beginFrame(engine::Color4B clear) override;
