@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,7 @@
 namespace {
 
 std::string scratchFile() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : ".") + "/crease-bench-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "crease-bench-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* dir = ::mkdtemp(buffer.data());
@@ -39,6 +39,7 @@ void BM_SetIntegerWithKeys(benchmark::State& state) {
     for (auto _ : state) store.setIntegerForKey("currentFuel", ++value);
     store.close();
     ::unlink(path.c_str());
+    ::unlink((path + ".lock").c_str());
     ::rmdir(path.substr(0, path.rfind('/')).c_str());
     state.SetLabel(std::to_string(state.range(0)) + " keys");
 }

@@ -44,9 +44,9 @@ class TextureLoad : public HeadlessPlatform, public testing::WithParamInterface<
   protected:
     void SetUp() override {
         ASSERT_TRUE(start(64, 64));
-        char dir[] = "/tmp/crease-texture-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dir_ = dir;
+        std::string pattern = testing::TempDir() + "crease-texture-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override {
         engine::TextureCache::getInstance().removeAll();
