@@ -280,6 +280,8 @@ class GameLayer : public engine::Layer,
     VideoReward videoPending = VideoReward::NONE;
 
     // ===================================================================== menus and popups
+    // The menu layers slide in, and out again on the way into play, in this time.
+    static constexpr float SLIDE_SECONDS = 0.5f;
     void showPopup(POPUP_SCREEN_IDS id);
     void RunMenuAnimation(float dt);
     void popupHideAnimationOver();

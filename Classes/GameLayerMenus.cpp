@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float SLIDE_SECONDS = 0.5f;
-
 constexpr int TOP_MENU_Z = 100;
 constexpr int LOGO_Z = 1;
 constexpr int BOTTOM_MENU_Z = 101;
@@ -24,7 +22,7 @@ void slideIn(engine::Node* layer, engine::Vec2 from, engine::Vec2 to) {
     if (!layer) return;
     layer->setPosition(from);
     layer->setVisible(true);
-    layer->runAction(engine::MoveTo::create(SLIDE_SECONDS, to));
+    layer->runAction(engine::MoveTo::create(GameLayer::SLIDE_SECONDS, to));
 }
 
 engine::Label* menuLabel(const std::string& text, float size, float x, float y) {

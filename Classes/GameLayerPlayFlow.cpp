@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float SLIDE_SECONDS = 0.5f;
 // Marks the top menu's slide-out, whose end leads on into play.
 constexpr int SLIDE_OUT_ACTION_TAG = 7501;
 
