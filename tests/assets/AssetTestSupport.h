@@ -1,4 +1,5 @@
-// Helpers of the asset tests: the manifest, whole files, PNG sizes and child processes.
+// Helpers of the asset tests: the manifest, whole files (the support library's reader), PNG
+// sizes and child processes.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
+
 namespace assettest {
 
 struct ManifestEntry {
@@ -16,12 +19,8 @@ struct ManifestEntry {
     std::string name;
 };
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Every byte of a file ("" when it cannot be read).
+using support::readFile;
 
 // "frame <name>" and "file <name>" lines; names may hold spaces.
 inline std::vector<ManifestEntry> manifest() {

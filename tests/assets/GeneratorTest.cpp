@@ -10,31 +10,14 @@
 #include <set>
 
 #include "AssetTestSupport.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace assettest;
 
 namespace {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "crease-assets-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-    void write(const std::string& name, const std::string& text) const {
-        fs::create_directories((fs::path(path_) / name).parent_path());
-        std::ofstream(fs::path(path_) / name) << text;
-    }
-
-  private:
-    std::string path_;
-};
+using support::TempDir;
 
 std::set<std::string> filesUnder(const std::string& dir) {
     std::set<std::string> out;
@@ -52,8 +35,7 @@ std::string generator(const std::string& pack, const std::string& manifest, cons
 }
 
 TEST(Generator, MakesTheSamePackByteForByte) {
-    TempDir out;
-    ASSERT_FALSE(out.path().empty());
+    TempDir out("crease-assets");
 #ifdef ASSETGEN_REPLACE
     const std::string replace = " --replace " + quoted(ASSETGEN_REPLACE);
 #else
@@ -72,7 +54,7 @@ TEST(Generator, MakesTheSamePackByteForByte) {
 }
 
 TEST(Generator, TakesRealArtInPlaceOfItsOwn) {
-    TempDir dir;
+    TempDir dir("crease-assets");
     dir.write("art/a.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\">"
               "<rect width=\"8\" height=\"6\" fill=\"#ff0000\"/></svg>");
@@ -128,7 +110,7 @@ class Packs : public ::testing::TestWithParam<BadPack> {};
 
 TEST_P(Packs, AreCheckedBeforeAnyoneLoadsThem) {
     const BadPack& c = GetParam();
-    TempDir dir;
+    TempDir dir("crease-assets");
     dir.write("art/a.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\">"
               "<rect id=\"box\" width=\"8\" height=\"6\" fill=\"#ff0000\"/></svg>");

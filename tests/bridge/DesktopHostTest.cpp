@@ -27,6 +27,7 @@
 #include "engine/Sprite.h"
 #include "engine/View.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/TempDir.h"
 
 namespace bridgetest {
 namespace {
@@ -63,12 +64,9 @@ class DesktopHost : public ::testing::Test {
         engine::FileUtils::getInstance().setResourceRoots({CREASE_RESOURCE_DIR});
         engine::FileUtils::getInstance().setSearchPaths({"iphonehd"});
 
-        data_ = std::filesystem::temp_directory_path() /
-                ("crease-desktop-host-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data_);
-        engine::FileUtils::getInstance().setWritablePath(data_.string());
+        engine::FileUtils::getInstance().setWritablePath(data_.path());
         // A real settings file, so that what the host writes is seen on disk.
-        engine::SettingsStore::getInstance().open((data_ / "settings.txt").string());
+        engine::SettingsStore::getInstance().open(data_.file("settings.txt"));
 
         for (const HostCallback& c : HOST_CALLBACKS) {
             std::string name = c.name;
@@ -83,8 +81,6 @@ class DesktopHost : public ::testing::Test {
         bridge::jni::clearHostServices();
         engine::shutdown();
         platform_.shutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(data_, ignored);
     }
 
     engine::Director* director() { return engine::Director::getInstance(); }
@@ -127,7 +123,8 @@ class DesktopHost : public ::testing::Test {
     int gameTouches_ = 0;
     int gameKeys_ = 0;
     std::vector<std::string> answers_;
-    std::filesystem::path data_;
+    // A fresh folder of its own, removed after the fixture (and the store) end.
+    support::TempDir data_{"crease-desktop-host"};
 };
 
 TEST_F(DesktopHost, ARewardedVideoPlaysToTheEndThenRewards) {
@@ -240,7 +237,7 @@ TEST_F(DesktopHost, ASubmittedScoreIsOnTheLocalBoardBeforeTheServerCallback) {
 TEST_F(DesktopHost, AnalyticsGoToALogFileInTheDataFolder) {
     NativeUtils::LogFlurryEventParam("Play_End", "1s", 2);
     NativeUtils::LogFlurryEvent("Event_Wicket");
-    std::ifstream in(data_ / "analytics.log");
+    std::ifstream in(data_.file("analytics.log"));
     std::string first, second;
     ASSERT_TRUE(std::getline(in, first));
     ASSERT_TRUE(std::getline(in, second));

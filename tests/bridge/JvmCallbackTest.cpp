@@ -13,39 +13,22 @@
 #include "desktop/Session.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SettingsStore.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 
 namespace bridgetest {
 namespace {
 
-// The splash lasts 30 frames; the game scene runs after the next one.
-constexpr int FRAMES_TO_GAME = 40;
+constexpr int FRAMES_TO_GAME = support::kFramesToGame;
 
-class DataDir {
+// A fresh data folder for each session.
+class DataDir : public support::TempDir {
   public:
-    DataDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crease-bridge-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        path_ = pattern;
-    }
-    ~DataDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
+    DataDir() : support::TempDir("crease-bridge") {}
 };
 
 desktop::SessionOptions sessionOptions(const std::string& dataDir) {
-    desktop::SessionOptions o;
-    o.headless = true;
-    o.seed = 7;
-    o.dataDir = dataDir;
-    o.clockEpoch = 1699999980;  // a minute boundary, 2023-11-14 22:13 UTC
-    o.resourceDir = CREASE_RESOURCE_DIR;
-    return o;
+    return support::sessionOptions(dataDir);
 }
 
 const char* const CALLBACKS[] = {"onServerCallbackRecived", "onInterstitialAdClosed",

@@ -1,5 +1,5 @@
-// Helpers shared by the engine service tests: a fresh scratch folder per test and a capture
-// of the engine log.
+// Helpers shared by the engine service tests: a fresh scratch folder per test (the support
+// library's temporary folder) and a capture of the engine log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,48 +13,19 @@
 #include <sys/stat.h>
 
 #include "engine/Log.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace enginetest {
 
-// A new empty folder under the test temp folder; removed with its files at the end.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = testing::TempDir() + "crease-test-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr) << "cannot create a scratch folder from " << pattern;
-        path_ = made ? made : "";
-    }
-    ~ScratchDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes a file (creating its folder) and returns its full path.
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string full = file(name);
-        size_t slash = full.rfind('/');
-        std::system(("mkdir -p '" + full.substr(0, slash) + "'").c_str());
-        std::ofstream(full, std::ios::binary) << text;
-        return full;
-    }
+// A new empty folder under the temporary folder; removed with its files at the end. It
+// writes files by name (making their folders) and names them by their full path.
+using ScratchDir = support::TempDir;
 
-  private:
-    std::string path_;
-};
-
+using support::fileExists;
+// Every byte of a file ("" when it cannot be read).
 inline std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline bool fileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return support::readFile(path);
 }
 
 // Collects the engine's log lines (and keeps stderr quiet) while alive.

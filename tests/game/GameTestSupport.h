@@ -1,5 +1,6 @@
 // Shared helpers of the game tests: a temporary data folder, session options with a set
-// clock, and the start-up up to the game scene.
+// clock, and the start-up up to the game scene. The folder, the file reader, the clock and
+// the frame counts come from the support library the benchmarks share (tests/support).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +16,18 @@
 #include "GameManager.h"
 #include "desktop/Session.h"
 #include "engine/SettingsStore.h"
+#include "support/Files.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 
 namespace gametest {
 
+using support::TempDir;
+
 // A minute boundary: 2023-11-14 22:13:00 UTC.
-constexpr double kEpoch = 1699999980;
-// The splash lasts 30 frames; the game scene is running after the next one.
-constexpr int kFramesToGame = 40;
+constexpr double kEpoch = support::kEpoch;
+// The splash, and the game scene running after it.
+constexpr int kFramesToGame = support::kFramesToGame;
 
 // Local dates in the tests are UTC dates, whatever the machine says.
 inline void useUtc() {
@@ -29,35 +35,9 @@ inline void useUtc() {
     tzset();
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crease-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 inline desktop::SessionOptions options(const std::string& dataDir, double epoch = kEpoch,
                                        uint64_t seed = 7) {
-    desktop::SessionOptions o;
-    o.headless = true;
-    o.seed = seed;
-    o.dataDir = dataDir;
-    o.clockEpoch = epoch;
-    o.audio = false;
-    o.resourceDir = CREASE_RESOURCE_DIR;
-    return o;
+    return support::sessionOptions(dataDir, epoch, seed);
 }
 
 // Runs a script line, failing the test on a bad one.
@@ -74,12 +54,7 @@ inline GameLayer* toGame(desktop::Session& s) {
 }
 
 // The whole text of a file ("" when it cannot be read).
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using support::readFile;
 
 inline engine::SettingsStore& store() {
     return engine::SettingsStore::getInstance();

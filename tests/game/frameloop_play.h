@@ -17,6 +17,7 @@
 #include "MyBall.h"
 #include "desktop/Session.h"
 #include "engine/Random.h"
+#include "support/HeadlessGame.h"
 
 namespace playtest {
 
@@ -25,8 +26,8 @@ constexpr float kTouchX = 700;
 constexpr float kTouchY = 520;
 // Far enough that no delivery comes while a test places its own balls.
 constexpr int kNoDelivery = 1 << 20;
-// The menus slide out in 0.5 s; the tick is scheduled as they arrive.
-constexpr int kSlideFrames = 31;
+// The menus slide out; the tick is scheduled as they arrive.
+constexpr int kSlideFrames = support::kSlideFrames;
 
 class Play {
   public:

@@ -17,13 +17,14 @@
 #include "GameTestSupport.h"
 #include "MyBall.h"
 #include "desktop/Session.h"
+#include "support/HeadlessGame.h"
 
 namespace menutest {
 
 using nlohmann::json;
 
 // The slide of the menus, in frames of 1/60 s.
-constexpr int kSlideFrames = 30;
+constexpr int kSlideFrames = support::kSlideFrames;
 // Where a test touches the open field (clear of every button).
 constexpr float kFieldX = 700;
 constexpr float kFieldY = 420;
