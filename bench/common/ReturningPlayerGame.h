@@ -1,15 +1,17 @@
 // A headless game for the benchmarks and measuring tools: a fresh data folder, a set clock,
-// and a returning player who has done the tutorial, run up to the game scene's main menu.
+// and a returning player who has done the tutorial, run up to the game scene's main menu. The
+// folder, the clock and the frame counts are the tests' own (tests/support).
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "GameLayer.h"
 #include "desktop/Session.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 
 namespace bench {
 
@@ -17,28 +19,15 @@ class ReturningPlayerGame {
   public:
     // `drawEveryFrame`: each frame is drawn offscreen, as in the window.
     explicit ReturningPlayerGame(uint64_t seed, const char* folderPrefix,
-                                 bool drawEveryFrame = false) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "-XXXXXX"))
-                .string();
-        if (mkdtemp(pattern.data())) dataDir_ = pattern;
-        desktop::SessionOptions o;
-        o.headless = true;
-        o.seed = seed;
-        o.dataDir = dataDir_;
-        o.clockEpoch = 1699999980;
-        o.resourceDir = CREASE_RESOURCE_DIR;
+                                 bool drawEveryFrame = false)
+        : dataDir_(folderPrefix) {
+        desktop::SessionOptions o = support::sessionOptions(dataDir_.path(), support::kEpoch, seed);
         o.drawEveryFrame = drawEveryFrame;
         session_ = std::make_unique<desktop::Session>(o);
         line("store bool firsttime true");
         line("store int helpShownforDay 1");
-        session_->runFrames(40);
+        session_->runFrames(support::kFramesToGame);
         layer = session_->gameLayer();
-    }
-    ~ReturningPlayerGame() {
-        session_.reset();
-        std::error_code ignored;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
     }
     ReturningPlayerGame(const ReturningPlayerGame&) = delete;
     ReturningPlayerGame& operator=(const ReturningPlayerGame&) = delete;
@@ -57,7 +46,8 @@ class ReturningPlayerGame {
     GameLayer* layer = nullptr;
 
   private:
-    std::string dataDir_;
+    // Declared first: the folder outlives the session that keeps its settings in it.
+    support::TempDir dataDir_;
     std::unique_ptr<desktop::Session> session_;
 };
 
