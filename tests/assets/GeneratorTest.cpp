@@ -10,6 +10,7 @@
 #include <set>
 
 #include "AssetTestSupport.h"
+#include "support/ParamNames.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,10 @@ struct BadPack {
     const char* message;  // expected in the generator's output; "" for a good pack
 };
 
+void PrintTo(const BadPack& c, std::ostream* out) {
+    *out << c.what;
+}
+
 const BadPack CASES[] = {
     {"a good pack", "sheet s.plist s.png\nframe a.png a.svg\nfile b.png a.svg grey\n",
      "frame a.png\nfile b.png\nfile s.plist\n", ""},
@@ -133,11 +138,7 @@ TEST_P(Packs, AreCheckedBeforeAnyoneLoadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Generator, Packs, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<BadPack>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
+                             return support::paramName(info.param.what);
                          });
 
 }  // namespace

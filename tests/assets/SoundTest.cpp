@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlAudio.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ struct Expected {
     int channels;
     bool loop;
 };
+
+void PrintTo(const Expected& e, std::ostream* out) {
+    *out << e.file;
+}
 
 const Expected SOUNDS[] = {
     {"hitand4.mp3", 0.40, 1, false},
@@ -128,11 +133,7 @@ TEST_P(Sounds, PlayThroughTheGamesAudioBackend) {
 
 INSTANTIATE_TEST_SUITE_P(Pack, Sounds, ::testing::ValuesIn(SOUNDS),
                          [](const ::testing::TestParamInfo<Expected>& info) {
-                             std::string name;
-                             for (const char* c = info.param.file; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
+                             return support::paramName(info.param.file);
                          });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "GameTestSupport.h"
 #include "desktop/DataFolder.h"
+#include "support/ParamNames.h"
 
 using namespace gametest;
 
@@ -40,6 +41,10 @@ struct FolderCase {
     std::string expected;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DataFolderRule : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(DataFolderRule, FollowsTheXdgRules) {
@@ -59,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"home_only", std::nullopt, "/home/p", "/home/p/.local/share/crease"},
         FolderCase{"neither", std::nullopt, std::nullopt, "crease-data"},
         FolderCase{"empty_home", std::nullopt, "", "crease-data"}),
-    [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+    support::ByName());
 
 TEST(DataFolder, ASessionWithoutDataDirKeepsItsSettingsUnderXdgDataHome) {
     useUtc();

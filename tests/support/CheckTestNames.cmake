@@ -1,0 +1,67 @@
+# Lists the build's tests twice (ctest -N) and refuses the build when the two listings differ,
+# or when a name cannot be followed with `ctest -R`: every name begins with its layer and a dot
+# (engine., platform., game., bridge., assets., ...), holds no printed parameter value and no
+# space, and names each parameterized case by what it is rather than by its index.
+#
+#   cmake -DCTEST=<ctest> -DBUILD=<build folder> -P CheckTestNames.cmake
+foreach(var CTEST BUILD)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "CheckTestNames: -D${var}=... is needed")
+    endif()
+endforeach()
+
+function(list_tests out)
+    execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD}
+        OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "ctest -N failed (${status}):\n${errors}")
+    endif()
+    # One entry a line; a ';' inside a name would split it, so it is kept visible instead.
+    string(REPLACE ";" "<semicolon>" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(names)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^ *Test +#[0-9]+: (.*)$")
+            list(APPEND names "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+list_tests(first)
+list_tests(second)
+list(LENGTH first count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "ctest -N listed no tests in ${BUILD}")
+endif()
+list(LENGTH second count2)
+if(NOT count EQUAL count2)
+    message(FATAL_ERROR "Two listings differ: ${count} tests, then ${count2}")
+endif()
+if(NOT first STREQUAL second)
+    set(index 0)
+    foreach(name IN LISTS first)
+        list(GET second ${index} other)
+        if(NOT name STREQUAL other)
+            message(FATAL_ERROR "Two listings differ at test ${index}:\n  ${name}\n  ${other}")
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+endif()
+
+set(refused)
+foreach(name IN LISTS first)
+    if(NOT name MATCHES "^[a-z_]+\\.")
+        list(APPEND refused "${name}: no layer prefix (TEST_PREFIX of gtest_discover_tests)")
+    elseif(name MATCHES " ")
+        list(APPEND refused "${name}: a printed value or a space (NO_PRETTY_VALUES)")
+    elseif(name MATCHES "/[0-9]+(\\.|/|$)")
+        list(APPEND refused "${name}: a case named by its index (give the fourth argument of "
+                            "INSTANTIATE_TEST_SUITE_P, e.g. support::ByName())")
+    endif()
+endforeach()
+if(refused)
+    list(JOIN refused "\n  " text)
+    message(FATAL_ERROR "Test names that ctest -R cannot follow:\n  ${text}")
+endif()
+message(STATUS "${count} test names, readable and the same in two listings")
