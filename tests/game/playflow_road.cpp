@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "menus_game.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -328,178 +329,188 @@ TEST(PlayFlow, StayingAfterTheDesktopQuitPromptBringsTheMenuMusicBack) {
     EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
 }
 
-// ExitClicked takes the first of its nine cases that applies; each row sets its state up
-// (through play where it can) and checks what the back key did.
-TEST(PlayFlow, BackKeyTakesTheFirstCaseThatApplies) {
-    struct Case {
-        const char* name;
-        std::function<void(Game&)> setUp;
-        std::function<void(Game&, const json& calls)> check;
-    };
-    auto noExitPrompt = [](const json& calls) {
-        EXPECT_TRUE(Game::calls(calls, "showAd").empty());
-    };
-    const Case cases[] = {
-        {"1 a wicket's popup is on its way",
-         [](Game& g) {
-             g.startPlay();
-             g.ballOnStumps();
-             g.frames(1);
-             ASSERT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
-             EXPECT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
-             g.frames(45);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_OUT);
-         }},
-        {"2 a saved wicket waits for its tap",
-         [](Game& g) {
-             g.startPlay();
-             g.layer->unschedule(&GameLayer::tick);
-             g.layer->gamePaused = true;
-             g.layer->wicketSaved = true;
-             g.layer->playLayer->addChild(engine::Node::create(), 100, menutest::kTapPromptTag);
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_FALSE(g.layer->wicketSaved);
-             EXPECT_FALSE(g.layer->gamePaused);
-             EXPECT_TRUE(g.layer->isScheduled(&GameLayer::tick));
-             EXPECT_EQ(g.layer->playLayer->getChildByTag(menutest::kTapPromptTag), nullptr);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
-         }},
-        {"3 a paid play is on its way in", [](Game& g) { g.pressPlay(); },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
-             g.frames(kSlideFrames);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "the play starts";
-         }},
-        {"3 a play paid with little energy is on its way in",
-         [](Game& g) {
-             g.gm()->currentFuel = 6;
-             g.pressPlay();
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             g.frames(kSlideFrames);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
-         }},
-        {"4 the achievements list is open",
-         [](Game& g) {
-             g.startPlay();
-             g.layer->achievementTableShown = true;
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
-         }},
-        {"5 the out-of-energy panel is up",
-         [](Game& g) {
-             g.gm()->currentFuel = 4;
-             g.playToPrompt();
-             ASSERT_TRUE(g.layer->outOfEnergyShown);
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_FALSE(g.layer->outOfEnergyShown);
-             EXPECT_EQ(g.layer->playLayer->getChildByTag(13722), nullptr);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU) << "no pause, no exit prompt";
-         }},
-        {"6 a tutorial step is up",
-         [](Game& g) {
-             g.playToPrompt();
-             GameLayer* l = g.layer;
-             for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
-                 l->playLayer->addChild(engine::Node::create(), 20, tag);
-             l->helpNode = engine::Sprite::create("help.png");
-             l->playLayer->addChild(l->helpNode, 100);
-             b2BodyDef def;
-             l->helpBallBody = l->world->CreateBody(&def);
-             l->schedule(&GameLayer::tickOne, 1.2f);
-             l->innings.balls = 3;
-             l->overlayShown = true;
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             GameLayer* l = g.layer;
-             for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
-                 EXPECT_EQ(l->playLayer->getChildByTag(tag), nullptr) << tag;
-             EXPECT_EQ(l->helpNode, nullptr);
-             EXPECT_EQ(l->helpBallBody, nullptr);
-             EXPECT_FALSE(l->isScheduled(&GameLayer::tickOne));
-             EXPECT_FALSE(l->overlayShown);
-             EXPECT_EQ(l->innings.balls, 0);
-             EXPECT_EQ(l->currentPopup, POPUP_PAUSE);
-         }},
-        {"7 the continue prompt is up",
-         [](Game& g) {
-             g.startPlay();
-             g.layer->thirdUmpireLayer = engine::Layer::create();
-             g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
-             g.layer->playLayer->addChild(engine::Node::create(), 50, 13730);
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_EQ(g.layer->playLayer->getChildByTag(13730), nullptr);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
-         }},
-        {"8 play is running, on its first touch prompt", [](Game& g) { g.playToPrompt(); },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
-             EXPECT_FALSE(g.promptShown());
-             EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
-         }},
-        {"8 play is running, balls coming",
-         [](Game& g) {
-             g.startPlay();
-             g.frames(90);
-         },
-         [&](Game& g, const json& calls) {
-             noExitPrompt(calls);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
-         }},
-        {"9 the main menu", [](Game&) {},
-         [&](Game& g, const json& calls) {
-             EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
-             EXPECT_EQ(g.dump()["music"], nullptr) << "the music stops";
-             EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
-         }},
-        {"9 the pause popup",
-         [](Game& g) {
-             g.startPlay();
-             g.tap(g.layer->pauseButton);
-             g.settle();
-         },
-         [&](Game& g, const json& calls) {
-             EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
-             EXPECT_EQ(g.dump()["music"], nullptr);
-             EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
-         }},
-        {"9 the out popup",
-         [](Game& g) {
-             g.startPlay();
-             g.wicketToOutPopup();
-             ASSERT_EQ(g.layer->currentPopup, POPUP_OUT);
-         },
-         [&](Game& g, const json& calls) {
-             EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
-             EXPECT_EQ(g.dump()["music"], nullptr);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Game g;
-        c.setUp(g);
-        if (::testing::Test::HasFatalFailure()) return;
-        g.session().takeHostCalls();
-        g.back();
-        c.check(g, g.session().takeHostCalls());
-    }
+// ExitClicked takes the first of its nine cases that applies (the number that begins each
+// case's name); each case sets its state up (through play where it can) and checks what the
+// back key did.
+struct BackKeyCase {
+    const char* name;
+    void (*setUp)(Game&);
+    void (*check)(Game&, const json& calls);
+};
+
+void PrintTo(const BackKeyCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+void noExitPrompt(const json& calls) {
+    EXPECT_TRUE(Game::calls(calls, "showAd").empty());
+}
+
+const BackKeyCase BACK_KEY_CASES[] = {
+    {"1_a_wicket_popup_is_on_its_way",
+     [](Game& g) {
+         g.startPlay();
+         g.ballOnStumps();
+         g.frames(1);
+         ASSERT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+         EXPECT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
+         g.frames(45);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_OUT);
+     }},
+    {"2_a_saved_wicket_waits_for_its_tap",
+     [](Game& g) {
+         g.startPlay();
+         g.layer->unschedule(&GameLayer::tick);
+         g.layer->gamePaused = true;
+         g.layer->wicketSaved = true;
+         g.layer->playLayer->addChild(engine::Node::create(), 100, menutest::kTapPromptTag);
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_FALSE(g.layer->wicketSaved);
+         EXPECT_FALSE(g.layer->gamePaused);
+         EXPECT_TRUE(g.layer->isScheduled(&GameLayer::tick));
+         EXPECT_EQ(g.layer->playLayer->getChildByTag(menutest::kTapPromptTag), nullptr);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+     }},
+    {"3_a_paid_play_is_on_its_way_in", [](Game& g) { g.pressPlay(); },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+         g.frames(kSlideFrames);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "the play starts";
+     }},
+    {"3_a_play_paid_with_little_energy_is_on_its_way_in",
+     [](Game& g) {
+         g.gm()->currentFuel = 6;
+         g.pressPlay();
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         g.frames(kSlideFrames);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
+     }},
+    {"4_the_achievements_list_is_open",
+     [](Game& g) {
+         g.startPlay();
+         g.layer->achievementTableShown = true;
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
+     }},
+    {"5_the_out_of_energy_panel_is_up",
+     [](Game& g) {
+         g.gm()->currentFuel = 4;
+         g.playToPrompt();
+         ASSERT_TRUE(g.layer->outOfEnergyShown);
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_FALSE(g.layer->outOfEnergyShown);
+         EXPECT_EQ(g.layer->playLayer->getChildByTag(13722), nullptr);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU) << "no pause, no exit prompt";
+     }},
+    {"6_a_tutorial_step_is_up",
+     [](Game& g) {
+         g.playToPrompt();
+         GameLayer* l = g.layer;
+         for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+             l->playLayer->addChild(engine::Node::create(), 20, tag);
+         l->helpNode = engine::Sprite::create("help.png");
+         l->playLayer->addChild(l->helpNode, 100);
+         b2BodyDef def;
+         l->helpBallBody = l->world->CreateBody(&def);
+         l->schedule(&GameLayer::tickOne, 1.2f);
+         l->innings.balls = 3;
+         l->overlayShown = true;
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         GameLayer* l = g.layer;
+         for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+             EXPECT_EQ(l->playLayer->getChildByTag(tag), nullptr) << tag;
+         EXPECT_EQ(l->helpNode, nullptr);
+         EXPECT_EQ(l->helpBallBody, nullptr);
+         EXPECT_FALSE(l->isScheduled(&GameLayer::tickOne));
+         EXPECT_FALSE(l->overlayShown);
+         EXPECT_EQ(l->innings.balls, 0);
+         EXPECT_EQ(l->currentPopup, POPUP_PAUSE);
+     }},
+    {"7_the_continue_prompt_is_up",
+     [](Game& g) {
+         g.startPlay();
+         g.layer->thirdUmpireLayer = engine::Layer::create();
+         g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
+         g.layer->playLayer->addChild(engine::Node::create(), 50, 13730);
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_EQ(g.layer->playLayer->getChildByTag(13730), nullptr);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
+     }},
+    {"8_play_is_running_on_its_first_touch_prompt", [](Game& g) { g.playToPrompt(); },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
+         EXPECT_FALSE(g.promptShown());
+         EXPECT_EQ(g.dump()["music"], "menu_music.ogg");
+     }},
+    {"8_play_is_running_balls_coming",
+     [](Game& g) {
+         g.startPlay();
+         g.frames(90);
+     },
+     [](Game& g, const json& calls) {
+         noExitPrompt(calls);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
+     }},
+    {"9_the_main_menu", [](Game&) {},
+     [](Game& g, const json& calls) {
+         EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
+         EXPECT_EQ(g.dump()["music"], nullptr) << "the music stops";
+         EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+     }},
+    {"9_the_pause_popup",
+     [](Game& g) {
+         g.startPlay();
+         g.tap(g.layer->pauseButton);
+         g.settle();
+     },
+     [](Game& g, const json& calls) {
+         EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
+         EXPECT_EQ(g.dump()["music"], nullptr);
+         EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
+     }},
+    {"9_the_out_popup",
+     [](Game& g) {
+         g.startPlay();
+         g.wicketToOutPopup();
+         ASSERT_EQ(g.layer->currentPopup, POPUP_OUT);
+     },
+     [](Game& g, const json& calls) {
+         EXPECT_EQ(Game::calls(calls, "showAd"), (std::vector<json>{{"showAd", "showAd", 2}}));
+         EXPECT_EQ(g.dump()["music"], nullptr);
+     }},
+};
+
+class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
+
+TEST_P(BackKey, TakesTheFirstCaseThatApplies) {
+    const BackKeyCase& c = GetParam();
+    Game g;
+    c.setUp(g);
+    if (HasFatalFailure()) return;
+    g.session().takeHostCalls();
+    g.back();
+    c.check(g, g.session().takeHostCalls());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayFlow, BackKey, ::testing::ValuesIn(BACK_KEY_CASES), support::ByName());
 
 // The back key on a popup stops the music; the next play brings the in-play track back.
 TEST(PlayFlow, MenuAndPlayTracksSwitchWithThePopups) {
