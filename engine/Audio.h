@@ -49,6 +49,11 @@ class AudioEngine {
     std::vector<PlayedEffect> takePlayedEffects();
     // The preload order so far.
     const std::vector<std::string>& preloaded() const { return preloadOrder_; }
+    // The effects and tracks asked for since the last reset that were missing or could not be
+    // decoded or started, sorted by file name.
+    std::vector<std::string> missingFiles() const {
+        return {reportedMissing_.begin(), reportedMissing_.end()};
+    }
     // Forgets everything (tests).
     void reset();
 

@@ -522,4 +522,8 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
                          Color4B(color_.r, color_.g, color_.b, opacity));
 }
 
+std::vector<std::string> Label::missingFonts() {
+    return {reportedFonts().begin(), reportedFonts().end()};
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -33,6 +34,9 @@ class Label : public Node {
     // Out of line, where the private implementation is complete.
     Label();
     ~Label() override;
+    // The font files asked for in this process that could not be opened (the labels that asked
+    // for them fell back to the default face), sorted by file name.
+    static std::vector<std::string> missingFonts();
 
     // New text (UTF-8), laid out again at once: the content size follows.
     void setString(const std::string& text);

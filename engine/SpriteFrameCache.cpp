@@ -202,6 +202,13 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     reportedMissing_.erase(name);
 }
 
+std::vector<std::string> SpriteFrameCache::missingFrames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, missing] : reportedMissing_)
+        if (missing) out.push_back(name);
+    return out;
+}
+
 void SpriteFrameCache::removeAll() {
     frames_.clear();
     reportedMissing_.clear();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
@@ -20,6 +21,8 @@ class SpriteFrameCache {
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // The frames asked for since the last removeAll that no sheet has added, sorted by name.
+    std::vector<std::string> missingFrames() const;
     void removeAll();
     const std::map<std::string, RefPtr<SpriteFrame>>& frames() const { return frames_; }
 

@@ -96,6 +96,13 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+std::vector<std::string> TextureCache::missingFiles() const {
+    std::vector<std::string> out;
+    for (const auto& [file, missing] : reportedMissing_)
+        if (missing) out.push_back(file);
+    return out;
+}
+
 void TextureCache::removeAll() {
     textures_.clear();
     reportedMissing_.clear();

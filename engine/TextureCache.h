@@ -23,6 +23,9 @@ class TextureCache {
     // the calling thread. Missing or broken ones are reported as addImage does.
     void preload(const std::vector<std::string>& files);
     Texture* getTextureForKey(const std::string& file) const;
+    // The pictures asked for since the last removeAll that were missing or could not be
+    // decoded or uploaded, sorted by file name.
+    std::vector<std::string> missingFiles() const;
     void removeAll();
 
   private:
