@@ -15,6 +15,8 @@
 #include "engine/Audio.h"
 #include "engine/Label.h"
 #include "engine/ParticleSystem.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace desktop {
 
@@ -350,6 +352,15 @@ void dumpEffects(GameLayer* layer, json& out) {
     out["effects"] = effects;
 }
 
+// --- assets: what the game asked the engine for and did not get, by kind (pictures, sheet
+// frames, sounds and tracks, fonts), each a sorted list of names; all empty in a whole pack
+void dumpAssets(json& out) {
+    out["missingAssets"] = {{"pictures", engine::TextureCache::getInstance().missingFiles()},
+                            {"frames", engine::SpriteFrameCache::getInstance().missingFrames()},
+                            {"sounds", engine::AudioEngine::getInstance().missingFiles()},
+                            {"fonts", engine::Label::missingFonts()}};
+}
+
 // --- host: the calls into the host since the last dump
 void dumpHost(Session& session, json& out) {
     out["hostCalls"] = session.takeHostCalls();
@@ -372,6 +383,7 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpHelp(layer, gm, out);
     dumpPower(layer, out);
     dumpEffects(layer, out);
+    dumpAssets(out);
     dumpHost(session, out);
     return out;
 }
