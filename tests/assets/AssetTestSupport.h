@@ -51,13 +51,15 @@ inline bool pngSize(const std::string& bytes, int& width, int& height) {
 
 struct RunResult {
     int status = -1;
-    std::string output;  // stdout and stderr together
+    std::string output;  // stdout, and stderr unless it went to a file
 };
 
 // Runs a shell command line; the generator runs with the leak checker off, as in the build.
-inline RunResult run(const std::string& command) {
+// Its stderr goes into the output too, or into `stderrFile` when one is named.
+inline RunResult run(const std::string& command, const std::string& stderrFile = "") {
     RunResult r;
-    std::string line = "ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1";
+    std::string line = "ASAN_OPTIONS=detect_leaks=0 " + command +
+                       (stderrFile.empty() ? " 2>&1" : " 2>'" + stderrFile + "'");
     FILE* p = popen(line.c_str(), "r");
     if (!p) return r;
     char buf[4096];
