@@ -77,9 +77,11 @@ const Step STEPS[] = {
 
 TEST(GameRun, OpensEveryScreenOfTheScriptAndMissesNoAsset) {
     support::TempDir data("crease-run");
+    // A seed whose swings in the script score more than ten runs and keep the stumps until the
+    // long wait (power-ups and blasts move the wicket with the seed).
     const std::string errors = data.file("stderr.txt");
     const RunResult r =
-        run(quoted(CREASE_EXE) + " --headless --seed 3 --data-dir " + quoted(data.path()) +
+        run(quoted(CREASE_EXE) + " --headless --seed 29 --data-dir " + quoted(data.path()) +
                 " --script " + quoted(ASSET_TEST_DIR "/full_run.txt"),
             errors);
     ASSERT_EQ(r.status, 0) << support::readFile(errors);

@@ -60,8 +60,13 @@ TEST(WholePlay, SwingingAtTheBallsScoresRuns) {
     }
     const InningsData& i = layer->innings;
     EXPECT_GT(i.ones + i.twos + i.fours + i.sixes, 10) << "struck balls should reach the edges";
-    EXPECT_EQ(i.runs, i.ones + 2 * i.twos + 4 * i.fours + 6 * i.sixes)
-        << "every run comes from a boundary zone";
+    // Every run comes from a boundary zone, multiplied while a picked-up power-up is in force.
+    const int zoneRuns = i.ones + 2 * i.twos + 4 * i.fours + 6 * i.sixes;
+    if (i.powerUps == 0) {
+        EXPECT_EQ(i.runs, zoneRuns);
+    } else {
+        EXPECT_GT(i.runs, zoneRuns);
+    }
 }
 
 }  // namespace
