@@ -1,9 +1,8 @@
 // Pictures loaded for textures: decoded once straight into the textures' format, they draw the
 // same pixels as through the RGBA path, and know exactly whether any texel is transparent;
 // several decoded in parallel come out as one at a time does.
-#include <unistd.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "PlatformFixture.h"
@@ -12,6 +11,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "platform/sdl/SdlGraphics.h"
+#include "support/TempDir.h"
 
 using namespace platformtest;
 
@@ -44,13 +44,12 @@ class TextureLoad : public HeadlessPlatform, public testing::WithParamInterface<
   protected:
     void SetUp() override {
         ASSERT_TRUE(start(64, 64));
-        std::string pattern = testing::TempDir() + "crease-texture-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        folder_ = std::make_unique<support::TempDir>("crease-texture");
+        dir_ = folder_->path();
     }
     void TearDown() override {
         engine::TextureCache::getInstance().removeAll();
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        folder_.reset();
         HeadlessPlatform::TearDown();
     }
     // The frame with the texture drawn over a grey clear, at its own size.
@@ -67,6 +66,7 @@ class TextureLoad : public HeadlessPlatform, public testing::WithParamInterface<
         g->endFrame();
         return frame();
     }
+    std::unique_ptr<support::TempDir> folder_;
     std::string dir_;
 };
 
