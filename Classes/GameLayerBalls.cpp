@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "CollisionBits.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -42,9 +43,6 @@ constexpr DeliveryRow kFastRow = {350, -6500, -1000};
 constexpr DeliveryRow kLobRow = {110, -300, 900};
 // The case every rapid-fire ball takes.
 constexpr int kRapidFireCase = 2;
-
-// Category of a ball's fixture; its mask stays empty until the frame loop opens it.
-constexpr uint16_t kBallCategory = 4;
 
 // A split-off ball appears this far below (or above, when low) the splitting one, in metres.
 constexpr float kSplitOffset = 1.5625f;
@@ -134,8 +132,8 @@ void GameLayer::createBallBody(MyBall* ball) {
     fixture.density = physics.density;
     fixture.restitution = physics.restitution;
     fixture.friction = physics.friction;
-    fixture.filter.categoryBits = kBallCategory;
-    fixture.filter.maskBits = 0;
+    fixture.filter.categoryBits = BALL_CATEGORY;
+    fixture.filter.maskBits = BALL_MASK_HIDDEN;
     fixture.userData.pointer = reinterpret_cast<uintptr_t>(ball);
     ball->body->CreateFixture(&fixture);
 

@@ -2,6 +2,7 @@
 // base and both hands on the bat. Every body's user data is the sprite that draws it. All his
 // fixtures share group -1, so no two parts of him collide, nor with the ground; the bat alone
 // (fixture tag 1) meets the balls. Also his face expressions, his shadow, and showing him.
+#include "CollisionBits.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -36,16 +37,17 @@ struct Segment {
     uintptr_t fixtureTag;  // 0: no user data
 };
 
-const Segment TORSO = {"body_normal_0_M.png", 9, 1301, 4, 3.0f, 1, 0xFFFF, 0};
-const Segment RIGHT_THIGH = {"leg_l1_0_M.png", 8, 1302, 2, 6.0f, 1, 0xFFFF, 0};
-const Segment RIGHT_SHIN = {"leg_l2_0_M.png", 7, 1303, 2, 9.0f, 1, 0xFFFF, 0};
-const Segment LEFT_THIGH = {"leg_r1_0_M.png", 8, 1304, 2, 6.0f, 1, 0xFFFF, 0};
-const Segment LEFT_SHIN = {"leg_r2_0_M.png", 9, 1305, 2, 9.0f, 1, 0xFFFF, 0};
-const Segment LEFT_UPPER_ARM = {"hand_r1_0_M.png", 12, 1306, 3, 1.0f, 1, 0xFFFF, 0};
-const Segment LEFT_FOREARM = {"hand_r2_0_M.png", 13, 1307, 3, 1.0f, 1, 0xFFFF, 0};
-const Segment BAT = {"bat_M.png", 9, 1310, 2, 0.9f, 2, 4, MyContactListener::TAG_BAT};
-const Segment RIGHT_UPPER_ARM = {"hand_l1_0_M.png", 4, 1308, 3, 1.0f, 1, 0xFFFF, 0};
-const Segment RIGHT_FOREARM = {"hand_l2_0_M.png", 10, 1309, 3, 1.0f, 1, 0xFFFF, 0};
+const Segment TORSO = {"body_normal_0_M.png", 9, 1301, 4, 3.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment RIGHT_THIGH = {"leg_l1_0_M.png", 8, 1302, 2, 6.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment RIGHT_SHIN = {"leg_l2_0_M.png", 7, 1303, 2, 9.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment LEFT_THIGH = {"leg_r1_0_M.png", 8, 1304, 2, 6.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment LEFT_SHIN = {"leg_r2_0_M.png", 9, 1305, 2, 9.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment LEFT_UPPER_ARM = {"hand_r1_0_M.png", 12, 1306, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment LEFT_FOREARM = {"hand_r2_0_M.png", 13, 1307, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment BAT = {
+    "bat_M.png", 9, 1310, 2, 0.9f, BAT_CATEGORY, BAT_MASK, MyContactListener::TAG_BAT};
+const Segment RIGHT_UPPER_ARM = {"hand_l1_0_M.png", 4, 1308, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
+const Segment RIGHT_FOREARM = {"hand_l2_0_M.png", 10, 1309, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
 
 // The torso starts at (80, 82) points; every other segment starts at the world origin and the
 // joints draw it into place during the first physics steps.
@@ -74,7 +76,7 @@ b2Body* makeSegment(GameLayer* layer, const Segment& s, b2Vec2 position) {
     fixture.density = s.density;
     fixture.filter.categoryBits = s.category;
     fixture.filter.maskBits = s.mask;
-    fixture.filter.groupIndex = -1;
+    fixture.filter.groupIndex = BATSMAN_GROUP;
     fixture.userData.pointer = s.fixtureTag;
 
     b2BodyDef def;

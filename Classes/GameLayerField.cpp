@@ -2,6 +2,7 @@
 // background, ground line, the stance base plank, three stumps and the invisible roof.
 // Scenery fixtures carry small integer tags (3 ground, 4 roof) that the contact listener
 // reads; with their filters the ground and the roof meet only balls.
+#include "CollisionBits.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyContactListener.h"
@@ -46,9 +47,9 @@ void GameLayer::setupGround() {
     groundFixture.friction = 0.99f;
     groundFixture.density = 1000.0f;
     groundFixture.userData.pointer = MyContactListener::TAG_GROUND;
-    groundFixture.filter.categoryBits = 8;
-    groundFixture.filter.maskBits = 20;
-    groundFixture.filter.groupIndex = -1;
+    groundFixture.filter.categoryBits = GROUND_CATEGORY;
+    groundFixture.filter.maskBits = GROUND_MASK;
+    groundFixture.filter.groupIndex = BATSMAN_GROUP;
     groundBody->CreateFixture(&groundFixture);
 
     b2BodyDef trolleyDef;
@@ -60,8 +61,8 @@ void GameLayer::setupGround() {
     b2FixtureDef trolleyFixture;
     trolleyFixture.shape = &plank;
     trolleyFixture.density = 10.0f;
-    trolleyFixture.filter.categoryBits = 16;
-    trolleyFixture.filter.maskBits = 8;
+    trolleyFixture.filter.categoryBits = STANCE_BASE_CATEGORY;
+    trolleyFixture.filter.maskBits = STANCE_BASE_MASK;
     trolleyBody->CreateFixture(&trolleyFixture);
 
     // Each stump stands 6 points left of and 7 below the one behind it: the set is seen
@@ -95,7 +96,7 @@ void GameLayer::DrawFlaps() {
     roofFixture.shape = &box;
     roofFixture.density = 0.0f;
     roofFixture.userData.pointer = MyContactListener::TAG_ROOF;
-    roofFixture.filter.categoryBits = 18;
-    roofFixture.filter.maskBits = 4;
+    roofFixture.filter.categoryBits = ROOF_CATEGORY;
+    roofFixture.filter.maskBits = ROOF_MASK;
     roof->CreateFixture(&roofFixture);
 }

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include "AnalyticsEvents.h"
+#include "CollisionBits.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -164,8 +165,8 @@ void GameLayer::calculationsEveryFrame(float dt) {
             b2Fixture* fixture = ball->body->GetFixtureList();
             if (fixture) {
                 b2Filter filter = fixture->GetFilterData();
-                filter.categoryBits = 4;
-                filter.maskBits = 30;
+                filter.categoryBits = BALL_CATEGORY;
+                filter.maskBits = BALL_MASK_OPEN;
                 fixture->SetFilterData(filter);
             }
             ball->maskOpened = true;

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "CollisionBits.h"
 #include "GameLayer.h"
 #include "MyBall.h"
 #include "bench/common/ReturningPlayerGame.h"
@@ -151,7 +152,7 @@ class Game {
         float total = 0;
         for (b2Body* b = layer->world->GetBodyList(); b; b = b->GetNext()) {
             if (b->GetType() != b2_dynamicBody || b->GetFixtureList() == nullptr) continue;
-            if (b->GetFixtureList()->GetFilterData().categoryBits == 4) continue;
+            if (b->GetFixtureList()->GetFilterData().categoryBits == BALL_CATEGORY) continue;
             total += b->GetMass();
         }
         std::printf(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CollisionBits.h"
 #include "live_game.h"
 
 using namespace gametest;
@@ -43,8 +44,8 @@ class FieldScenery : public LiveGame {
         fixture.density = 0.3f;
         fixture.restitution = 0.5f;
         fixture.friction = 0.5f;
-        fixture.filter.categoryBits = 4;
-        fixture.filter.maskBits = 30;
+        fixture.filter.categoryBits = BALL_CATEGORY;
+        fixture.filter.maskBits = BALL_MASK_OPEN;
         body->CreateFixture(&fixture);
         balls.push_back(body);
         return body;
