@@ -226,8 +226,8 @@ void GameLayer::SetSpriteAsPerBodyPosition(float dt) {
         ++physicsSteps;
         for (size_t b = 0; b < ballCount && b < balls.size(); ++b) {
             MyBall* ball = balls[b];
-            // 2: the bat hit is already handled; 7: finished.
-            if (ball->state != 2 && ball->state != 7) check_ball_bat_collision(ball);
+            if (ball->state != MyBall::STATE_HIT_HANDLED && ball->state != MyBall::STATE_FINISHED)
+                check_ball_bat_collision(ball);
         }
         for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
             auto* node = reinterpret_cast<engine::Node*>(body->GetUserData().pointer);

@@ -139,7 +139,7 @@ TEST_F(FrameTest, TheGameTicksThePhysicsOnceAFrame) {
 }
 
 // The bat-hit sound: pitch and gain both 1 + speed / 30, at most 3, once per ball; balls whose
-// hit is handled (2) or that are finished (7) are not tested.
+// hit is handled or that are finished are not tested.
 TEST_F(FrameTest, StruckBallsSoundTheBatOnceWithPitchFromTheirSpeed) {
     struct Case {
         const char* name;
@@ -149,10 +149,10 @@ TEST_F(FrameTest, StruckBallsSoundTheBatOnceWithPitchFromTheirSpeed) {
         float pitch;
     };
     const Case cases[] = {
-        {"speed 15", 15, 0, 1, 1.5f},
-        {"speed 90: capped at 3", 90, 0, 1, 3.0f},
-        {"already handled", 15, 2, 0, 0},
-        {"finished", 15, 7, 0, 0},
+        {"speed 15", 15, MyBall::STATE_IN_PLAY, 1, 1.5f},
+        {"speed 90: capped at 3", 90, MyBall::STATE_IN_PLAY, 1, 3.0f},
+        {"already handled", 15, MyBall::STATE_HIT_HANDLED, 0, 0},
+        {"finished", 15, MyBall::STATE_FINISHED, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +174,9 @@ TEST_F(FrameTest, StruckBallsSoundTheBatOnceWithPitchFromTheirSpeed) {
             // One step of gravity changes the speed by a hair.
             EXPECT_NEAR(played[0].pitch, c.pitch, 1e-3);
             EXPECT_NEAR(played[0].gain, c.pitch, 1e-3);
-            EXPECT_EQ(ball->state, 2);
+            EXPECT_EQ(ball->state, MyBall::STATE_HIT_HANDLED);
         }
-        ball->state = 7;
+        ball->state = MyBall::STATE_FINISHED;
     }
 }
 

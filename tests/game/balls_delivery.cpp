@@ -134,7 +134,7 @@ TEST(Balls, EachTypeGetsItsPictureBodyAndAClosedMask) {
         EXPECT_EQ(ball->ballIndex, before);
         EXPECT_EQ(ball->type, c.type);
         EXPECT_EQ(ball->frameIndex, c.type);
-        EXPECT_EQ(ball->state, 0);
+        EXPECT_EQ(ball->state, MyBall::STATE_IN_PLAY);
 
         EXPECT_EQ(reinterpret_cast<MyBall*>(ball->sprite->getUserData()), ball);
         EXPECT_FALSE(ball->sprite->isVisible());
@@ -300,7 +300,7 @@ TEST(Balls, RemovalTakesPicturesBodiesAndTheListsHold) {
     ASSERT_EQ(layer->world->GetBodyCount(), bodies + 3);
     ASSERT_EQ(layer->playLayer->getChildrenCount(), children + 6);
 
-    b->state = 7;
+    b->state = MyBall::STATE_FINISHED;
     layer->removeOtherBalls();
     ASSERT_EQ(layer->balls.size(), 2u);
     EXPECT_EQ(layer->balls[0], a.get());
@@ -322,14 +322,14 @@ TEST(Balls, RemovalTakesPicturesBodiesAndTheListsHold) {
     // Back to a blank record: no pictures, no body, no flags.
     MyBall* d = play.ballAt(0, 400, 300);
     d->struck = d->touchedBall = true;
-    d->state = 2;
+    d->state = MyBall::STATE_HIT_HANDLED;
     layer->resetBallData(d);
     EXPECT_EQ(d->sprite, nullptr);
     EXPECT_EQ(d->shadow, nullptr);
     EXPECT_EQ(d->body, nullptr);
     EXPECT_FALSE(d->struck);
     EXPECT_FALSE(d->touchedBall);
-    EXPECT_EQ(d->state, 0);
+    EXPECT_EQ(d->state, MyBall::STATE_IN_PLAY);
     EXPECT_EQ(layer->world->GetBodyCount(), bodies);
     EXPECT_EQ(layer->playLayer->getChildrenCount(), children);
     layer->removeAllBalls();

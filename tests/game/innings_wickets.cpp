@@ -63,7 +63,7 @@ TEST(Innings, AnyBallOnTheMiddleStumpTakesTheWicketStruckOrNot) {
         MyBall* ball = w.onStumps(c.type);
         ball->struck = c.struck;
         ball->touchedBall = c.touchedBall;
-        ball->state = 2;  // its bat hit, if any, is old news
+        ball->state = MyBall::STATE_HIT_HANDLED;  // its bat hit, if any, is old news
         ASSERT_TRUE(w.layer->isScheduled(&GameLayer::tick));
         w.play.frames(1);
         EXPECT_FALSE(w.layer->isScheduled(&GameLayer::tick));
@@ -107,7 +107,8 @@ TEST(Innings, WicketFrameStopsThePerBallRulesAndRemovesNothing) {
     ASSERT_FALSE(layer->isScheduled(&GameLayer::tick));
     EXPECT_EQ(layer->outBall, out.get());
     ASSERT_EQ(layer->balls.size(), 3u);
-    EXPECT_EQ(gone->state, 7) << "finished, but left for the out popup to clear";
+    EXPECT_EQ(gone->state, MyBall::STATE_FINISHED)
+        << "finished, but left for the out popup to clear";
     EXPECT_NE(gone->body, nullptr);
     EXPECT_FALSE(after->sprite->isVisible()) << "no rules for a ball after the wicket ball";
     EXPECT_FALSE(after->maskOpened);

@@ -66,7 +66,7 @@ TEST_F(Scoring, ZoneTableAtItsLimits) {
         EXPECT_EQ(layer->innings.twos - before.twos, c.twos);
         EXPECT_EQ(layer->innings.fours - before.fours, c.runs == 4 ? 1 : 0);
         EXPECT_EQ(layer->innings.sixes - before.sixes, c.runs == 6 ? 1 : 0);
-        EXPECT_EQ(ball->state == 7, c.finished);
+        EXPECT_EQ(ball->state == MyBall::STATE_FINISHED, c.finished);
         layer->removeAllBalls();
     }
 }
@@ -146,7 +146,7 @@ TEST_F(Scoring, StruckBallFlyingOutScoresInTheFrameItCrossesWithItsIndicator) {
     GameManager::GetGM()->soundOn = true;
     MyBall* ball = play.ballAt(0, width - 5, 300, b2Vec2(30, 0));
     ball->struck = true;
-    ball->state = 2;
+    ball->state = MyBall::STATE_HIT_HANDLED;
     play.frames(1);
     EXPECT_TRUE(layer->balls.empty()) << "a scoring ball is finished and removed in its frame";
     EXPECT_EQ(layer->innings.runs, 2);
@@ -213,12 +213,12 @@ TEST_F(Scoring, BatHitSoundsBySpeedOnceAndFastBallRestartsTheClock) {
         MyBall* ball = play.ballAt(c.type, 500, 300, b2Vec2(c.speed, 0));
         audio.takePlayedEffects();
         layer->check_ball_bat_collision(ball);
-        EXPECT_EQ(ball->state, 0) << "not struck: nothing";
+        EXPECT_EQ(ball->state, MyBall::STATE_IN_PLAY) << "not struck: nothing";
         ball->struck = true;
         layer->check_ball_bat_collision(ball);
         const auto played = audio.takePlayedEffects();
         if (c.pitch > 0) {
-            EXPECT_EQ(ball->state, 2);
+            EXPECT_EQ(ball->state, MyBall::STATE_HIT_HANDLED);
             ASSERT_EQ(played.size(), 1u);
             EXPECT_EQ(played[0].file, "hitand4.mp3");
             EXPECT_FLOAT_EQ(played[0].pitch, c.pitch);
@@ -254,7 +254,7 @@ TEST_F(Scoring, StruckBallCrawlingOnTheGroundIsPushedToTheRight) {
         SCOPED_TRACE(c.name);
         MyBall* ball = play.ballAt(0, c.x, c.y, b2Vec2(c.vx, 0));
         ball->struck = c.struck;
-        ball->state = 2;
+        ball->state = MyBall::STATE_HIT_HANDLED;
         play.frames(1);
         const b2Vec2 v = ball->body->GetLinearVelocity();
         if (c.pushed) {
@@ -272,7 +272,7 @@ TEST_F(Scoring, StruckBallCrawlingOnTheGroundIsPushedToTheRight) {
 TEST_F(Scoring, StruckBallScoresAfterTheLatestBallHasGone) {
     MyBall* struck = play.ballAt(0, width - 20, 300, b2Vec2(30, 0));
     struck->struck = true;
-    struck->state = 2;
+    struck->state = MyBall::STATE_HIT_HANDLED;
     MyBall* latest = play.ballAt(0, -30, 300);
     latest->sprite->setVisible(true);
     ASSERT_EQ(layer->currentBall, latest);
