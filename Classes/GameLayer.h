@@ -325,9 +325,9 @@ class GameLayer : public engine::Layer,
 
     // The bounds of the target bands: process-wide, only ever lowered by updateScorePanel,
     // back to their launch values at the next launch (resetTargetBands).
-    static int targetSlots[3];
-    static int targetSeqOne[6];
-    static int targetSeqTwo[7];
+    static std::array<int, 3> targetSlots;
+    static std::array<int, 6> targetSeqOne;
+    static std::array<int, 7> targetSeqTwo;
     static void resetTargetBands();
 
     engine::Layer* scoreBoardLayer = nullptr;

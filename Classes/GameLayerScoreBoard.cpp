@@ -3,6 +3,7 @@
 // candidates, best first; entry N-1 is the player. The target is the first candidate within a
 // score band just above the player, and the band bounds only come down as targets are found.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "GameLayer.h"
@@ -15,9 +16,10 @@ constexpr float NAME_SIZE = 20;
 constexpr float LABEL_HEIGHT = 26;
 const char* const UNKNOWN_USER = "Unknown User";
 
-constexpr int LAUNCH_SLOTS[3] = {50, 200, 300};
-constexpr int LAUNCH_SEQ_ONE[6] = {75, 100, 125, 150, 175, 200};
-constexpr int LAUNCH_SEQ_TWO[7] = {215, 230, 245, 260, 275, 290, 300};
+// The target bands at launch.
+constexpr std::array<int, 3> LAUNCH_SLOTS = {50, 200, 300};
+constexpr std::array<int, 6> LAUNCH_SEQ_ONE = {75, 100, 125, 150, 175, 200};
+constexpr std::array<int, 7> LAUNCH_SEQ_TWO = {215, 230, 245, 260, 275, 290, 300};
 
 engine::Label* boardLabel(const std::string& text, float size, float width) {
     return engine::Label::createWithTTF(text, GAME_FONT, size, engine::Size(width, LABEL_HEIGHT),
@@ -69,14 +71,14 @@ void showTarget(GameLayer& layer, const PlayerData& target) {
 
 }  // namespace
 
-int GameLayer::targetSlots[3] = {50, 200, 300};
-int GameLayer::targetSeqOne[6] = {75, 100, 125, 150, 175, 200};
-int GameLayer::targetSeqTwo[7] = {215, 230, 245, 260, 275, 290, 300};
+std::array<int, 3> GameLayer::targetSlots = LAUNCH_SLOTS;
+std::array<int, 6> GameLayer::targetSeqOne = LAUNCH_SEQ_ONE;
+std::array<int, 7> GameLayer::targetSeqTwo = LAUNCH_SEQ_TWO;
 
 void GameLayer::resetTargetBands() {
-    std::copy(std::begin(LAUNCH_SLOTS), std::end(LAUNCH_SLOTS), targetSlots);
-    std::copy(std::begin(LAUNCH_SEQ_ONE), std::end(LAUNCH_SEQ_ONE), targetSeqOne);
-    std::copy(std::begin(LAUNCH_SEQ_TWO), std::end(LAUNCH_SEQ_TWO), targetSeqTwo);
+    targetSlots = LAUNCH_SLOTS;
+    targetSeqOne = LAUNCH_SEQ_ONE;
+    targetSeqTwo = LAUNCH_SEQ_TWO;
 }
 
 int GameLayer::filledEntries() {
@@ -126,17 +128,16 @@ void GameLayer::drawScoreBoard() {
     // The first target, by the bands at their launch values (left as they are): a candidate
     // counts only strictly below its bound.
     int target = -1;
-    int slots[3], seqOne[6], seqTwo[7];
-    std::copy(std::begin(LAUNCH_SLOTS), std::end(LAUNCH_SLOTS), slots);
-    std::copy(std::begin(LAUNCH_SEQ_ONE), std::end(LAUNCH_SEQ_ONE), seqOne);
-    std::copy(std::begin(LAUNCH_SEQ_TWO), std::end(LAUNCH_SEQ_TWO), seqTwo);
+    std::array<int, 3> slots = LAUNCH_SLOTS;
+    std::array<int, 6> seqOne = LAUNCH_SEQ_ONE;
+    std::array<int, 7> seqTwo = LAUNCH_SEQ_TWO;
     if (runs < slots[0] && best < slots[0]) {
         for (int i = 0; i < candidates && target < 0; ++i)
             if (entries()[i].score < slots[0]) target = i;
     } else if (runs < slots[1] && best < slots[1]) {
-        target = seekInBand(seqOne, 6, slots[1], runs, best, candidates, true, false);
+        target = seekInBand(seqOne.data(), 6, slots[1], runs, best, candidates, true, false);
     } else if (runs <= 300 && best <= 300) {
-        target = seekInBand(seqTwo, 7, slots[2], runs, best, candidates, true, false);
+        target = seekInBand(seqTwo.data(), 7, slots[2], runs, best, candidates, true, false);
     } else if (runs > 300 && best > 300) {
         target = updateLastPanel(candidates);
     }
@@ -221,7 +222,7 @@ void GameLayer::updateScorePanel() {
         return;
     }
 
-    int* slots = targetSlots;
+    int* slots = targetSlots.data();
     int target = -1;
     if (runs < slots[0] && best < slots[0]) {
         for (int i = 0; i < player; ++i) {
@@ -237,9 +238,9 @@ void GameLayer::updateScorePanel() {
             break;
         }
     } else if (runs < slots[1] && best < slots[1]) {
-        target = seekInBand(targetSeqOne, 6, slots[1], runs, best, player, false, true);
+        target = seekInBand(targetSeqOne.data(), 6, slots[1], runs, best, player, false, true);
     } else if (runs < slots[2] && best < slots[2]) {
-        target = seekInBand(targetSeqTwo, 7, slots[2], runs, best, player, false, true);
+        target = seekInBand(targetSeqTwo.data(), 7, slots[2], runs, best, player, false, true);
     } else if (runs >= slots[2] && best >= slots[2]) {
         target = updateLastPanel(player);
     }

@@ -181,9 +181,9 @@ json intArray(const int* values, size_t n) {
 
 void dumpMenus(GameLayer* layer, json& out) {
     out["targetBands"] = {
-        {"targetSlots", intArray(GameLayer::targetSlots, std::size(GameLayer::targetSlots))},
-        {"targetSeqOne", intArray(GameLayer::targetSeqOne, std::size(GameLayer::targetSeqOne))},
-        {"targetSeqTwo", intArray(GameLayer::targetSeqTwo, std::size(GameLayer::targetSeqTwo))}};
+        {"targetSlots", intArray(GameLayer::targetSlots.data(), GameLayer::targetSlots.size())},
+        {"targetSeqOne", intArray(GameLayer::targetSeqOne.data(), GameLayer::targetSeqOne.size())},
+        {"targetSeqTwo", intArray(GameLayer::targetSeqTwo.data(), GameLayer::targetSeqTwo.size())}};
     if (!layer) {
         for (const char* key : {"menuButtons", "menuLabels", "newGameRequested", "paidPlayStarting",
                                 "interstitialDue", "scoreBoard", "lastPanelIndex"}) {
