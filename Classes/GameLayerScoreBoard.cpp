@@ -8,6 +8,7 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "LeaderboardKeys.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void GameLayer::resetTargetBands() {
 
 int GameLayer::filledEntries() {
     // The host's count may exceed the entries loaded, or be negative.
-    const int n = GameManager::GetGM()->getGameDataInt("NEXTARRAYSIZE");
+    const int n = GameManager::GetGM()->getGameDataInt(LEADERBOARD_COUNT_KEY);
     const int loaded = static_cast<int>(entries().size());
     return std::clamp(n, 0, loaded);
 }

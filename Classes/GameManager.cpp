@@ -23,12 +23,6 @@ engine::SettingsStore& store() {
     return engine::SettingsStore::getInstance();
 }
 
-std::string formatIndexed(const char* format, int i) {
-    char key[64];
-    std::snprintf(key, sizeof key, format, i);
-    return key;
-}
-
 }  // namespace
 
 GameManager* GameManager::GetGM() {
@@ -112,14 +106,7 @@ bool GameManager::init() {
 
 void GameManager::loadLeaderboard() {
     players.clear();
-    for (int i = 0; i < LEADERBOARD_SIZE; ++i) {
-        PlayerData p;
-        p.name = store().getStringForKey(formatIndexed("NAME%d", i), "");
-        p.rank = store().getStringForKey(formatIndexed("RANK%d", i), "-");
-        p.image = store().getStringForKey(formatIndexed("IMAGE%d", i), "");
-        p.score = store().getIntegerForKey(formatIndexed("SCORE%d", i), 0);
-        players.push_back(p);
-    }
+    for (int i = 0; i < LEADERBOARD_SIZE; ++i) players.push_back(storedEntry(i));
 }
 
 std::string GameManager::getGameDataString(const char* key) {

@@ -132,6 +132,9 @@ class GameManager {
   private:
     GameManager() = default;
     void loadLeaderboard();
+    // Entry `index` of the leaderboard as the settings store holds it now, with the defaults
+    // of an entry the host has not written.
+    static PlayerData storedEntry(int index);
     // Reads an int, treating an absent key as `fallback`.
     int getGameDataIntOr(const char* key, int fallback);
     double getGameDataDoubleOr(const char* key, double fallback);

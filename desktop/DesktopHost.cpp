@@ -21,6 +21,7 @@
 #include <fstream>
 
 #include "GameManager.h"
+#include "LeaderboardKeys.h"
 #include "desktop/HostServices.h"
 #include "desktop/HostServicesInternal.h"
 #include "engine/Application.h"
@@ -482,33 +483,24 @@ void writeLeaderboard() {
     all.push_back({"You", best, true});
     std::stable_sort(all.begin(), all.end(),
                      [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    auto writeEntry = [&store](int index, const std::string& name, const std::string& rank,
+                               int score) {
+        store.setStringForKey(leaderboardKey(LeaderboardField::NAME, index), name);
+        store.setStringForKey(leaderboardKey(LeaderboardField::RANK, index), rank);
+        store.setStringForKey(leaderboardKey(LeaderboardField::IMAGE, index), "");
+        store.setIntegerForKey(leaderboardKey(LeaderboardField::SCORE, index), score);
+    };
     int index = 0;
     int playerRank = 0;
-    char key[32];
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].player) {
             playerRank = int(i) + 1;
             continue;
         }
-        std::snprintf(key, sizeof key, "NAME%d", index);
-        store.setStringForKey(key, all[i].name);
-        std::snprintf(key, sizeof key, "RANK%d", index);
-        store.setStringForKey(key, std::to_string(i + 1));
-        std::snprintf(key, sizeof key, "IMAGE%d", index);
-        store.setStringForKey(key, "");
-        std::snprintf(key, sizeof key, "SCORE%d", index);
-        store.setIntegerForKey(key, all[i].score);
-        ++index;
+        writeEntry(index++, all[i].name, std::to_string(i + 1), all[i].score);
     }
-    std::snprintf(key, sizeof key, "NAME%d", index);
-    store.setStringForKey(key, "You");
-    std::snprintf(key, sizeof key, "RANK%d", index);
-    store.setStringForKey(key, best > 0 ? std::to_string(playerRank) : "-");
-    std::snprintf(key, sizeof key, "IMAGE%d", index);
-    store.setStringForKey(key, "");
-    std::snprintf(key, sizeof key, "SCORE%d", index);
-    store.setIntegerForKey(key, best);
-    store.setIntegerForKey("NEXTARRAYSIZE", index + 1);
+    writeEntry(index, "You", best > 0 ? std::to_string(playerRank) : "-", best);
+    store.setIntegerForKey(LEADERBOARD_COUNT_KEY, index + 1);
     store.endBatch();
 }
 
@@ -516,23 +508,19 @@ void writeLeaderboard() {
 // own row after them when it is not among them ("-": no score yet, last).
 std::vector<Row> leaderboardRows() {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    const int n = std::clamp(store.getIntegerForKey("NEXTARRAYSIZE", 0), 0, 100);
+    const int n = std::clamp(store.getIntegerForKey(LEADERBOARD_COUNT_KEY, 0), 0, 100);
     struct Ranked {
         long rank;
         Row row;
     };
     std::vector<Ranked> all;
-    char key[32];
     for (int i = 0; i < n; ++i) {
-        std::snprintf(key, sizeof key, "RANK%d", i);
-        const std::string rank = store.getStringForKey(key);
+        const std::string rank = store.getStringForKey(leaderboardKey(LeaderboardField::RANK, i));
         char* end = nullptr;
         const long number = std::strtol(rank.c_str(), &end, 10);
         const bool ranked = !rank.empty() && end && *end == '\0' && number > 0;
-        std::snprintf(key, sizeof key, "NAME%d", i);
-        const std::string name = store.getStringForKey(key);
-        std::snprintf(key, sizeof key, "SCORE%d", i);
-        const int score = store.getIntegerForKey(key, 0);
+        const std::string name = store.getStringForKey(leaderboardKey(LeaderboardField::NAME, i));
+        const int score = store.getIntegerForKey(leaderboardKey(LeaderboardField::SCORE, i), 0);
         const bool player = i == n - 1;  // the host writes the player's entry last
         all.push_back(
             {ranked ? number : LONG_MAX,
@@ -651,8 +639,9 @@ HostValue serve(const std::string& name, const Args& args) {
     } else if (name == "showProfile") {
         engine::SettingsStore& store = engine::SettingsStore::getInstance();
         const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
-        const int n = store.getIntegerForKey("NEXTARRAYSIZE", 0);
-        std::string rank = n > 0 ? store.getStringForKey("RANK" + std::to_string(n - 1)) : "";
+        const int n = store.getIntegerForKey(LEADERBOARD_COUNT_KEY, 0);
+        std::string rank =
+            n > 0 ? store.getStringForKey(leaderboardKey(LeaderboardField::RANK, n - 1)) : "";
         if (rank.empty() || best <= 0) rank = "-";
         alert("Profile", "You\nBest score: " + std::to_string(best) + "\nRank: " + rank);
     } else if (name == "showShare") {
