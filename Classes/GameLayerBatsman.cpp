@@ -2,7 +2,7 @@
 // base and both hands on the bat. Every body's user data is the sprite that draws it. All his
 // fixtures share group -1, so no two parts of him collide, nor with the ground; the bat alone
 // (fixture tag 1) meets the balls. Also his face expressions, his shadow, and showing him.
-#include "CollisionBits.h"
+#include "BatsmanRig.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -24,36 +24,9 @@ constexpr int FACE_BLINK = 2;
 constexpr int FACE_MISS = 3;
 constexpr float FACE_SECONDS = 4.0f;
 
-// One segment of the rig. The box is the picture's size divided by `divisor`: the pictures
-// carry margins and overlapping joints that the collision shape leaves out.
-struct Segment {
-    const char* frame;
-    int z;
-    int tag;
-    float divisor;
-    float density;
-    uint16_t category;
-    uint16_t mask;
-    uintptr_t fixtureTag;  // 0: no user data
-};
-
-const Segment TORSO = {"body_normal_0_M.png", 9, 1301, 4, 3.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment RIGHT_THIGH = {"leg_l1_0_M.png", 8, 1302, 2, 6.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment RIGHT_SHIN = {"leg_l2_0_M.png", 7, 1303, 2, 9.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment LEFT_THIGH = {"leg_r1_0_M.png", 8, 1304, 2, 6.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment LEFT_SHIN = {"leg_r2_0_M.png", 9, 1305, 2, 9.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment LEFT_UPPER_ARM = {"hand_r1_0_M.png", 12, 1306, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment LEFT_FOREARM = {"hand_r2_0_M.png", 13, 1307, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment BAT = {
-    "bat_M.png", 9, 1310, 2, 0.9f, BAT_CATEGORY, BAT_MASK, MyContactListener::TAG_BAT};
-const Segment RIGHT_UPPER_ARM = {"hand_l1_0_M.png", 4, 1308, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-const Segment RIGHT_FOREARM = {"hand_l2_0_M.png", 10, 1309, 3, 1.0f, LIMB_CATEGORY, LIMB_MASK, 0};
-
 // The torso starts at (80, 82) points; every other segment starts at the world origin and the
 // joints draw it into place during the first physics steps.
 const b2Vec2 TORSO_START(2.5f, 2.5625f);
-// The bat's weight sits in its blade, below the middle of the picture.
-const b2Vec2 BAT_CENTRE_OF_MASS(0.0f, -0.625f);
 
 engine::Sprite* spriteOf(b2Body* body) {
     return reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer);
@@ -61,7 +34,7 @@ engine::Sprite* spriteOf(b2Body* body) {
 
 // The segment's sprite with its overlay (a second copy of the picture, centred on it, that
 // the power-up and help effects hide), its box fixture and its body.
-b2Body* makeSegment(GameLayer* layer, const Segment& s, b2Vec2 position) {
+b2Body* makeSegment(GameLayer* layer, const rig::Segment& s, b2Vec2 position) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(s.frame);
     layer->playLayer->addChild(sprite, s.z, s.tag);
     engine::Sprite* overlay = engine::Sprite::createWithSpriteFrameName(s.frame);
@@ -105,6 +78,15 @@ void makeJoint(b2World* world, b2Body* a, b2Body* b, const JointData& data, floa
 
 }  // namespace
 
+bool rig::moveBatCentreOfMass(b2Body* bat) {
+    b2MassData mass;
+    bat->GetMassData(&mass);
+    if (!(mass.I - mass.mass * b2Dot(BAT_CENTRE_OF_MASS, BAT_CENTRE_OF_MASS) > 0)) return false;
+    mass.center = BAT_CENTRE_OF_MASS;
+    bat->SetMassData(&mass);
+    return true;
+}
+
 void GameLayer::createPlayer() {
     float screenWidth = GameManager::GetGM()->visibleSize.width;
     slideLeft = engine::MenuItemImage::createWithFrames(
@@ -121,7 +103,7 @@ void GameLayer::createPlayer() {
     playLayer->addChild(sideSteps, SIDE_STEP_MENU_Z, SIDE_STEP_MENU_TAG);
     sideSteps->setVisible(false);
 
-    playerBody = makeSegment(this, TORSO, TORSO_START);
+    playerBody = makeSegment(this, rig::TORSO, TORSO_START);
 
     engine::Sprite* torso = spriteOf(playerBody);
     engine::Size torsoSize = torso->getContentSize();
@@ -145,46 +127,38 @@ void GameLayer::createPlayer() {
 }
 
 void GameLayer::drawrightleg_fixed(engine::Vec2) {
-    rightThighBody = makeSegment(this, RIGHT_THIGH, b2Vec2(0, 0));
+    rightThighBody = makeSegment(this, rig::RIGHT_THIGH, b2Vec2(0, 0));
     makeJoint(world, playerBody, rightThighBody, jointData[0], 0.5235988f);
-    rightShinBody = makeSegment(this, RIGHT_SHIN, b2Vec2(0, 0));
+    rightShinBody = makeSegment(this, rig::RIGHT_SHIN, b2Vec2(0, 0));
     makeJoint(world, rightThighBody, rightShinBody, jointData[1], -1.047198f);
     makeJoint(world, rightShinBody, trolleyBody, jointData[2], 0.0f);
 }
 
 void GameLayer::drawleftleg_fixed(engine::Vec2) {
-    leftThighBody = makeSegment(this, LEFT_THIGH, b2Vec2(0, 0));
+    leftThighBody = makeSegment(this, rig::LEFT_THIGH, b2Vec2(0, 0));
     makeJoint(world, playerBody, leftThighBody, jointData[3], -0.1745329f);
-    leftShinBody = makeSegment(this, LEFT_SHIN, b2Vec2(0, 0));
+    leftShinBody = makeSegment(this, rig::LEFT_SHIN, b2Vec2(0, 0));
     makeJoint(world, leftThighBody, leftShinBody, jointData[4], -0.5235988f);
     makeJoint(world, leftShinBody, trolleyBody, jointData[5], 0.8726646f);
 }
 
 void GameLayer::drawlefthand(engine::Vec2) {
-    leftUpperArmBody = makeSegment(this, LEFT_UPPER_ARM, b2Vec2(0, 0));
+    leftUpperArmBody = makeSegment(this, rig::LEFT_UPPER_ARM, b2Vec2(0, 0));
     makeJoint(world, playerBody, leftUpperArmBody, jointData[6], -0.7853982f);
-    leftForearmBody = makeSegment(this, LEFT_FOREARM, b2Vec2(0, 0));
+    leftForearmBody = makeSegment(this, rig::LEFT_FOREARM, b2Vec2(0, 0));
     makeJoint(world, leftUpperArmBody, leftForearmBody, jointData[7], 1.745329f);
 
-    batBody = makeSegment(this, BAT, b2Vec2(0, 0));
-    // Box2D keeps the inertia about the body origin and takes the new centre's share out of
-    // it; a bat picture too small for that (a missing frame's placeholder) keeps its centre.
-    b2MassData mass;
-    batBody->GetMassData(&mass);
-    if (mass.I - mass.mass * b2Dot(BAT_CENTRE_OF_MASS, BAT_CENTRE_OF_MASS) > 0) {
-        mass.center = BAT_CENTRE_OF_MASS;
-        batBody->SetMassData(&mass);
-    } else {
+    batBody = makeSegment(this, rig::BAT, b2Vec2(0, 0));
+    if (!rig::moveBatCentreOfMass(batBody))
         engine::log("bat_M.png is too small to move the bat's centre of mass");
-    }
     makeJoint(world, leftForearmBody, batBody, jointData[8], -0.5235988f);
     dragBody = batBody;
 }
 
 void GameLayer::drawrighthand(engine::Vec2) {
-    rightUpperArmBody = makeSegment(this, RIGHT_UPPER_ARM, b2Vec2(0, 0));
+    rightUpperArmBody = makeSegment(this, rig::RIGHT_UPPER_ARM, b2Vec2(0, 0));
     makeJoint(world, playerBody, rightUpperArmBody, jointData[9], 0.7853982f);
-    rightForearmBody = makeSegment(this, RIGHT_FOREARM, b2Vec2(0, 0));
+    rightForearmBody = makeSegment(this, rig::RIGHT_FOREARM, b2Vec2(0, 0));
     makeJoint(world, rightUpperArmBody, rightForearmBody, jointData[10], -1.745329f);
     makeJoint(world, rightForearmBody, batBody, jointData[11], 0.0f);
 }

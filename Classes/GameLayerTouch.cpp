@@ -3,18 +3,15 @@
 // start a play on its first touch, wait for the taps of the overlays, close the achievements
 // list and resume play after a saved wicket. Two held buttons step the whole batsman.
 #include "AnalyticsEvents.h"
+#include "BatsmanRig.h"
 #include "GameLayer.h"
 #include "NativeUtils.h"
 #include "NodeTags.h"
 
 namespace {
 
-constexpr float DRAG_GAIN = 8.0f;
 // A touch that ends within this many points of where it began is a tap.
 constexpr float TAP_TOLERANCE = 10.0f;
-constexpr float DRAG_MAX_FORCE = 1200.0f;
-constexpr float DRAG_FREQUENCY_HZ = 5.0f;
-constexpr float DRAG_DAMPING_RATIO = 0.7f;
 
 constexpr float SIDE_STEP = 0.2f;
 // Limits on the stance base's x: it starts at the left one.
@@ -61,10 +58,10 @@ void GameLayer::CreateMouseJoint(b2Vec2 target) {
     def.bodyA = groundBody;
     def.bodyB = dragBody;
     def.collideConnected = true;
-    def.maxForce = DRAG_MAX_FORCE;
+    def.maxForce = rig::DRAG_MAX_FORCE;
     def.target = target;
-    b2LinearStiffness(def.stiffness, def.damping, DRAG_FREQUENCY_HZ, DRAG_DAMPING_RATIO, groundBody,
-                      dragBody);
+    b2LinearStiffness(def.stiffness, def.damping, rig::DRAG_FREQUENCY_HZ, rig::DRAG_DAMPING_RATIO,
+                      groundBody, dragBody);
     mouseTarget = target;
     mouseJoint = static_cast<b2MouseJoint*>(world->CreateJoint(&def));
     dragBody->SetAwake(true);
@@ -78,7 +75,7 @@ void GameLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engin
 
     b2Vec2 q = toMetres(p) + touchOffset;
     if (!mouseJoint) CreateMouseJoint(q);
-    mouseJoint->SetTarget(mouseTarget + DRAG_GAIN * (q - mouseTarget));
+    mouseJoint->SetTarget(mouseTarget + rig::DRAG_GAIN * (q - mouseTarget));
 }
 
 void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event*) {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "BatsmanRig.h"
 #include "CollisionBits.h"
 #include "GameLayer.h"
 #include "MyBall.h"
@@ -86,20 +87,26 @@ class Game {
         struct Named {
             const char* name;
             b2Body* body;
-            float divisor;
+            const rig::Segment& segment;
         };
         const Named named[] = {
-            {"torso", layer->playerBody, 4},       {"rthigh", layer->rightThighBody, 2},
-            {"rshin", layer->rightShinBody, 2},    {"lthigh", layer->leftThighBody, 2},
-            {"lshin", layer->leftShinBody, 2},     {"lupper", layer->leftUpperArmBody, 3},
-            {"lfore", layer->leftForearmBody, 3},  {"rupper", layer->rightUpperArmBody, 3},
-            {"rfore", layer->rightForearmBody, 3}, {"bat", layer->batBody, 2},
+            {"torso", layer->playerBody, rig::TORSO},
+            {"rthigh", layer->rightThighBody, rig::RIGHT_THIGH},
+            {"rshin", layer->rightShinBody, rig::RIGHT_SHIN},
+            {"lthigh", layer->leftThighBody, rig::LEFT_THIGH},
+            {"lshin", layer->leftShinBody, rig::LEFT_SHIN},
+            {"lupper", layer->leftUpperArmBody, rig::LEFT_UPPER_ARM},
+            {"lfore", layer->leftForearmBody, rig::LEFT_FOREARM},
+            {"rupper", layer->rightUpperArmBody, rig::RIGHT_UPPER_ARM},
+            {"rfore", layer->rightForearmBody, rig::RIGHT_FOREARM},
+            {"bat", layer->batBody, rig::BAT},
         };
         for (const Named& n : named) {
             if (r.body != n.name) continue;
             b2Fixture* old = n.body->GetFixtureList();
             b2PolygonShape box;
-            box.SetAsBox(r.w / n.divisor / PTM_RATIO, r.h / n.divisor / PTM_RATIO);
+            const float divisor = n.segment.divisor;
+            box.SetAsBox(r.w / divisor / PTM_RATIO, r.h / divisor / PTM_RATIO);
             b2FixtureDef def;
             def.shape = &box;
             def.density = old->GetDensity();
@@ -107,15 +114,7 @@ class Game {
             def.userData = old->GetUserData();
             n.body->DestroyFixture(old);
             n.body->CreateFixture(&def);
-            if (n.body == layer->batBody) {
-                b2MassData mass;
-                n.body->GetMassData(&mass);
-                const b2Vec2 c(0.0f, -0.625f);
-                if (mass.I - mass.mass * b2Dot(c, c) > 0) {
-                    mass.center = c;
-                    n.body->SetMassData(&mass);
-                }
-            }
+            if (n.body == layer->batBody) rig::moveBatCentreOfMass(n.body);
             return;
         }
         std::fprintf(stderr, "no body %s\n", r.body.c_str());
@@ -123,7 +122,7 @@ class Game {
     }
 
     // What-ifs for the drag joint, outside the game's rules: another force limit, spring, or
-    // anchor on the bat (its local point), with the finger's travel still multiplied by 8.
+    // anchor on the bat (its local point), with the finger's travel still multiplied by the gain.
     struct Knobs {
         float maxForce = 0, hz = 0;
         bool anchorOnBat = false;
@@ -139,9 +138,10 @@ class Game {
         def.bodyA = layer->groundBody;
         def.bodyB = bat;
         def.collideConnected = true;
-        def.maxForce = knobs.maxForce > 0 ? knobs.maxForce : 1200.0f;
+        def.maxForce = knobs.maxForce > 0 ? knobs.maxForce : rig::DRAG_MAX_FORCE;
         def.target = anchor;
-        b2LinearStiffness(def.stiffness, def.damping, knobs.hz > 0 ? knobs.hz : 5.0f, 0.7f,
+        b2LinearStiffness(def.stiffness, def.damping,
+                          knobs.hz > 0 ? knobs.hz : rig::DRAG_FREQUENCY_HZ, rig::DRAG_DAMPING_RATIO,
                           layer->groundBody, bat);
         layer->mouseJoint = static_cast<b2MouseJoint*>(layer->world->CreateJoint(&def));
         layer->mouseTarget = anchor;
