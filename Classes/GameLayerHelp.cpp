@@ -4,6 +4,7 @@
 // the next start. The side-step buttons stay hidden from the first step to the end.
 #include <box2d/box2d.h>
 
+#include "CollisionBits.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "NodeTags.h"
@@ -14,11 +15,10 @@ namespace {
 constexpr int HELP_Z = 20;
 constexpr int HELP_ARROW_Z = 19;
 constexpr int HELP_PICTURE_Z = 100;
-constexpr int TAP_PROMPT_Z = 50;
 
-// The demo ball: the filter of a live ball whose mask has opened.
+// The demo ball: a plain ball's material; its filter is that of a live ball whose mask has
+// opened (BALL_CATEGORY, BALL_MASK_OPEN).
 constexpr float DEMO_DENSITY = 0.3f, DEMO_FRICTION = 0.5f, DEMO_RESTITUTION = 0.5f;
-constexpr uint16_t DEMO_CATEGORY = 4, DEMO_MASK = 30;
 
 // The hand's swipe: grow in, move, shrink away, move back; for ever.
 constexpr float HAND_SCALE_SECONDS = 0.1f;
@@ -50,8 +50,8 @@ void GameLayer::addHelpBall(engine::Vec2 at) {
     fixture.density = DEMO_DENSITY;
     fixture.friction = DEMO_FRICTION;
     fixture.restitution = DEMO_RESTITUTION;
-    fixture.filter.categoryBits = DEMO_CATEGORY;
-    fixture.filter.maskBits = DEMO_MASK;
+    fixture.filter.categoryBits = BALL_CATEGORY;
+    fixture.filter.maskBits = BALL_MASK_OPEN;
     fixture.filter.groupIndex = 0;
     helpBallBody->CreateFixture(&fixture);
     // Neither falls nor collides until the bat meets it.
