@@ -17,8 +17,6 @@ namespace {
 // Marks the top menu's slide-out, whose end leads on into play.
 constexpr int SLIDE_OUT_ACTION_TAG = 7501;
 
-constexpr int TAP_PROMPT_Z = 50;
-
 // The energy gate of the play button, shared with restart: refuse, ignore or charge the
 // press, then leave the menu.
 void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {

@@ -3,6 +3,8 @@
 
 // The one-line tap prompt: "Tap to Continue", "Tap to Start", "NOT OUT! Tap to continue".
 constexpr int TAP_PROMPT_TAG = 13721;
+// The z-order of "Tap to Continue" and "Tap to Start" ("NOT OUT!" stands higher, at 100).
+constexpr int TAP_PROMPT_Z = 50;
 // The out-of-energy panel's nodes; with the tap prompt they are the overlays that opening a
 // popup, the back key, a play's first touch and the end of the tutorial clear.
 constexpr int FIRST_ENERGY_PANEL_TAG = 13722;
