@@ -159,10 +159,9 @@ bool GameLayer::init() {
 
 void GameLayer::onApplicationWillEnterForeground() {
     FuelUpdate(0);
-    // A play that was running when the application left comes back paused. Once the stumps
-    // are down its tick has stopped: the out popup (or the advertisement before it) is on its
-    // way, and a pause popup would swallow it and let the finished innings go on.
-    if (!overlayShown && !gamePaused && !thirdUmpireLayer && isScheduled(&GameLayer::tick)) {
+    // A play that was running when the application left comes back paused, unless it is
+    // paused already (a popup, a video) or the continue prompt holds it.
+    if (canPausePlay() && !gamePaused && !thirdUmpireLayer) {
         RemovePowerText(0);
         showPopup(POPUP_PAUSE);
     }

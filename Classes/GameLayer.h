@@ -400,6 +400,21 @@ class GameLayer : public engine::Layer,
     // Energy the play or restart button needs: true when a play has to be refused.
     bool tooLittleEnergy() const;
 
+    // The play's states, by name (the table at the head of GameLayerPlayFlow.cpp). A guard on
+    // what may happen in a state asks these rather than the flags and call-backs behind them.
+    // A play is under way with its stumps standing: its tick runs (a pause popup leaves it
+    // running; a ball on the stumps stops it).
+    bool isPlayRunning() const;
+    // The pause popup may open over the play: it runs and no tutorial step or out-of-energy
+    // panel holds it.
+    bool canPausePlay() const;
+    // The out popup of a fallen wicket is on its way (the 0.7 s after the wicket).
+    bool isOutPopupPending() const;
+    // The tap or the back key after "NOT OUT! Tap to continue": the saved innings goes on.
+    void resumeSavedWicket();
+    // The three stumps stand upright again at once.
+    void resetStumps();
+
     // Set by the press that paid for the play now on its way in, cleared when it starts: a
     // paid play starts even when less than one cost of energy is left after the charge.
     bool paidPlayStarting = false;

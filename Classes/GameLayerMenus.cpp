@@ -124,9 +124,7 @@ void GameLayer::RunMenuAnimation(float) {
 }
 
 void GameLayer::popupHideAnimationOver() {
-    stumpFront->setRotation(0);
-    stumpMiddle->setRotation(0);
-    stumpBack->setRotation(0);
+    resetStumps();
     if (currentPopup == POPUP_OUT) {
         // The new innings is set up on the next frame; until then the game stays paused.
         resetCurrentInningsData();

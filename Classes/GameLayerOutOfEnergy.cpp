@@ -9,7 +9,6 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "NativeUtils.h"
-#include "NodeTags.h"
 #include "engine/Log.h"
 
 namespace {
@@ -114,9 +113,7 @@ void GameLayer::showOutOfEnergyPanel() {
 
 void GameLayer::CloseOutOfEnergy(engine::Ref*) {
     if (!outOfEnergyShown) return;
-    playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
-    for (int tag = FIRST_ENERGY_PANEL_TAG; tag <= LAST_ENERGY_PANEL_TAG; ++tag)
-        playLayer->removeChildByTag(tag, true);
+    removeOverlayNodes();
     currentPopup = POPUP_NONE;
     showPopup(POPUP_MAIN_MENU);
     overlayShown = false;

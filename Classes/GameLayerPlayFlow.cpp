@@ -2,6 +2,43 @@
 // the menus sliding out in 0.5 s, then the energy gate, a tutorial step or the normal start
 // behind "Tap to Continue". Energy is charged at the press, never when play starts; the popup
 // stays open (currentPopup set, gamePaused) until play really starts.
+//
+// The states of a play, the flags and call-backs that hold each one, and what moves it on. The
+// guards ask the predicates below (isPlayRunning, canPausePlay, isOutPopupPending) or the flags
+// named here; a new state or guard belongs in this table and in one predicate.
+//
+//   state          held by                               moved on by (-> next state)
+//   menu           currentPopup (main, pause or out),    play, restart, resume -> leaving
+//                  gamePaused
+//   leaving        the slide-out (SLIDE_OUT_ACTION_TAG   its end, showIngameHelp2 -> out of
+//                  on topMenuLayer), the popup still     energy, tutorial or waiting
+//                  open; newGameRequested and
+//                  paidPlayStarting for a paid press
+//   out of energy  outOfEnergyShown, overlayShown,       close, tap, back key, refill, energy
+//                  gamePaused, newGameRequested; the     video -> menu (main)
+//                  main menu's popup still open
+//   tutorial       overlayShown, helpStep; the tick      a practice shot (tickOne) -> the next
+//                  runs                                  step; the help picture's tap -> waiting
+//                                                        ("Tap to Start"); back key -> menu (pause)
+//   waiting        the tick, the tap prompt (13721);     the first touch -> playing; pause, back
+//                  playStarted clear                     key, background -> menu (pause)
+//   playing        the tick, playStarted, gamePaused     pause, back key, background -> menu
+//                  clear                                 (pause); a ball on the stumps -> offered,
+//                                                        or wicket
+//   offered        thirdUmpireLayer; the tick stopped    watch video -> video; close, back key
+//                                                        -> wicket
+//   video          videoPending, gamePaused; the prompt  played -> saved; closed -> wicket (from
+//                  or the panel stays behind it          the panel: -> menu (main) either way)
+//   saved          wicketSaved, "NOT OUT!" (13721); the  tap or back key (resumeSavedWicket) ->
+//                  tick stopped                          playing
+//   wicket         CallPopup scheduled; the tick         CallPopup (0.7 s) -> interstitial, or
+//                  stopped                               menu (out)
+//   interstitial   the host's advert; CallPopup done     onInterstitialAdClosed -> menu (out)
+//
+// isPlayRunning holds in tutorial, waiting and playing, and on the pause popup and its leaving
+// (the tick stands paused there); canPausePlay in the same states but the tutorial's. A play
+// resumed or restarted from the pause popup keeps playStarted, so its waiting ends with the
+// slide.
 #include <box2d/box2d.h>
 
 #include "AnalyticsEvents.h"
@@ -44,6 +81,36 @@ void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {
 
 }  // namespace
 
+bool GameLayer::isPlayRunning() const {
+    // Once the stumps are down the tick stands until the out popup (after its interstitial, if
+    // one is due) or the continue prompt and its "NOT OUT" wait have had their say. A pause
+    // popup opened then would swallow the out popup and let resume carry the finished innings
+    // on, or leave the prompt over the pause menu with its close button live into a later
+    // play; a touch then would start the next play before its own first touch.
+    return isScheduled(&GameLayer::tick);
+}
+
+bool GameLayer::canPausePlay() const {
+    return !overlayShown && isPlayRunning();
+}
+
+bool GameLayer::isOutPopupPending() const {
+    return isScheduled(&GameLayer::CallPopup);
+}
+
+void GameLayer::resumeSavedWicket() {
+    gamePaused = false;
+    playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
+    schedule(&GameLayer::tick, TICK_SECONDS);
+    wicketSaved = false;
+}
+
+void GameLayer::resetStumps() {
+    stumpFront->setRotation(0);
+    stumpMiddle->setRotation(0);
+    stumpBack->setRotation(0);
+}
+
 bool GameLayer::tooLittleEnergy() const {
     GameManager* gm = GameManager::GetGM();
     return gm->currentFuel < static_cast<double>(gm->fuelLossForTry);
@@ -63,9 +130,7 @@ void GameLayer::NewGameClicked(engine::Ref*) {
 
 void GameLayer::RestartGame(engine::Ref*) {
     if (achievementTableShown) return;
-    stumpFront->setRotation(0);
-    stumpMiddle->setRotation(0);
-    stumpBack->setRotation(0);
+    resetStumps();
     resetCurrentInningsData();
     // The restarted innings has no runs yet; the board would show the old ones until the
     // first scoring ball.
@@ -81,13 +146,7 @@ void GameLayer::resumeGame(engine::Ref*) {
 }
 
 void GameLayer::goPauseButton(engine::Ref*) {
-    if (overlayShown) return;
-    // Only a play whose tick runs is paused. Once the stumps are down the tick stands until
-    // the out popup (after its interstitial, if one is due) or the continue prompt and its
-    // "NOT OUT" wait have had their say: a pause popup opened then would swallow the out
-    // popup and let resume carry the finished innings on, or leave the prompt over the pause
-    // menu with its close button live into a later play.
-    if (!isScheduled(&GameLayer::tick)) return;
+    if (!canPausePlay()) return;
     GameManager* gm = GameManager::GetGM();
     gm->playSoundEffect("btn_click.mp3");
     RemovePowerText(0);
@@ -174,15 +233,11 @@ void GameLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 }
 
 void GameLayer::ExitClicked() {
-    // A wicket's popup is on its way.
-    if (isScheduled(&GameLayer::CallPopup)) return;
+    if (isOutPopupPending()) return;
 
     // The back key continues a saved innings, as a tap does.
     if (wicketSaved) {
-        gamePaused = false;
-        playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
-        schedule(&GameLayer::tick, TICK_SECONDS);
-        wicketSaved = false;
+        resumeSavedWicket();
         return;
     }
 

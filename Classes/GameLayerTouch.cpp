@@ -32,13 +32,10 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
         return;
     }
     if (gamePaused) return;
-    // Only a touch while the play's tick runs starts the play: a tap while the stumps are down
-    // (an advertisement before the out popup) would start the next play before its own touch.
-    if (!playStarted && isScheduled(&GameLayer::tick)) {
+    // Only a touch while the play runs starts it (not one while the stumps are down).
+    if (!playStarted && isPlayRunning()) {
         playStarted = true;
-        playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
-        for (int tag = FIRST_ENERGY_PANEL_TAG; tag <= LAST_ENERGY_PANEL_TAG; ++tag)
-            playLayer->removeChildByTag(tag, true);
+        removeOverlayNodes();
     }
     playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
 
@@ -104,12 +101,7 @@ void GameLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
         }
         if (prompt) prompt->setVisible(true);
     }
-    if (wicketSaved) {
-        gamePaused = false;
-        playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
-        schedule(&GameLayer::tick, TICK_SECONDS);
-        wicketSaved = false;
-    }
+    if (wicketSaved) resumeSavedWicket();
     if (gamePaused) return;
     if (mouseJoint) {
         world->DestroyJoint(mouseJoint);
