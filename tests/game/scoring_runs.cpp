@@ -228,7 +228,7 @@ TEST_F(Scoring, BatHitSoundsBySpeedOnceAndFastBallRestartsTheClock) {
             // No hit sound: the fast ball blows up, and is gone from the field at once.
             ASSERT_EQ(played.size(), 1u);
             EXPECT_EQ(played[0].file, "bombblast.mp3");
-            EXPECT_EQ(ball->state, 7);
+            EXPECT_EQ(ball->state, MyBall::STATE_FINISHED);
             EXPECT_EQ(ball->body, nullptr);
             EXPECT_EQ(layer->frameCounter, 0);
             EXPECT_EQ(layer->framesToNextBall, 60);
