@@ -15,8 +15,10 @@ void logAnalytics(const std::string& name, const std::vector<bridge::jni::HostVa
     std::ofstream out(path + "analytics.log", std::ios::app);
     if (!out) return;
     time_t now = engine::Clock::time();
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    // A clock set past the calendar's years has no date; the line keeps its place all the same.
+    char stamp[32] = "-";
+    if (const std::tm* utc = std::gmtime(&now))
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", utc);
     out << stamp << ' ' << name;
     for (const bridge::jni::HostValue& a : args) {
         if (const auto* s = std::get_if<std::string>(&a)) {
