@@ -6,10 +6,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -337,6 +335,63 @@ std::string writeTarget(const std::string& path) {
     return current;
 }
 
+// A file's whole text, or why it cannot be had. `present` is false when there is no file
+// (a link to a file not made yet included): a first start.
+struct FileText {
+    bool present = false;
+    std::string text;
+    std::string error;
+};
+
+FileText readText(const std::string& path) {
+    FileText out;
+    // Without blocking: a pipe or a device put in the file's place must not hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return out;
+        out.present = true;
+        out.error = std::string("cannot open it: ") + std::strerror(errno);
+        return out;
+    }
+    out.present = true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.error = "it is not a plain file";
+        ::close(fd);
+        return out;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.text.append(buffer, size_t(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            out.error = std::string("cannot read it: ") + std::strerror(errno);
+            out.text.clear();
+            break;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// Whether the folder takes a file of `text`: writes it as `probe` and removes it again (no
+// sync: the disk's answer to a write is enough). "" when it does, else why not.
+std::string tryWrite(const std::string& probe, const std::string& text) {
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    bool ok = writeAll(fd, text);
+    int failure = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    ::unlink(probe.c_str());
+    return ok ? "" : std::strerror(failure);
+}
+
 std::string nextFreeName(const std::string& base) {
     for (int n = 1;; ++n) {
         std::string name = base + ".corrupt-" + std::to_string(n);
@@ -454,8 +509,7 @@ bool SettingsStore::open(const std::string& path) {
     lockFd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     bool canSave = true;
     if (lockFd_ < 0) {
-        problem_ = "cannot save in " + dir + " (" + std::strerror(errno) +
-                   "); this run's progress will not be kept";
+        problem_ = "cannot save in " + dir + " (" + std::strerror(errno) + ")";
         canSave = false;
     } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         problem_ = "another running game uses the data folder " + dir;
@@ -464,65 +518,76 @@ bool SettingsStore::open(const std::string& path) {
         ::close(lockFd_);
         lockFd_ = -1;
     }
+    // Reads and writes go where a link points; the player's link itself stays as it is.
+    const std::string target = writeTarget(path);
     if (canSave) {
         // A temporary file left by a process killed mid-write holds nothing the file lacks.
-        ::unlink((writeTarget(path) + ".tmp").c_str());
+        ::unlink((target + ".tmp").c_str());
+    }
+
+    const FileText file = readText(target);
+    std::string unreadable = file.error;
+    Parsed parsed;
+    if (file.present && unreadable.empty()) {
+        parsed = parse(file.text);
+        unreadable = parsed.fatal;
+    }
+    // A folder that takes no new file (read-only, full, over quota) is found now, at the start,
+    // rather than by the first save failing in the log.
+    if (canSave) {
+        const std::string failed = tryWrite(target + ".tmp", serialize(parsed.values));
+        if (!failed.empty()) {
+            problem_ = "cannot save in " + parentDirectory(target) + " (" + failed + ")";
+            canSave = false;
+        }
     }
 
     bool whole = canSave;
-    if (exists(path)) {
-        std::string text, error;
-        std::ifstream in(path, std::ios::binary);
-        bool read = false;
-        if (in) {
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            read = !in.bad();
-            if (read) text = buffer.str();
-            if (!read) error = "cannot read the file";
+    if (!unreadable.empty()) {
+        whole = false;
+        // Not taken as a first start either: the bytes are kept under a new name.
+        const std::string aside = nextFreeName(target);
+        if (canSave && ::rename(target.c_str(), aside.c_str()) == 0) {
+            syncPath(parentDirectory(target), O_RDONLY | O_DIRECTORY);
+            log("settings: %s is unreadable (%s); moved aside to %s, starting empty", path.c_str(),
+                unreadable.c_str(), aside.c_str());
+            notice_ = "the settings file " + path + " could not be read (" + unreadable +
+                      "); it is kept as " + aside + " and the game starts from the defaults";
         } else {
-            error = std::string("cannot open the file: ") + std::strerror(errno);
+            // Not overwritten either: the store stays in memory until it can be moved.
+            log("settings: %s is unreadable (%s) and cannot be moved aside (%s); keeping it, "
+                "the store stays in memory",
+                path.c_str(), unreadable.c_str(),
+                canSave ? std::strerror(errno) : problem_.c_str());
+            notice_ = "the settings file " + path + " could not be read (" + unreadable +
+                      "); the game starts from the defaults and leaves the file as it is";
+            canSave = false;
         }
-        Parsed parsed;
-        if (read) {
-            parsed = parse(text);
-            error = parsed.fatal;
-        }
-        if (!error.empty()) {
+    } else if (file.present) {
+        values_ = std::move(parsed.values);
+        if (!parsed.dropped.empty()) {
             whole = false;
-            // Not taken as a first start either: the bytes are kept under a new name.
-            const std::string aside = nextFreeName(path);
-            if (canSave && ::rename(path.c_str(), aside.c_str()) == 0) {
-                log("settings: %s is unreadable (%s); moved aside to %s, starting empty",
-                    path.c_str(), error.c_str(), aside.c_str());
+            constexpr size_t SHOWN = 20;
+            for (size_t i = 0; i < parsed.dropped.size() && i < SHOWN; ++i)
+                log("settings: %s %s; dropped", path.c_str(), parsed.dropped[i].c_str());
+            if (parsed.dropped.size() > SHOWN)
+                log("settings: %s: %zu more damaged lines dropped", path.c_str(),
+                    parsed.dropped.size() - SHOWN);
+            // The damaged file stays for inspection; the file itself is written clean.
+            const std::string copy = nextFreeName(target);
+            const std::string failed = canSave ? writeFileDurably(copy, file.text) : problem_;
+            notice_ = "the settings file " + path +
+                      " was damaged: everything in it that still reads is kept (the log says "
+                      "what was left out)";
+            if (failed.empty()) {
+                log("settings: %s kept %zu entries; the damaged file is copied to %s", path.c_str(),
+                    values_.size(), copy.c_str());
+                notice_ += ", and the file as it was is kept as " + copy;
             } else {
-                // Not overwritten either: the store stays in memory until it can be moved.
-                log("settings: %s is unreadable (%s) and cannot be moved aside (%s); keeping it, "
-                    "the store stays in memory",
-                    path.c_str(), error.c_str(), canSave ? std::strerror(errno) : problem_.c_str());
-                canSave = false;
+                log("settings: %s kept %zu entries; no copy of the damaged file (%s)", path.c_str(),
+                    values_.size(), failed.c_str());
             }
-        } else {
-            values_ = std::move(parsed.values);
-            if (!parsed.dropped.empty()) {
-                whole = false;
-                constexpr size_t SHOWN = 20;
-                for (size_t i = 0; i < parsed.dropped.size() && i < SHOWN; ++i)
-                    log("settings: %s %s; dropped", path.c_str(), parsed.dropped[i].c_str());
-                if (parsed.dropped.size() > SHOWN)
-                    log("settings: %s: %zu more damaged lines dropped", path.c_str(),
-                        parsed.dropped.size() - SHOWN);
-                // The damaged file stays for inspection; the file itself is written clean.
-                const std::string copy = nextFreeName(path);
-                const std::string failed = canSave ? writeFileDurably(copy, text) : problem_;
-                if (failed.empty())
-                    log("settings: %s kept %zu entries; the damaged file is copied to %s",
-                        path.c_str(), values_.size(), copy.c_str());
-                else
-                    log("settings: %s kept %zu entries; no copy of the damaged file (%s)",
-                        path.c_str(), values_.size(), failed.c_str());
-                rewrite_ = canSave;
-            }
+            rewrite_ = canSave;
         }
     }
     if (!problem_.empty()) log("settings: %s", problem_.c_str());
@@ -530,7 +595,7 @@ bool SettingsStore::open(const std::string& path) {
         path_.clear();
         return false;
     }
-    writer_ = std::make_unique<Writer>(values_, writeTarget(path));
+    writer_ = std::make_unique<Writer>(values_, target);
     if (rewrite_) handOver();
     return whole;
 }
@@ -544,6 +609,7 @@ void SettingsStore::close() {
     }
     path_.clear();
     problem_.clear();
+    notice_.clear();
     lockedByOther_ = false;
     values_.clear();
     reported_.clear();

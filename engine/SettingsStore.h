@@ -20,15 +20,18 @@
 // Reading. A file is read line by line and every entry that reads whole is kept. A damaged
 // line (or a cut last line when the end line is missing) is dropped with a log line, a copy of
 // the damaged file is kept beside it (".corrupt-N") and a clean file is written at once. A file
-// that is empty or has no header at all cannot be read: it is moved aside, logged, and the
-// store starts empty. A UTF-8 byte-order mark is allowed. A value of another type than asked,
-// a value whose text does not parse as its type, or a double that is not finite, reads as
-// absent (the default), with one log line per key.
+// that is empty, has no header at all, cannot be opened or is not a plain file cannot be read:
+// it is moved aside (".corrupt-N"), logged, and the store starts empty, never silently; both
+// cases are also put in one line for the player in notice(). A UTF-8 byte-order mark is
+// allowed. A value of another type than asked, a value whose text does not parse as its type,
+// or a double that is not finite, reads as absent (the default), with one log line per key.
 //
 // The folder. The store takes a lock (".lock" beside the file) so that one data folder has one
 // writer at a time; a second store on the same file is read-only and says so in problem(). A
-// folder that cannot be written leaves the store in memory, also reported in problem(). A file
-// that is a symbolic link is written through: the new file replaces the link's target.
+// folder that cannot take the file (a plain file in its place, read-only, full) is found at
+// open by writing a trial file there; the store then stays in memory for the run and says why
+// in problem(). A file that is a symbolic link is written through: the new file replaces the
+// link's target, and a damaged target is moved or copied aside beside itself.
 //
 // The file is UTF-8 text, one entry a line, keys in sorted order:
 //
@@ -66,6 +69,9 @@ class SettingsStore {
     // Why this store cannot save, in one line for the player ("" when it can): the folder
     // cannot be written, or another running game holds the folder's lock.
     const std::string& problem() const { return problem_; }
+    // What open found wrong with the file, in one line for the player ("" when it read whole
+    // or there was none): an unreadable file moved aside, or damaged lines left out.
+    const std::string& notice() const { return notice_; }
     // True when another store (another running game) holds the lock of this file's folder.
     bool lockedByOther() const { return lockedByOther_; }
 
@@ -126,6 +132,7 @@ class SettingsStore {
     void handOver();
     std::string path_;
     std::string problem_;
+    std::string notice_;
     bool lockedByOther_ = false;
     int lockFd_ = -1;
     std::map<std::string, Value> values_;
