@@ -10,9 +10,10 @@
 namespace host {
 
 void logAnalytics(const std::string& name, const std::vector<bridge::jni::HostValue>& args) {
-    std::string path = engine::FileUtils::getInstance().getWritablePath();
-    if (!path.empty() && path.back() != '/') path += '/';
-    std::ofstream out(path + "analytics.log", std::ios::app);
+    // Without a data folder the events go nowhere (never into the working folder).
+    const std::string folder = engine::FileUtils::getInstance().getWritablePath();
+    if (folder.empty()) return;
+    std::ofstream out(folder + "/analytics.log", std::ios::app);
     if (!out) return;
     time_t now = engine::Clock::time();
     // A clock set past the calendar's years has no date; the line keeps its place all the same.

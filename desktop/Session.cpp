@@ -137,6 +137,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         return;
     }
     if (!store.problem().empty()) warning_ = "progress will not be saved: " + store.problem();
+    if (!store.notice().empty()) warning_ += (warning_.empty() ? "" : "\n") + store.notice();
 
     std::string resources = options_.resourceDir;
     if (resources.empty()) resources = findResourceDir("");

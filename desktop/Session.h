@@ -70,8 +70,9 @@ class Session {
     // False when the platform or the launch failed; error() says why.
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
-    // A problem the player should hear about once at start, though the game plays on (the
-    // settings cannot be saved); "" when there is none. The window also shows it.
+    // What the player should hear about once at start, though the game plays on (the settings
+    // cannot be saved, or their file was damaged), a line each; "" when there is nothing. The
+    // window also shows it.
     const std::string& warning() const { return warning_; }
 
     // Runs n frames of FRAME_SECONDS.

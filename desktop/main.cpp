@@ -10,6 +10,7 @@
 
 #include "desktop/Options.h"
 #include "desktop/Session.h"
+#include "platform/sdl/SdlPlatform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
     desktop::Session session(cl.session);
     if (!session.ok()) {
         std::fprintf(stderr, "crease: %s\n", session.error().c_str());
+        if (!cl.session.headless) platform::SdlPlatform::showStartError("Crease", session.error());
         return 1;
     }
-    if (!session.warning().empty()) std::fprintf(stderr, "crease: %s\n", session.warning().c_str());
+    std::istringstream warnings(session.warning());
+    for (std::string line; std::getline(warnings, line);)
+        std::fprintf(stderr, "crease: %s\n", line.c_str());
     session.setDumpSink([](const nlohmann::json& state) {
         std::fputs((state.dump() + "\n").c_str(), stdout);
         std::fflush(stdout);

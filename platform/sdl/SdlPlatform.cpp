@@ -174,6 +174,11 @@ void SdlPlatform::showNotice(const std::string& title, const std::string& text) 
         engine::log("platform: cannot show a message box: %s", SDL_GetError());
 }
 
+void SdlPlatform::showStartError(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+        engine::log("platform: cannot show a message box: %s", SDL_GetError());
+}
+
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -81,6 +81,9 @@ class SdlPlatform {
     }
     // Window: a message box over the window that the player closes; headless: nothing.
     void showNotice(const std::string& title, const std::string& text);
+    // Why the game cannot start, in a message box of its own (no window or init needed), for a
+    // player who started it without a terminal; logs when no box can be shown.
+    static void showStartError(const std::string& title, const std::string& text);
     void toggleFullscreen();
     bool isFullscreen() const;
     // False while the window is minimized or hidden: nothing drawn would be seen. Headless:

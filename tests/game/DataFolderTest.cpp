@@ -1,5 +1,5 @@
 // The desktop's data folder: the XDG rules when no --data-dir is given, and a session that
-// cannot make its folder refuses to start instead of running without a settings file.
+// cannot make its folder plays on without saving and says so.
 #include <cstdlib>
 #include <optional>
 #include <string>
