@@ -1,10 +1,20 @@
-// The player's data folder as the real `crease` executable meets it: a damaged settings file
-// keeps what still reads, a folder that cannot be written is reported once and the game plays
-// on, a second game on the same folder refuses to start, and going to the background leaves
-// everything on disk.
+// The player's data folder as the real `crease` executable meets it: a damaged or unreadable
+// settings file keeps what still reads and says so, a folder that cannot be written (a plain
+// file in its place, a read-only folder, a full disk) is reported once and the game plays on
+// without saving, a linked settings file is written through its link, a second game on the
+// same folder refuses to start, and going to the background leaves everything on disk.
+#include <csignal>
 #include <fstream>
+#include <functional>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "GameTestSupport.h"
 
@@ -12,14 +22,73 @@ using namespace gametest;
 
 namespace {
 
-int runCrease(const std::string& args, std::string& out, std::string& err) {
-    TempDir logs;
-    const std::string outFile = logs.path() + "/out", errFile = logs.path() + "/err";
-    const std::string command =
-        std::string(CREASE_EXE) + " " + args + " >" + outFile + " 2>" + errFile;
-    const int status = std::system(command.c_str());
-    out = readFile(outFile);
-    err = readFile(errFile);
+// What the child does to itself just before it becomes `crease` (only calls that are safe
+// after a fork).
+enum class Child {
+    AS_IS,
+    // The disk takes no more bytes: every write to a file fails (the file size limit is 0).
+    DISK_FULL,
+    // Permission bits hold, as for any player: root gives up its override of them.
+    PERMISSIONS_HOLD,
+};
+
+// The child's exit status when it could not give up root's override.
+constexpr int CANNOT_DROP = 77;
+
+[[noreturn]] void becomeCrease(Child how, const std::string& cwd, char** argv, int out, int err) {
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (how == Child::DISK_FULL) {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0) ::_exit(126);
+    }
+    if (how == Child::PERMISSIONS_HOLD && ::geteuid() == 0) {
+        // Dropped from the bounding set, the overrides stay gone across exec.
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) ::_exit(CANNOT_DROP);
+    }
+    ::execv(argv[0], argv);
+    ::_exit(127);
+}
+
+// Runs the real executable with `args` (words split at spaces), its output read through pipes.
+int runCrease(const std::string& args, std::string& out, std::string& err, Child how = Child::AS_IS,
+              const std::string& cwd = "") {
+    std::vector<std::string> words{CREASE_EXE};
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) becomeCrease(how, cwd, argv.data(), outPipe[1], errPipe[1]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    out.clear();
+    err.clear();
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* into[2] = {&out, &err};
+    for (int open = 2; open > 0;) {
+        if (::poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !fds[i].revents) continue;
+            char buffer[65536];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, size_t(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -29,19 +98,58 @@ int count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Every file in `dir` with its bytes (a folder's entry reads as "<folder>"), but for the
+// analytics log, which is the host's and on a full disk may still be opened, empty.
+std::map<std::string, std::string> contents(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "analytics.log")
+            out[name] = entry.is_directory() ? "<folder>" : readFile(entry.path().string());
+    }
+    return out;
+}
+
+// A returning player's file: the tutorial done, a best score of 57.
+const std::string RETURNING =
+    "crease-settings 1\n"
+    "b firsttime true\n"
+    "i helpShownforDay 1\n"
+    "i hs 57\n"
+    "end\n";
+
+// Into a play: the menu's PLAY button, then the play's first touch.
+const char* const PLAY_SCRIPT =
+    "hostmode desktop\n"  // the window's host, which logs analytics into the data folder
+    "store bool firsttime true\n"
+    "store int helpShownforDay 1\n"
+    "frames 75\n"
+    "tap 568 220\n"
+    "frames 32\n"
+    "tap 700 420\n"
+    "frames 60\n"
+    "dump\n";
+
 class SettingsFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         useUtc();
         script = scripts.path() + "/to_game.txt";
         std::ofstream(script) << "frames 40\ndump\n";
+        playScript = scripts.path() + "/play.txt";
+        std::ofstream(playScript) << PLAY_SCRIPT;
     }
     std::string args(const std::string& dataDir) const {
         return "--headless --seed 3 --clock 1699999980 --data-dir " + dataDir + " --script " +
                script;
     }
+    std::string playArgs(const std::string& dataDir) const {
+        return "--headless --seed 3 --clock 1699999980 --data-dir " + dataDir + " --script " +
+               playScript;
+    }
     TempDir data, scripts;
-    std::string script;
+    std::string script, playScript;
 };
 
 TEST_F(SettingsFolder, OneDamagedLineCostsThatLineOnly) {
@@ -107,6 +215,216 @@ TEST_F(SettingsFolder, ASecondGameOnTheSameFolderRefusesToStart) {
     first.close();
     EXPECT_EQ(runCrease(args(data.path()), out, err), 0) << err;
 }
+
+// Files the game cannot read whole, each with what a start still takes from it.
+struct BadFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int bestScore;       // what the start still holds
+    const char* logged;  // what the log says of it
+    bool movedAside;     // unreadable as a whole (else: damaged lines, the file copied aside)
+    Child how = Child::AS_IS;
+};
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class BadFiles : public SettingsFolder, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, StartWithWhatTheyStillHoldAndSaySo) {
+    const BadFile& c = GetParam();
+    const std::string path = data.path() + "/settings";
+    c.make(path);
+    const auto type = std::filesystem::symlink_status(path).type();
+    const std::string bytes = type == std::filesystem::file_type::regular ? readFile(path) : "";
+    std::string out, err;
+    const int status = runCrease(args(data.path()), out, err, c.how);
+    if (status == CANNOT_DROP) GTEST_SKIP() << "root cannot give up its permission override here";
+    ASSERT_EQ(status, 0) << err;
+    const nlohmann::json state = nlohmann::json::parse(out);
+    EXPECT_EQ(state["scene"], "game");
+    EXPECT_EQ(state["bestScore"], c.bestScore) << err;
+    EXPECT_GE(count(err, c.logged), 1) << err;
+    // Never silently: the player hears it once, besides the log.
+    EXPECT_EQ(count(err, "crease: the settings file " + path), 1) << err;
+    EXPECT_EQ(count(err, c.movedAside ? "moved aside to " : "copied to "), 1) << err;
+    // What was there is kept for inspection, as it was.
+    EXPECT_EQ(std::filesystem::symlink_status(path + ".corrupt-1").type(), type);
+    EXPECT_EQ(type == std::filesystem::file_type::regular ? readFile(path + ".corrupt-1") : "",
+              bytes);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-2"));
+
+    // The file written since reads whole: the next start has nothing to say about it.
+    ASSERT_EQ(runCrease(args(data.path()), out, err), 0) << err;
+    EXPECT_EQ(count(err, "settings:"), 0) << err;
+    EXPECT_EQ(count(err, "crease:"), 0) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFolder, BadFiles,
+    ::testing::Values(
+        BadFile{"zero_length", [](const std::string& p) { writeText(p, ""); }, 0,
+                "unreadable (the file is empty)", true},
+        BadFile{"garbage", [](const std::string& p) { writeText(p, "\x89PNG\r\n\x1a\n\x00junk"); },
+                0, "unreadable", true},
+        BadFile{"truncated_in_a_value",
+                [](const std::string& p) {
+                    writeText(p, RETURNING.substr(0, RETURNING.size() - 4) + "s NAME0 An");
+                },
+                57, "cut off", false},
+        BadFile{"one_bad_line",
+                [](const std::string& p) {
+                    writeText(p,
+                              "crease-settings 1\nb firsttime true\ni helpShownforDay 1\n"
+                              "x what is this\ni hs 57\nend\n");
+                },
+                57, "line 4: not an entry", false},
+        BadFile{"a_byte_order_mark_and_a_bad_line",
+                [](const std::string& p) { writeText(p, "\xEF\xBB\xBF" + RETURNING + "i hs\n"); },
+                57, "text after the end line", false},
+        BadFile{"a_folder_in_its_place",
+                [](const std::string& p) { std::filesystem::create_directory(p); }, 0,
+                "not a plain file", true},
+        // A pipe in its place must not hang the start waiting for a writer.
+        BadFile{"a_pipe_in_its_place", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, 0,
+                "not a plain file", true},
+        BadFile{"no_permission_to_read",
+                [](const std::string& p) {
+                    writeText(p, RETURNING);
+                    ::chmod(p.c_str(), 0);
+                },
+                0, "cannot open it: Permission denied", true, Child::PERMISSIONS_HOLD}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// Data folders that take no file: each is reported once at the start, the game plays a real
+// play with its settings in memory, and the folder (and the working folder) stay as they were.
+struct UnwritableFolder {
+    const char* name;
+    // Makes the folder under `root`; returns the path to give as --data-dir.
+    std::function<std::string(const std::string& root)> make;
+    const char* reason;
+    int bestScore;  // read from the folder's file, when it has one
+    Child how = Child::AS_IS;
+};
+
+class UnwritableFolders : public SettingsFolder,
+                          public ::testing::WithParamInterface<UnwritableFolder> {};
+
+TEST_P(UnwritableFolders, AreReportedOnceAndTheGameStillPlays) {
+    const UnwritableFolder& c = GetParam();
+    const std::string folder = c.make(data.path());
+    TempDir cwd;
+    const std::map<std::string, std::string> before = contents(folder);
+    std::string out, err;
+    const int status = runCrease(playArgs(folder), out, err, c.how, cwd.path());
+    ::chmod(folder.c_str(), 0755);  // so that the test can clean up
+    if (status == CANNOT_DROP) GTEST_SKIP() << "root cannot give up its permission override here";
+    ASSERT_EQ(status, 0) << err;
+    const nlohmann::json state = nlohmann::json::parse(out);
+    EXPECT_TRUE(state["playStarted"].get<bool>()) << state.dump();
+    EXPECT_EQ(state["fuel"], 95.0) << "the play is paid for, in memory";
+    EXPECT_EQ(state["bestScore"], c.bestScore);
+    const std::string report = "crease: progress will not be saved: cannot save in ";
+    EXPECT_EQ(count(err, report), 1) << err;
+    EXPECT_NE(err.find(std::string(c.reason) + ")"), std::string::npos) << err;
+    EXPECT_EQ(count(err, "cannot save"), 2) << "the log line and the player's line only: " << err;
+    EXPECT_EQ(count(err, "settings: cannot write"), 0) << "no save is tried and fails: " << err;
+    EXPECT_EQ(contents(folder), before) << "nothing in the folder is touched";
+    EXPECT_TRUE(contents(cwd.path()).empty()) << "nothing goes to the working folder instead";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFolder, UnwritableFolders,
+    ::testing::Values(
+        UnwritableFolder{"a_plain_file_in_its_place",
+                         [](const std::string& root) {
+                             writeText(root + "/not-a-folder", "x");
+                             return root + "/not-a-folder";
+                         },
+                         "Not a directory", 0},
+        UnwritableFolder{"read_only",
+                         [](const std::string& root) {
+                             writeText(root + "/settings", RETURNING);
+                             ::chmod(root.c_str(), 0555);
+                             return root;
+                         },
+                         "Permission denied", 57, Child::PERMISSIONS_HOLD},
+        // A folder left by an earlier run holds its lock file, which still opens for writing.
+        UnwritableFolder{"read_only_with_an_old_lock_file",
+                         [](const std::string& root) {
+                             writeText(root + "/settings", RETURNING);
+                             writeText(root + "/settings.lock", "");
+                             ::chmod(root.c_str(), 0555);
+                             return root;
+                         },
+                         "Permission denied", 57, Child::PERMISSIONS_HOLD},
+        UnwritableFolder{"full_disk",
+                         [](const std::string& root) {
+                             writeText(root + "/settings", RETURNING);
+                             writeText(root + "/settings.lock", "");
+                             return root;
+                         },
+                         "File too large", 57, Child::DISK_FULL}),
+    [](const ::testing::TestParamInfo<UnwritableFolder>& info) {
+        return std::string(info.param.name);
+    });
+
+// A settings file that is a link stays a link: the game reads and writes where it points.
+struct LinkedFile {
+    const char* name;
+    bool absolute;  // the link names its file by an absolute path, else relative to the folder
+    std::function<void(const std::string& elsewhere)> make;
+    int bestScore;
+    const char* movedAside = nullptr;  // where the damaged file goes, beside itself
+};
+
+class LinkedFiles : public SettingsFolder, public ::testing::WithParamInterface<LinkedFile> {};
+
+TEST_P(LinkedFiles, AreWrittenThroughTheirLink) {
+    const LinkedFile& c = GetParam();
+    const std::string elsewhere = data.path() + "/elsewhere", folder = data.path() + "/data";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_directory(folder);
+    c.make(elsewhere);
+    const std::string link = folder + "/settings", real = elsewhere + "/real";
+    const std::string linkText = c.absolute ? real : "../elsewhere/real";
+    ASSERT_EQ(::symlink(linkText.c_str(), link.c_str()), 0);
+    std::string out, err;
+    ASSERT_EQ(runCrease(playArgs(folder), out, err), 0) << err;
+    const nlohmann::json state = nlohmann::json::parse(out);
+    EXPECT_TRUE(state["playStarted"].get<bool>());
+    EXPECT_EQ(state["bestScore"], c.bestScore);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the player's link was replaced";
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), linkText);
+    EXPECT_NE(readFile(real).find("\nd currentFuel 95\n"), std::string::npos) << readFile(real);
+    EXPECT_FALSE(std::filesystem::exists(real + ".tmp"));
+    if (c.movedAside) {
+        EXPECT_TRUE(std::filesystem::exists(elsewhere + "/" + c.movedAside)) << err;
+        EXPECT_EQ(readFile(elsewhere + "/real.corrupt-1"), "an older one");
+    }
+    for (const auto& [name, bytes] : contents(folder))
+        EXPECT_TRUE(name == "settings" || name == "settings.lock") << name << " in the data folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFolder, LinkedFiles,
+    ::testing::Values(
+        LinkedFile{"relative", false,
+                   [](const std::string& dir) { writeText(dir + "/real", RETURNING); }, 57},
+        LinkedFile{"absolute", true,
+                   [](const std::string& dir) { writeText(dir + "/real", RETURNING); }, 57},
+        // A link made before its file: the first save makes the file where it points.
+        LinkedFile{"to_a_file_not_made_yet", false, [](const std::string&) {}, 0},
+        // An unreadable file is moved aside beside itself, past an older one, and the link
+        // leads to the new one.
+        LinkedFile{"to_an_empty_file", false,
+                   [](const std::string& dir) {
+                       writeText(dir + "/real", "");
+                       writeText(dir + "/real.corrupt-1", "an older one");
+                   },
+                   0, "real.corrupt-2"}),
+    [](const ::testing::TestParamInfo<LinkedFile>& info) { return std::string(info.param.name); });
 
 TEST(SettingsFolderSession, GoingToTheBackgroundLeavesTheLatestSaveOnDisk) {
     useUtc();
