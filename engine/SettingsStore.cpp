@@ -377,19 +377,15 @@ FileText readText(const std::string& path) {
     return out;
 }
 
-// Whether the folder takes a file of `text`: writes it as `probe` and removes it again (no
-// sync: the disk's answer to a write is enough). "" when it does, else why not.
-std::string tryWrite(const std::string& probe, const std::string& text) {
+// Whether the folder takes a file of `bytes`: reserves them for `probe` and removes it again
+// (no data written, nothing synced: the disk's answer is enough). "" when it does, else why not.
+std::string tryReserve(const std::string& probe, size_t bytes) {
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::strerror(errno);
-    bool ok = writeAll(fd, text);
-    int failure = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
+    int failure = ::posix_fallocate(fd, 0, off_t(bytes));
+    if (::close(fd) != 0 && failure == 0) failure = errno;
     ::unlink(probe.c_str());
-    return ok ? "" : std::strerror(failure);
+    return failure == 0 ? "" : std::strerror(failure);
 }
 
 std::string nextFreeName(const std::string& base) {
@@ -535,7 +531,8 @@ bool SettingsStore::open(const std::string& path) {
     // A folder that takes no new file (read-only, full, over quota) is found now, at the start,
     // rather than by the first save failing in the log.
     if (canSave) {
-        const std::string failed = tryWrite(target + ".tmp", serialize(parsed.values));
+        // About the size of the next file: what there is now, and room for more.
+        const std::string failed = tryReserve(target + ".tmp", file.text.size() + 4096);
         if (!failed.empty()) {
             problem_ = "cannot save in " + parentDirectory(target) + " (" + failed + ")";
             canSave = false;

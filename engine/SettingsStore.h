@@ -29,9 +29,9 @@
 // The folder. The store takes a lock (".lock" beside the file) so that one data folder has one
 // writer at a time; a second store on the same file is read-only and says so in problem(). A
 // folder that cannot take the file (a plain file in its place, read-only, full) is found at
-// open by writing a trial file there; the store then stays in memory for the run and says why
-// in problem(). A file that is a symbolic link is written through: the new file replaces the
-// link's target, and a damaged target is moved or copied aside beside itself.
+// open, by reserving the room of a trial file there; the store then stays in memory for the
+// run and says why in problem(). A file that is a symbolic link is written through: the new
+// file replaces the link's target, and a damaged target is moved or copied aside beside itself.
 //
 // The file is UTF-8 text, one entry a line, keys in sorted order:
 //
