@@ -248,9 +248,14 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void makeDirectories(const std::string& dir) {
+// Makes `dir` and the folders above it; the error of the first one that could not be made
+// (0 when none failed).
+int makeDirectories(const std::string& dir) {
     for (size_t i = 1; i <= dir.size(); ++i)
-        if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
+        if ((i == dir.size() || dir[i] == '/') && ::mkdir(dir.substr(0, i).c_str(), 0755) != 0 &&
+            errno != EEXIST)
+            return errno;
+    return 0;
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -498,14 +503,19 @@ bool SettingsStore::open(const std::string& path) {
     close();
     path_ = path;
     const std::string dir = parentDirectory(path);
-    makeDirectories(dir);
+    const int notMade = makeDirectories(dir);
 
     // One data folder, one writer: a second game on the same folder must not overwrite the
     // first one's progress. The lock goes with the process, so a killed game leaves none.
     lockFd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     bool canSave = true;
     if (lockFd_ < 0) {
-        problem_ = "cannot save in " + dir + " (" + std::strerror(errno) + ")";
+        // A folder that is not there is missing because it could not be made: say why.
+        problem_ = "cannot save in " + dir + " (" +
+                   (errno == ENOENT && notMade
+                        ? std::string("cannot make the folder: ") + std::strerror(notMade)
+                        : std::string(std::strerror(errno))) +
+                   ")";
         canSave = false;
     } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         problem_ = "another running game uses the data folder " + dir;

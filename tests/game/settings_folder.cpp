@@ -318,7 +318,8 @@ TEST_P(UnwritableFolders, AreReportedOnceAndTheGameStillPlays) {
     const std::map<std::string, std::string> before = contents(folder);
     std::string out, err;
     const int status = runCrease(playArgs(folder), out, err, c.how, cwd.path());
-    ::chmod(folder.c_str(), 0755);  // so that the test can clean up
+    for (const std::string& dir : {folder, data.path()})
+        ::chmod(dir.c_str(), 0755);  // so that the test can clean up
     if (status == CANNOT_DROP) GTEST_SKIP() << "root cannot give up its permission override here";
     ASSERT_EQ(status, 0) << err;
     const nlohmann::json state = nlohmann::json::parse(out);
@@ -343,6 +344,12 @@ INSTANTIATE_TEST_SUITE_P(
                              return root + "/not-a-folder";
                          },
                          "Not a directory", 0},
+        UnwritableFolder{"one_that_cannot_be_made",
+                         [](const std::string& root) {
+                             ::chmod(root.c_str(), 0555);
+                             return root + "/crease/data";
+                         },
+                         "cannot make the folder: Permission denied", 0, Child::PERMISSIONS_HOLD},
         UnwritableFolder{"read_only",
                          [](const std::string& root) {
                              writeText(root + "/settings", RETURNING);
