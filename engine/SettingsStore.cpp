@@ -344,23 +344,36 @@ std::string writeTarget(const std::string& path) {
 // (a link to a file not made yet included): a first start.
 struct FileText {
     bool present = false;
+    bool plain = true;  // a regular file (else a folder, a pipe, a device...)
     std::string text;
     std::string error;
 };
 
 FileText readText(const std::string& path) {
     FileText out;
-    // Without blocking: a pipe or a device put in the file's place must not hang the start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return out;
         out.present = true;
-        out.error = std::string("cannot open it: ") + std::strerror(errno);
+        out.error = std::string("cannot look at it: ") + std::strerror(errno);
         return out;
     }
     out.present = true;
-    struct stat st;
+    // Only a plain file is opened: a pipe or a device in its place must neither hang the start
+    // nor be read at all.
+    if (!S_ISREG(st.st_mode)) {
+        out.plain = false;
+        out.error = "it is not a plain file";
+        return out;
+    }
+    // Without blocking, should something else take the file's place in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.error = std::string("cannot open it: ") + std::strerror(errno);
+        return out;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.plain = false;
         out.error = "it is not a plain file";
         ::close(fd);
         return out;
@@ -526,12 +539,18 @@ bool SettingsStore::open(const std::string& path) {
     }
     // Reads and writes go where a link points; the player's link itself stays as it is.
     const std::string target = writeTarget(path);
+    const FileText file = readText(target);
+    if (file.present && !file.plain && target != path && canSave) {
+        // A link to a folder, a pipe or a device is not a settings file to move aside or to
+        // replace: the store leaves it alone and stays in memory.
+        problem_ =
+            "the settings file " + path + " is a link to " + target + ", which is not a plain file";
+        canSave = false;
+    }
     if (canSave) {
         // A temporary file left by a process killed mid-write holds nothing the file lacks.
         ::unlink((target + ".tmp").c_str());
     }
-
-    const FileText file = readText(target);
     std::string unreadable = file.error;
     Parsed parsed;
     if (file.present && unreadable.empty()) {

@@ -31,7 +31,9 @@
 // folder that cannot take the file (a plain file in its place, read-only, full) is found at
 // open, by reserving the room of a trial file there; the store then stays in memory for the
 // run and says why in problem(). A file that is a symbolic link is written through: the new
-// file replaces the link's target, and a damaged target is moved or copied aside beside itself.
+// file replaces the link's target, and a damaged target is moved or copied aside beside itself;
+// a link to anything but a plain file (a pipe, a device, a folder) is left alone, and the store
+// stays in memory.
 //
 // The file is UTF-8 text, one entry a line, keys in sorted order:
 //
@@ -67,7 +69,8 @@ class SettingsStore {
     // The file the store writes, or "" when it is in memory only.
     const std::string& path() const { return path_; }
     // Why this store cannot save, in one line for the player ("" when it can): the folder
-    // cannot be written, or another running game holds the folder's lock.
+    // cannot be written, another running game holds the folder's lock, or the file is a link
+    // to something that is not a file.
     const std::string& problem() const { return problem_; }
     // What open found wrong with the file, in one line for the player ("" when it read whole
     // or there was none): an unreadable file moved aside, or damaged lines left out.

@@ -433,6 +433,30 @@ INSTANTIATE_TEST_SUITE_P(
                    0, "real.corrupt-2"}),
     [](const ::testing::TestParamInfo<LinkedFile>& info) { return std::string(info.param.name); });
 
+// A link to something that is not a file (here a pipe) is neither read, moved nor replaced:
+// the game plays without saving and says why.
+TEST_F(SettingsFolder, ALinkToSomethingElseThanAFileIsLeftAlone) {
+    const std::string pipe = data.path() + "/pipe", folder = data.path() + "/data";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::symlink(pipe.c_str(), (folder + "/settings").c_str()), 0);
+    std::string out, err;
+    ASSERT_EQ(runCrease(playArgs(folder), out, err), 0) << err;
+    EXPECT_TRUE(nlohmann::json::parse(out)["playStarted"].get<bool>());
+    EXPECT_EQ(count(err, "crease: progress will not be saved: the settings file " + folder +
+                             "/settings is a link to " + pipe + ", which is not a plain file"),
+              1)
+        << err;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/settings"));
+    EXPECT_EQ(std::vector<std::string>{"pipe"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(data.path()))
+            if (e.path().filename() != "data") names.push_back(e.path().filename().string());
+        return names;
+    }()) << "nothing made or moved beside the pipe";
+}
+
 TEST(SettingsFolderSession, GoingToTheBackgroundLeavesTheLatestSaveOnDisk) {
     useUtc();
     TempDir data;
