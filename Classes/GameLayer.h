@@ -197,6 +197,15 @@ class GameLayer : public engine::Layer,
     engine::Sprite* runIndicators[4] = {nullptr, nullptr, nullptr, nullptr};
     int sixesInRow = 0;
     int foursInRow = 0;
+    // One scoring ball of this play: its zone (right 1, 2, 4, 6 runs, then left 4, 6), its
+    // plain runs and the height in points at which it left. The game itself never reads the
+    // list; the desktop's dump and statistics do, as they read the innings record.
+    struct ScoringShot {
+        int zone;
+        int runs;
+        float y;
+    };
+    std::vector<ScoringShot> scoringShots;
 
     // ================================================================================ innings
     bool check_bowled_wicket(MyBall* ball);

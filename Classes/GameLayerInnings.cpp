@@ -114,6 +114,7 @@ void GameLayer::resetCurrentInningsData() {
     changeFaceExp(0);
     RemovePowerText(0);
     innings.clearCounters();
+    scoringShots.clear();
     removeAllBalls();
     powerBallCounter = 0;
     RemovePowerEffect();

@@ -100,6 +100,7 @@ bool GameLayer::check_left_right_boundries(MyBall* ball) {
     }
 
     if (ball->runs > 0) {
+        if (zone >= 0) scoringShots.push_back({zone, ball->runs, p.y});
         calculate_run(ball);
         return true;
     }

@@ -15,6 +15,7 @@
 
 #include "GameManager.h"
 #include "desktop/AnalyticsLog.h"
+#include "desktop/CareerPanel.h"
 #include "desktop/DialogKit.h"
 #include "desktop/HostServices.h"
 #include "desktop/HostServicesInternal.h"
@@ -122,8 +123,9 @@ void showLeaderboard(const std::string&, const Args&) {
     Panel::show(std::move(content));
 }
 
+// The profile is the player's career: totals, recent innings and where the runs went.
 void showProfile(const std::string&, const Args&) {
-    alert("Profile", "You\nBest score: " + std::to_string(localBest()) + "\nRank: " + localRank());
+    career::showPanel(localRank());
 }
 
 void showShare(const std::string&, const Args& args) {

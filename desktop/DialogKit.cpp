@@ -188,16 +188,22 @@ void Panel::build(const std::shared_ptr<Panel>& self, PanelContent content) {
         under->addItem(item);
     root->addChild(under, 1);
 
-    if (engine::Sprite* card = picture("host_panel.png", engine::Size(CARD_WIDTH, CARD_HEIGHT),
+    // A bigger card keeps the title and the buttons at its own top and bottom.
+    const float cardWidth = content.width > 0 ? content.width : CARD_WIDTH;
+    const float cardHeight = content.height > 0 ? content.height : CARD_HEIGHT;
+    const float grow = (cardHeight - CARD_HEIGHT) / 2;
+    if (engine::Sprite* card = picture("host_panel.png", engine::Size(cardWidth, cardHeight),
                                        engine::Color3B(30, 70, 160))) {
         card->setPosition(centre);
         root->addChild(card, 2);
     }
-    auto* heading = text(content.title, 38, engine::Size(CARD_WIDTH - 60, 56));
-    heading->setPosition(centre + engine::Vec2(0, TITLE_Y));
+    auto* heading = text(content.title, 38, engine::Size(cardWidth - 60, 56));
+    heading->setPosition(centre + engine::Vec2(0, TITLE_Y + grow));
     root->addChild(heading, 3);
 
-    if (!content.rows.empty()) {
+    if (content.draw) {
+        content.draw(root, centre);
+    } else if (!content.rows.empty()) {
         addTable(content.rows, centre);
     } else if (!content.caption.empty()) {
         text_ = text(content.text, 96, engine::Size(CARD_WIDTH - 80, 120));
@@ -225,7 +231,7 @@ void Panel::build(const std::shared_ptr<Panel>& self, PanelContent content) {
     for (size_t i = 0; i < n; ++i) {
         actions_.push_back(content.buttons[i].onPress);
         const engine::Vec2 at(left + BUTTON_WIDTH / 2 + float(i) * (BUTTON_WIDTH + gap),
-                              centre.y + BUTTONS_Y);
+                              centre.y + BUTTONS_Y - grow);
         const int index = int(i);
         const bool isDefault = index == content.defaultButton;
         if (auto* item = button(isDefault, at, [weak, index](engine::Ref*) {

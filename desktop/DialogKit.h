@@ -19,7 +19,8 @@
 
 namespace engine {
 class Label;
-}
+class Node;
+}  // namespace engine
 
 namespace host {
 
@@ -37,7 +38,8 @@ struct TableRow {
 // What a dialog shows and which of its buttons the keys press: Enter and Space the default
 // one, Escape the cancelling one (-1: the key does nothing, but still does not reach the
 // game). `text` fills the band under the title; with `caption` it is a big number (a
-// countdown) and the caption a line under it; `rows` replace the text with a table.
+// countdown) and the caption a line under it; `rows` replace the text with a table; `draw`
+// replaces all three with what it draws itself.
 struct PanelContent {
     std::string title;
     std::string text;
@@ -46,6 +48,10 @@ struct PanelContent {
     std::vector<Button> buttons;
     int defaultButton = -1;
     int cancelButton = -1;
+    // A bigger card than the standard one (0: the standard size), and what it draws on the
+    // dialog's root node around the screen point `centre`, over the card.
+    float width = 0, height = 0;
+    std::function<void(engine::Node* root, engine::Vec2 centre)> draw;
 };
 
 class PanelNode;

@@ -11,6 +11,7 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "NodeTags.h"
+#include "desktop/Career.h"
 #include "desktop/Session.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
@@ -361,6 +362,18 @@ void dumpAssets(json& out) {
                             {"fonts", engine::Label::missingFonts()}};
 }
 
+// --- career: the desktop's statistics over every innings, with the wagon wheel's shots
+void dumpCareer(GameLayer* layer, json& out) {
+    json c = career::toJson(career::current());
+    // The scoring balls of the play under way, as its run indicators show them.
+    json shots = json::array();
+    if (layer)
+        for (const GameLayer::ScoringShot& s : layer->scoringShots)
+            shots.push_back({{"zone", s.zone}, {"runs", s.runs}, {"y", s.y}});
+    c["thisInnings"] = shots;
+    out["career"] = c;
+}
+
 // --- host: the calls into the host since the last dump
 void dumpHost(Session& session, json& out) {
     out["hostCalls"] = session.takeHostCalls();
@@ -384,6 +397,7 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpPower(layer, out);
     dumpEffects(layer, out);
     dumpAssets(out);
+    dumpCareer(layer, out);
     dumpHost(session, out);
     return out;
 }

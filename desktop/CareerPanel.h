@@ -1,0 +1,34 @@
+// The statistics panel of the profile button: the totals as a table, the recent innings as a
+// bar chart and the wagon wheels of the last innings and of the recent career, drawn with the
+// game's field picture, font and caption look.
+#pragma once
+
+#include <string>
+
+#include "desktop/Career.h"
+#include "engine/Node.h"
+
+namespace career {
+
+// The card of the panel, in design points.
+constexpr float PANEL_WIDTH = 1040;
+constexpr float PANEL_HEIGHT = 600;
+
+// Opens the panel as one of the host's dialogs, with an OK button that Enter, Space and
+// Escape press; `rank` is the player's place on the leaderboard ("-" without one).
+void showPanel(const std::string& rank);
+
+// Draws the panel's contents on `root` around the screen point `centre`; `rank` is the
+// player's place on the leaderboard ("-" without one).
+void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& career,
+               const std::string& rank);
+
+// The points of a wagon wheel's line, in design points of the field: from the bat to where
+// the ball left (x 0 behind the batsman, `fieldWidth` in front).
+struct Spoke {
+    float fromX, fromY, toX, toY;
+    int runs;
+};
+Spoke spokeOf(const Shot& shot, float fieldWidth);
+
+}  // namespace career

@@ -1,0 +1,259 @@
+// The career statistics the desktop keeps: whole innings played headless through the real
+// touch path, the figures in the dump against the innings the game reported, the record across
+// a restart, a damaged record file, and the wagon wheel against the run indicators shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "MyBall.h"
+#include "desktop/Career.h"
+#include "engine/Log.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Where the tests touch to start a play: open field.
+const char* const FIRST_TOUCH = "tap 700 520";
+
+struct Reported {
+    int runs = 0, balls = 0;
+};
+
+// One indicator flash: the runs it stands for, and whether it sat at the left edge.
+struct Flash {
+    int runs;
+    bool left;
+    bool operator<(const Flash& o) const { return runs != o.runs ? runs < o.runs : left < o.left; }
+    bool operator==(const Flash& o) const { return runs == o.runs && left == o.left; }
+};
+
+class Career : public ::testing::Test {
+  protected:
+    void SetUp() override { gametest::useUtc(); }
+
+    void start(uint64_t seed = 42) {
+        session.reset();
+        session = std::make_unique<desktop::Session>(
+            gametest::options(dir.path(), gametest::kEpoch, seed));
+        gametest::run(*session, "store bool firsttime true");
+        gametest::run(*session, "store int helpShownforDay 1");
+        layer = gametest::toGame(*session);
+        ASSERT_NE(layer, nullptr);
+    }
+
+    // Plays one innings to its wicket, swinging up as each ball comes near the bat; returns
+    // what the game reported at the wicket, and notes every run indicator that flashed.
+    Reported playInnings(std::vector<Flash>* flashes = nullptr) {
+        layer->NewGameClicked(nullptr);
+        session->runFrames(31);
+        // The prompt's tap, then the play's first touch (one tap may do both).
+        for (int taps = 0; taps < 3 && !layer->playStarted; ++taps) {
+            gametest::run(*session, FIRST_TOUCH);
+            session->runFrames(1);
+        }
+        EXPECT_TRUE(layer->playStarted);
+        session->takeHostCalls();
+        size_t actions[4] = {0, 0, 0, 0};
+        int cooldown = 0;
+        Reported reported;
+        // The game's own record, as it stood before the frame that opened the out popup.
+        InningsData record;
+        for (int f = 0; f < 60 * 120 && layer->currentPopup != POPUP_OUT; ++f) {
+            record = layer->innings;
+            session->runFrames(1);
+            for (int i = 0; i < 4; ++i) {
+                engine::Sprite* indicator = layer->runIndicators[i];
+                const size_t now = indicator->getNumberOfRunningActions();
+                if (flashes && now > actions[i]) {
+                    static const int RUNS[4] = {1, 2, 4, 6};
+                    flashes->push_back(
+                        {RUNS[i], indicator->getPosition().x < layer->visibleSize.width / 2});
+                }
+                actions[i] = now;
+            }
+            if (cooldown > 0) {
+                --cooldown;
+                continue;
+            }
+            for (const MyBall* ball : layer->balls) {
+                if (ball->struck || !ball->body) continue;
+                const float x = ball->body->GetPosition().x * PTM_RATIO;
+                const float vx = ball->body->GetLinearVelocity().x * PTM_RATIO;
+                if (vx < 0 && x > 230 && x < 230 - vx * 0.2f) {
+                    gametest::run(*session, "drag 400 100 800 400 4");
+                    cooldown = 20;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(layer->currentPopup, POPUP_OUT) << "the innings did not end in two minutes";
+        for (const json& call : session->takeHostCalls()) {
+            if (call[0] != "LogFlurryEventParam" || call[1] != "Play_End") continue;
+            if (call[2] == "Runs scored in play") reported.runs = call[3];
+            if (call[2] == "Balls played in play") reported.balls = call[3];
+        }
+        // What the host heard is the game's own record of the innings.
+        EXPECT_EQ(reported.runs, record.runs);
+        EXPECT_EQ(reported.balls, record.balls);
+        return reported;
+    }
+
+    json careerDump() { return session->dump()["career"]; }
+
+    std::string careerFile() const { return dir.path() + "/career"; }
+
+    gametest::TempDir dir;
+    std::unique_ptr<desktop::Session> session;
+    GameLayer* layer = nullptr;
+};
+
+TEST_F(Career, FiguresAddUpTheInningsPlayedAndSurviveARestart) {
+    start();
+    std::vector<Reported> played;
+    for (int i = 0; i < 3; ++i) played.push_back(playInnings());
+    const json c = careerDump();
+
+    long long runs = 0, balls = 0;
+    int best = 0, ducks = 0;
+    for (const Reported& r : played) {
+        runs += r.runs;
+        balls += r.balls;
+        best = std::max(best, r.runs);
+        ducks += r.runs == 0;
+    }
+    ASSERT_GT(runs, 0) << "swinging at the balls should score";
+    EXPECT_EQ(c["played"], 3);
+    EXPECT_EQ(c["runs"], runs);
+    EXPECT_EQ(c["balls"], balls);
+    EXPECT_EQ(c["best"], best);
+    EXPECT_EQ(c["ducks"], ducks);
+    EXPECT_DOUBLE_EQ(c["average"].get<double>(), std::round(100.0 * double(runs) / 3) / 100);
+    EXPECT_DOUBLE_EQ(c["strikeRate"].get<double>(),
+                     std::round(100.0 * 100.0 * double(runs) / double(balls)) / 100);
+    ASSERT_EQ(c["recent"].size(), 3u);
+    int outs = 0;
+    for (const json& n : c["outByBallType"]) outs += n.get<int>();
+    EXPECT_EQ(outs, 3) << "every innings ends by one ball type";
+    for (size_t i = 0; i < played.size(); ++i) {
+        const json& innings = c["recent"][i];
+        EXPECT_EQ(innings["runs"], played[i].runs) << "innings " << i;
+        int fromShots = 0;
+        for (const json& shot : innings["shots"]) fromShots += shot["runs"].get<int>();
+        EXPECT_LE(fromShots, played[i].runs) << "a multiplier only ever adds";
+    }
+    EXPECT_EQ(c["boundaries"], c["fours"].get<int>() + c["sixes"].get<int>());
+
+    // The file reads back whole in a new run of the game.
+    start(43);
+    json again = careerDump();
+    again.erase("thisInnings");
+    json before = c;
+    before.erase("thisInnings");
+    EXPECT_EQ(again, before);
+    EXPECT_NE(gametest::readFile(careerFile()).find("played 3"), std::string::npos);
+}
+
+TEST_F(Career, TheWagonWheelHoldsTheRunIndicatorsTheInningsShowed) {
+    start(42);
+    std::vector<Flash> flashes;
+    playInnings(&flashes);
+    const json last = careerDump()["recent"].back();
+    std::vector<Flash> shots;
+    for (const json& shot : last["shots"])
+        shots.push_back({shot["runs"].get<int>(), shot["zone"].get<int>() >= 4});
+    ASSERT_FALSE(flashes.empty()) << "the innings should score";
+    std::sort(flashes.begin(), flashes.end());
+    std::sort(shots.begin(), shots.end());
+    EXPECT_EQ(shots, flashes);
+    for (const json& shot : last["shots"]) {
+        const int zone = shot["zone"];
+        ASSERT_GE(zone, 0);
+        ASSERT_LT(zone, career::ZONES);
+        EXPECT_EQ(shot["runs"], career::ZONE_RUNS[zone]);
+    }
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* text;
+    int played;
+    long long runs;
+    size_t recent;
+};
+
+class DamagedRecord : public Career, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRecord, KeepsWhatStillReadsAndSetsTheDamagedFileAside) {
+    const DamagedCase& c = GetParam();
+    {
+        std::ofstream out(careerFile());
+        out << c.text;
+    }
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    start();
+    const json dump = careerDump();
+    engine::setLogSink(nullptr);
+    const bool said = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("career") != std::string::npos && l.find("did not read") != std::string::npos;
+    });
+    EXPECT_TRUE(said) << "the log says what was dropped";
+    EXPECT_EQ(dump["played"], c.played);
+    EXPECT_EQ(dump["runs"], c.runs);
+    EXPECT_EQ(dump["recent"].size(), c.recent);
+    EXPECT_TRUE(std::filesystem::exists(careerFile() + ".corrupt-1"))
+        << "the damaged file is kept aside";
+    // What was kept is whole again on disk, and an innings adds to it.
+    std::vector<std::string> dropped;
+    career::Career::parse(gametest::readFile(careerFile()), dropped);
+    EXPECT_TRUE(dropped.empty()) << dropped.front();
+    playInnings();
+    EXPECT_EQ(careerDump()["played"], c.played + 1);
+}
+
+const DamagedCase DAMAGED[] = {
+    {"TornLastLine",
+     "played 2\nruns 30\nbest 20\nballs 40\ninnings runs=10 balls=20 out=0 ones=0 twos=1 "
+     "fours=2 sixes=0 powerUps=0 shots=1@300,2@500,2@460\ninnings runs=20 balls=2",
+     2, 30, 1},
+    {"GarbageAmongTheTotals",
+     "played 2\nruns thirty\n\x01\x02\x03\nbest 20\nballs 40\nout 1 1 0 0 0\n", 2, 0, 0},
+    {"ShotOutsideTheZones",
+     "played 1\nruns 6\ninnings runs=6 balls=3 out=1 ones=0 twos=0 fours=0 sixes=1 powerUps=0 "
+     "shots=9@600\n",
+     1, 6, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Career, DamagedRecord, ::testing::ValuesIn(DAMAGED),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CareerRecord, ReadsBackWhatItWritesAndKeepsTheLastFifty) {
+    career::Career c;
+    for (int i = 0; i < 60; ++i) {
+        career::Innings innings;
+        innings.runs = i % 7 == 0 ? 0 : i;
+        innings.balls = i + 1;
+        innings.outType = i % career::BALL_TYPES;
+        innings.fours = i % 3;
+        innings.shots = {{2, 4, 470 + i}, {5, 6, 600}};
+        c.add(innings);
+    }
+    EXPECT_EQ(c.played, 60);
+    EXPECT_EQ(c.recent.size(), career::Career::RECENT);
+    EXPECT_EQ(c.recent.front().balls, 11) << "the oldest ten are let go";
+    EXPECT_EQ(c.ducks, 9);
+    EXPECT_EQ(c.zoneBalls[2], 60);
+    std::vector<std::string> dropped;
+    const career::Career back = career::Career::parse(c.serialize(), dropped);
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(career::toJson(back), career::toJson(c));
+}
+
+}  // namespace
