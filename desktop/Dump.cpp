@@ -12,6 +12,7 @@
 #include "MyBall.h"
 #include "NodeTags.h"
 #include "desktop/Career.h"
+#include "desktop/Coach.h"
 #include "desktop/Session.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
@@ -398,6 +399,7 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpEffects(layer, out);
     dumpAssets(out);
     dumpCareer(layer, out);
+    out["coach"] = coach::toJson();
     dumpHost(session, out);
     return out;
 }

@@ -166,6 +166,9 @@ void Recorder::input(const platform::InputRecord& r) {
                 case engine::KeyCode::ENTER:
                     command("key enter");
                     return;
+                case engine::KeyCode::C:
+                    command("key c");
+                    return;
                 default:
                     return;
             }

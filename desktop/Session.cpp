@@ -23,6 +23,7 @@
 #include "AppDelegate.h"
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
 #include "desktop/HostServices.h"
@@ -178,6 +179,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         }
         startRecording();
     }
+    coach::start();
     ok_ = true;
 }
 
@@ -215,6 +217,7 @@ Session::~Session() {
     }
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
+    coach::reset();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -230,6 +233,7 @@ void Session::frame() {
         const bool draw = options_.headless ? options_.drawEveryFrame : platform_->sdl.isShowing();
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
+        coach::observeFrame(gameLayer(), frames_);
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
@@ -376,8 +380,9 @@ bool Session::runCommand(const std::string& rawLine, std::string& error) {
         if (w[1] == "back") key = engine::KeyCode::BACK;
         if (w[1] == "space") key = engine::KeyCode::SPACE;
         if (w[1] == "enter") key = engine::KeyCode::ENTER;
+        if (w[1] == "c") key = engine::KeyCode::C;
         if (key == engine::KeyCode::NONE) {
-            error = "unknown key '" + w[1] + "' (known: back, space, enter)";
+            error = "unknown key '" + w[1] + "' (known: back, space, enter, c)";
             return false;
         }
         auto* events = engine::Director::getInstance()->getEventDispatcher();

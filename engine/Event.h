@@ -31,6 +31,7 @@ enum class KeyCode : int {
     SPACE = 59,
     ENTER = 35,
     F11 = 57,
+    C = 126,
     OTHER = 1000,
 };
 

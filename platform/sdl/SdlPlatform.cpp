@@ -389,6 +389,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             engine::KeyCode code = engine::KeyCode::NONE;
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) code = engine::KeyCode::BACK;
             if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
+            if (key == SDLK_c) code = engine::KeyCode::C;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
             if (code == engine::KeyCode::NONE || e.key.repeat) break;
             if (observer_) {

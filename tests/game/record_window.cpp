@@ -216,9 +216,12 @@ TEST_F(RecordTest, WindowSessionReplaysHeadlessToTheSameState) {
             step(*s, 40);
         }
         drag(*s, 352, 319, 528, 225, 15);
-        step(*s, 45);
+        key(SDL_KEYDOWN, SDLK_c);  // the coach's figures, the same in the replay
+        step(*s, 1);
+        key(SDL_KEYUP, SDLK_c);
+        step(*s, 44);
         drag(*s, 610, 420, 333, 201, 9);
-        step(*s, 20);
+        step(*s, 100);  // the first ball reaches the bat
         windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         step(*s, 7);
         windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -233,13 +236,15 @@ TEST_F(RecordTest, WindowSessionReplaysHeadlessToTheSameState) {
         step(*s, 90);
         seen = s->dump();
         EXPECT_GT(seen["innings"]["balls"], 0) << "the session played";
+        EXPECT_TRUE(seen["coach"]["shown"]);
+        EXPECT_TRUE(seen["coach"]["last"].is_object()) << "the coach saw a ball";
     }
     const std::string file = windowData.path() + "/record.txt";
     const std::string recording = readFile(file);
     for (const char* kind :
-         {"\ndown ", "\nmove ", "\nup ", "\nkey back\n", "\nbackground\n", "\nforeground\n",
-          "\nstore double currentFuel 37.25\n", "\nstore string playerName Ann  Lee\n",
-          "\nstore string playerImage\n"})
+         {"\ndown ", "\nmove ", "\nup ", "\nkey back\n", "\nkey c\n", "\nbackground\n",
+          "\nforeground\n", "\nstore double currentFuel 37.25\n",
+          "\nstore string playerName Ann  Lee\n", "\nstore string playerImage\n"})
         EXPECT_NE(recording.find(kind), std::string::npos) << kind << " in\n" << recording;
 
     // The header's seed and clock start the replay.

@@ -1,0 +1,411 @@
+// The coach's figures come only from reading the world: a ball's contact list says when it
+// touches the bat (the touching contact's world manifold gives the point), the bat's body its
+// angle and the speed of its point of contact, the ball's body its speed once it has left the
+// bat. The best moment of a delivery is the one at which the ball reached the bat: a swing is
+// on time when the bat's point of contact moves fastest then; early when it was fastest
+// before (the swing was already spent when the ball came), late when it was still gathering
+// speed. The bat's motion of the last half second is kept for that, and the verdict waits a
+// fifth of a second after the contact for a later peak. For a ball that passes the hands
+// untouched, the closest the bat came is the least distance between their shapes over the
+// frames of its flight.
+#include "desktop/Coach.h"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "GameLayer.h"
+#include "MyBall.h"
+#include "MyContactListener.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/SettingsStore.h"
+
+namespace coach {
+
+namespace {
+
+const char* const SETTING = "coachOverlay";
+// How long the figures of a ball stay on the field.
+constexpr unsigned long SHOW_FRAMES = 120;
+// A swing whose fastest moment is within this many frames of the contact is on time.
+constexpr long ON_TIME_FRAMES = 2;
+// How far before the contact the swing's fastest moment is looked for, and how long after.
+constexpr size_t HISTORY_FRAMES = 30;
+constexpr unsigned long AFTER_FRAMES = 12;
+// Below this (m/s at the point of contact) the bat was not swung: there is no timing.
+constexpr float SWING_SPEED = 1.5f;
+constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+// Keys: after the host's dialogs (which take every key while they are up), before the game.
+constexpr int KEY_PRIORITY = -500;
+// Over the field and the game's own panels, under the host's dialogs.
+constexpr int OVERLAY_Z = 999999;
+const engine::Color4B INK(29, 42, 58, 255);
+
+struct Figures {
+    bool hit = false;
+    unsigned long frame = 0;
+    // A hit.
+    b2Vec2 contact{0, 0};  // points
+    float fromHands = 0;   // metres from the hands to the point of contact
+    float batAngle = 0;    // degrees, anticlockwise
+    float batSpeed = 0;    // m/s of the bat's point of contact
+    float ballSpeed = 0;   // m/s as it left the bat
+    float ballAngle = 0;   // degrees above the horizontal, 0 straight back down the pitch
+    // Seconds by which the swing's fastest moment came before the ball reached the bat
+    // (negative: after it); none when the bat was not swung.
+    std::optional<float> timing;
+    // A miss.
+    float closest = 0;  // metres between the bat and the ball at their closest
+};
+
+struct Track {
+    // Which ball this is: a new ball may come at the address of one that has gone.
+    const b2Body* body = nullptr;
+    int ballIndex = -1;
+    bool inContact = false;
+    bool left = false;  // the ball has left the bat again
+    bool done = false;
+    // A hit: the point of contact on the bat, and the swing's fastest moment there.
+    b2Vec2 local{0, 0};
+    unsigned long contactFrame = 0;
+    float peakSpeed = -1;
+    float impactSpeed = 0;  // in the frame of the contact, the ball's knock included
+    unsigned long peakFrame = 0;
+    Figures figures;
+    float closest = std::numeric_limits<float>::infinity();
+};
+
+// The bat's body at the end of one frame.
+struct BatSample {
+    unsigned long frame;
+    b2Transform transform;
+    b2Vec2 centre;  // of mass, in the world
+    b2Vec2 velocity;
+    float spin;
+};
+
+struct State {
+    std::deque<BatSample> bat;  // the last HISTORY_FRAMES frames, oldest first
+    std::map<const MyBall*, Track> tracks;
+    std::optional<Figures> last;
+    unsigned long frame = 0;
+    engine::RefPtr<engine::EventListenerKeyboard> keys;
+    engine::RefPtr<engine::Label> label;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+float degrees(float radians) {
+    float d = std::remainder(radians * 57.29578f, 360.0f);
+    return d == -180.0f ? 180.0f : d;
+}
+
+// Figures for the dump, to `decimals` places (in double, so that they print short).
+double rounded(float v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(double(v) * scale) / scale;
+}
+
+// Where the batsman's hands hold the bat: the anchor of its first hinge.
+b2Vec2 hands(const GameLayer* layer) {
+    for (const b2JointEdge* e = layer->batBody->GetJointList(); e; e = e->next)
+        if (e->joint->GetType() == e_revoluteJoint) return e->joint->GetAnchorB();
+    return layer->batBody->GetPosition();
+}
+
+// The ball's touching contact with the bat, if any, and its point.
+bool batContact(const MyBall* ball, b2Vec2& point) {
+    for (b2ContactEdge* e = ball->body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching()) continue;
+        const uintptr_t a = c->GetFixtureA()->GetUserData().pointer;
+        const uintptr_t b = c->GetFixtureB()->GetUserData().pointer;
+        if (a != MyContactListener::TAG_BAT && b != MyContactListener::TAG_BAT) continue;
+        b2WorldManifold m;
+        c->GetWorldManifold(&m);
+        const int n = c->GetManifold()->pointCount;
+        if (n <= 0) continue;
+        point.SetZero();
+        for (int i = 0; i < n; ++i) point += m.points[i];
+        point *= 1.0f / float(n);
+        return true;
+    }
+    return false;
+}
+
+// The speed of the bat's point `local` (in the bat's own frame) in the frame of `b`.
+float speedAt(const BatSample& b, b2Vec2 local) {
+    const b2Vec2 arm = b2Mul(b.transform, local) - b.centre;
+    return (b.velocity + b2Cross(b.spin, arm)).Length();
+}
+
+// A frame after the contact counts only when the bat is faster there than just after the
+// knock of the ball: a still bat that the ball pushes away was not swung late.
+void notePeak(Track& t, const BatSample& b) {
+    const float v = speedAt(b, t.local);
+    if (b.frame > t.contactFrame && v <= t.impactSpeed) return;
+    if (v > t.peakSpeed) {
+        t.peakSpeed = v;
+        t.peakFrame = b.frame;
+    }
+}
+
+float batDistance(const GameLayer* layer, const MyBall* ball) {
+    float best = std::numeric_limits<float>::infinity();
+    const b2Fixture* ballFixture = ball->body->GetFixtureList();
+    if (!ballFixture) return best;
+    for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
+        b2DistanceInput input;
+        input.proxyA.Set(f->GetShape(), 0);
+        input.proxyB.Set(ballFixture->GetShape(), 0);
+        input.transformA = layer->batBody->GetTransform();
+        input.transformB = ball->body->GetTransform();
+        input.useRadii = true;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput output;
+        b2Distance(&output, &cache, &input);
+        best = std::min(best, output.distance);
+    }
+    return best;
+}
+
+std::string fixed(float v, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, double(v));
+    return buffer;
+}
+
+bool onTime(float timing) {
+    return std::fabs(timing) <= (float(ON_TIME_FRAMES) + 0.5f) * FRAME_SECONDS;
+}
+
+std::string describe(const Figures& f) {
+    if (!f.hit) return "Missed: the bat came within " + fixed(f.closest * 100, 0) + " cm";
+    std::string timing = "No swing: the ball met a still bat";
+    if (f.timing) {
+        const float t = *f.timing;
+        if (onTime(t))
+            timing = "On time";
+        else
+            timing = (t > 0 ? "Early by " : "Late by ") + fixed(std::fabs(t) * 1000, 0) + " ms";
+    }
+    // The bat hangs from the hands with its toe down at angle 0; anticlockwise takes the toe
+    // towards the bowler.
+    const float tilt = f.batAngle;
+    const std::string bat =
+        std::fabs(tilt) < 0.5f
+            ? "bat upright"
+            : "toe " + fixed(std::fabs(tilt), 0) + "\xC2\xB0 " + (tilt > 0 ? "forward" : "back");
+    // The ball's angle is taken from straight down the pitch; said as a way and a climb.
+    const bool forward = std::fabs(f.ballAngle) <= 90;
+    const float climb = forward ? f.ballAngle : std::copysign(180.0f, f.ballAngle) - f.ballAngle;
+    return "Met " + fixed(f.fromHands * 100, 0) + " cm down the bat, " + bat + "\nBat " +
+           fixed(f.batSpeed, 1) + " m/s; ball off " + (forward ? "forward" : "back") + " at " +
+           fixed(f.ballSpeed, 1) + " m/s, " + fixed(std::fabs(climb), 0) + "\xC2\xB0 " +
+           (climb >= 0 ? "up" : "down") + "\n" + timing;
+}
+
+void finish(State& s, const Figures& f) {
+    s.last = f;
+    if (s.label) s.label->setString(describe(f));
+}
+
+// The player's choice lives in the settings store alone, so that a script's `store` line or a
+// recording's header sets it as the toggle does.
+bool switchedOn() {
+    return engine::SettingsStore::getInstance().getBoolForKey(SETTING, false);
+}
+
+// Whether the last ball's figures are on the field now.
+bool showing(const State& s) {
+    return switchedOn() && s.last && s.frame < s.last->frame + SHOW_FRAMES;
+}
+
+void dropLabel(State& s) {
+    if (s.label && s.label->getParent()) s.label->removeFromParent();
+    s.label = nullptr;
+}
+
+// The label exists only while the overlay is switched on: switched off (the default), the
+// scene holds nothing of the coach, so the host's dialogs and the game see the scene as it is.
+void updateOverlay(State& s, GameLayer* layer) {
+    engine::Node* scene = layer->getParent();
+    if (!switchedOn() || !scene) {
+        dropLabel(s);
+        return;
+    }
+    if (!s.label || s.label->getParent() != scene) {
+        dropLabel(s);
+        const engine::Size screen = layer->visibleSize;
+        s.label = engine::Label::createWithTTF("", GAME_FONT, 26, engine::Size(760, 120),
+                                               engine::TextHAlignment::CENTER,
+                                               engine::TextVAlignment::CENTER);
+        s.label->enableOutline(INK, 2);
+        // Under the score board, clear of the buttons at the top corners and the edges' boards.
+        s.label->setPosition(engine::Vec2(screen.width / 2, screen.height - 170));
+        scene->addChild(s.label.get(), OVERLAY_Z);
+        if (s.last) s.label->setString(describe(*s.last));
+    }
+    s.label->setVisible(showing(s));
+}
+
+}  // namespace
+
+void observeFrame(GameLayer* layer, unsigned long frame) {
+    State& s = state();
+    s.frame = frame;
+    if (!layer || !layer->batBody || !layer->world) return;
+    const b2Body* batBody = layer->batBody;
+    s.bat.push_back({frame, batBody->GetTransform(), batBody->GetWorldCenter(),
+                     batBody->GetLinearVelocity(), batBody->GetAngularVelocity()});
+    while (s.bat.size() > HISTORY_FRAMES) s.bat.pop_front();
+    const BatSample& now = s.bat.back();
+    const b2Vec2 grip = hands(layer);
+
+    // The verdict of a hit, once the ball has left and the swing's peak is known (or the ball
+    // has gone before: then with what is known).
+    auto close = [&s, frame](Track& t) {
+        Figures& f = t.figures;
+        f.frame = frame;
+        if (t.peakSpeed >= SWING_SPEED)
+            f.timing = float(long(t.contactFrame) - long(t.peakFrame)) * FRAME_SECONDS;
+        t.done = true;
+        finish(s, f);
+    };
+
+    std::map<const MyBall*, Track> seen;
+    for (const MyBall* ball : layer->balls) {
+        if (!ball->body) continue;
+        auto found = s.tracks.find(ball);
+        Track t;
+        if (found != s.tracks.end() && found->second.body == ball->body &&
+            found->second.ballIndex == ball->ballIndex) {
+            t = found->second;
+            s.tracks.erase(found);
+        }
+        t.body = ball->body;
+        t.ballIndex = ball->ballIndex;
+        const b2Vec2 position = ball->body->GetPosition();
+        const b2Vec2 velocity = ball->body->GetLinearVelocity();
+        b2Vec2 point;
+        const bool touching = batContact(ball, point);
+        if (t.done) {
+            // Its figures are in; the ball is only followed so that it is not taken for new.
+        } else if (t.inContact) {
+            if (frame <= t.contactFrame + AFTER_FRAMES) notePeak(t, now);
+            if (!touching && !t.left) {
+                t.left = true;
+                t.figures.ballSpeed = velocity.Length();
+                t.figures.ballAngle = degrees(std::atan2(velocity.y, velocity.x));
+            }
+            if (t.left && frame >= t.contactFrame + AFTER_FRAMES) close(t);
+        } else if (touching) {
+            t.inContact = true;
+            Figures& f = t.figures;
+            f.hit = true;
+            f.contact = PTM_RATIO * point;
+            f.fromHands = (point - grip).Length();
+            f.batAngle = degrees(batBody->GetAngle());
+            t.local = batBody->GetLocalPoint(point);
+            t.contactFrame = frame;
+            // This frame's step has already taken the ball's knock: the bat's speed as it met
+            // the ball is the one of the frame before.
+            t.impactSpeed = speedAt(now, t.local);
+            for (const BatSample& b : s.bat)
+                if (b.frame < frame) notePeak(t, b);
+            f.batSpeed =
+                s.bat.size() > 1 ? speedAt(s.bat[s.bat.size() - 2], t.local) : t.impactSpeed;
+        } else if (ball->struck || ball->touchedBall) {
+            t.done = true;  // set off by another ball, not by the bat
+        } else {
+            t.closest = std::min(t.closest, batDistance(layer, ball));
+            if (position.x < grip.x && velocity.x < 0) {
+                Figures f;
+                f.closest = t.closest;
+                f.frame = frame;
+                t.done = true;
+                finish(s, f);
+            }
+        }
+        seen[ball] = t;
+    }
+    // A ball gone between two frames after it left the bat (scored, or cleared by the blast)
+    // still has its figures.
+    for (auto& [ball, t] : s.tracks)
+        if (!t.done && t.left) close(t);
+    s.tracks = std::move(seen);
+    updateOverlay(s, layer);
+}
+
+void start() {
+    State& s = state();
+    if (s.keys) return;
+    s.keys = engine::EventListenerKeyboard::create();
+    s.keys->onKeyReleased = [](engine::KeyCode key, engine::Event* event) {
+        if (key != engine::KeyCode::C) return;
+        event->stopPropagation();
+        toggle();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
+        s.keys.get(), KEY_PRIORITY);
+}
+
+void toggle() {
+    const bool on = !switchedOn();
+    engine::SettingsStore::getInstance().setBoolForKey(SETTING, on);
+    // Switched on, the label comes with the next frame; switched off, it goes at once.
+    if (!on) dropLabel(state());
+}
+
+void reset() {
+    State& s = state();
+    if (s.keys && engine::Director::hasInstance())
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(s.keys.get());
+    dropLabel(s);
+    s = State();
+}
+
+nlohmann::json toJson() {
+    using nlohmann::json;
+    const State& s = state();
+    json out = {{"shown", switchedOn()}};
+    out["visible"] = showing(s);
+    if (!s.last) {
+        out["last"] = nullptr;
+        return out;
+    }
+    const Figures& f = *s.last;
+    json last = {{"frame", f.frame}, {"kind", f.hit ? "hit" : "miss"}};
+    if (f.hit) {
+        last["contact"] = {{"x", rounded(f.contact.x, 2)}, {"y", rounded(f.contact.y, 2)}};
+        last["fromHands"] = rounded(f.fromHands, 3);
+        last["batAngle"] = rounded(f.batAngle, 2);
+        last["batSpeed"] = rounded(f.batSpeed, 3);
+        last["ballSpeed"] = rounded(f.ballSpeed, 3);
+        last["ballAngle"] = rounded(f.ballAngle, 2);
+        last["timing"] = f.timing ? json(rounded(*f.timing, 3)) : json(nullptr);
+        last["verdict"] = !f.timing           ? "no swing"
+                          : onTime(*f.timing) ? "on time"
+                          : *f.timing > 0     ? "early"
+                                              : "late";
+    } else {
+        last["closest"] = rounded(f.closest, 3);
+    }
+    out["last"] = last;
+    return out;
+}
+
+}  // namespace coach
