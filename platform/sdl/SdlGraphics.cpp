@@ -303,9 +303,13 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
     SDL_SetTextureColorMod(entry->texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(entry->texture, quad.color.a);
     // Blending an opaque picture gives the picture itself; copying it is several times faster.
+    // Not when it is turned by other than a right angle: SDL then smooths its edges, and a
+    // copy would put those half-covered pixels in place of the background instead of over it.
     const SDL_BlendMode blended =
         quadBlend_ == engine::BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    SDL_SetTextureBlendMode(entry->texture, quad.opaque ? SDL_BLENDMODE_NONE : blended);
+    const bool square = std::fabs(std::remainder(angle, 90.0)) < 1e-3;
+    const bool copy = quad.opaque && square;
+    SDL_SetTextureBlendMode(entry->texture, copy ? SDL_BLENDMODE_NONE : blended);
     if (angle == 0 && !mirrored) {
         SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
     } else {

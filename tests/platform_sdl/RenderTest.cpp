@@ -188,6 +188,52 @@ TEST_F(RenderTest, ATriangleBatchIsOneGeometryCallInWorldPoints) {
     EXPECT_TRUE(rgbAt(image, toPixel(greenAt + Vec2(105, 50))).near(Rgb{0, 0, 0}, 1));
 }
 
+// An opaque picture may be copied without blending, but one turned by other than a right
+// angle comes out the same as blended: SDL turns it inside a bigger upright picture, and its
+// smoothed edges must mix with the background rather than replace it.
+TEST_F(RenderTest, AnOpaquePictureTurnedDrawsAsBlended) {
+    ASSERT_TRUE(start(kDesignWidth, kDesignHeight));  // one scale: a turned quad is a copy
+    engine::Image white;
+    white.width = white.height = 8;
+    white.rgba.assign(8 * 8 * 4, 255);
+    engine::Texture* texture = engine::Texture::createFromImage(white, "opaque-white");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->isOpaque());
+    engine::RefPtr<engine::SpriteFrame> frame8 = engine::SpriteFrame::create(
+        texture, engine::Rect(0, 0, 8, 8), false, Vec2(), engine::Size(8, 8));
+
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(
+        uint8_t(kBackground.r), uint8_t(kBackground.g), uint8_t(kBackground.b), 255)));
+    // A wide square and a thin line, both turned.
+    const struct {
+        Vec2 at;
+        float scaleX, scaleY, rotation;
+    } shapes[] = {{Vec2(400, 320), 20, 20, 30}, {Vec2(800, 320), 40, 0.4f, -57}};
+    for (const auto& shape : shapes) {
+        engine::Sprite* s = engine::Sprite::createWithSpriteFrame(frame8.get());
+        s->setScale(shape.scaleX, shape.scaleY);
+        s->setRotation(shape.rotation);
+        s->setColor(engine::Color3B(255, 200, 0));
+        s->setPosition(shape.at);
+        scene->addChild(s);
+    }
+    engine::Renderer::setDrawEverything(true);  // nothing marked opaque: everything blended
+    drawOneFrame(scene);
+    const engine::Image blended = frame();
+    engine::Renderer::setDrawEverything(false);
+    const long geometriesBefore = platform_.graphics()->geometryCount();
+    drawOneFrame(scene);
+    const engine::Image copied = frame();
+    EXPECT_EQ(platform_.graphics()->geometryCount(), geometriesBefore) << "both are copies";
+
+    EXPECT_TRUE(rgbAt(copied, toPixel(shapes[0].at)).near(Rgb{255, 200, 0}, 1));
+    ASSERT_EQ(copied.rgba.size(), blended.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < copied.rgba.size(); ++i) differing += copied.rgba[i] != blended.rgba[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
     ASSERT_TRUE(start(320, 200));
     engine::Scene* scene = engine::Scene::create();
