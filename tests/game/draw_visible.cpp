@@ -1,7 +1,7 @@
-// Drawing only what is seen changes no pixel: the README's three screens (the main menu, a
-// play, the out popup), run from their own scripts, come out byte for byte the same as with
-// every node drawn and blended, at the README's size and at the design size, while the
-// backend gets fewer commands.
+// Drawing only what is seen changes no pixel: the README's screens (the main menu, a play,
+// the out popup, the statistics panel, the coach overlay), run from their own scripts, come
+// out byte for byte the same as with every node drawn and blended, at the README's size (and
+// the first three at the design size too), while the backend gets fewer commands.
 #include <fstream>
 #include <sstream>
 
@@ -83,7 +83,8 @@ TEST_P(VisibleDrawing, TheScreenIsPixelIdenticalToDrawingEverything) {
 INSTANTIATE_TEST_SUITE_P(Screens, VisibleDrawing,
                          testing::Values(Screen{"menu", 568, 320}, Screen{"play", 568, 320},
                                          Screen{"out", 568, 320}, Screen{"menu", 1136, 640},
-                                         Screen{"play", 1136, 640}, Screen{"out", 1136, 640}),
+                                         Screen{"play", 1136, 640}, Screen{"out", 1136, 640},
+                                         Screen{"stats", 568, 320}, Screen{"coach", 568, 320}),
                          [](const testing::TestParamInfo<Screen>& info) {
                              return std::string(info.param.name) + "_" +
                                     std::to_string(info.param.width) + "x" +
