@@ -97,13 +97,17 @@ class FontBackend {
     virtual ~FontBackend() = default;
     // Opens a TrueType file at a pixel size; 0 on failure.
     virtual uint32_t openFont(const std::string& path, int pixelSize) = 0;
+    // The platform's own face at a pixel size, for text whose font file cannot be found; 0
+    // when it has none. Given back with closeFont like any other.
+    virtual uint32_t openDefaultFont(int pixelSize) = 0;
     // Gives back a font handle from openFont.
     virtual void closeFont(uint32_t font) = 0;
     // Line metrics in pixels.
     virtual int ascent(uint32_t font) = 0;
     virtual int descent(uint32_t font) = 0;  // negative or zero
     virtual int lineSkip(uint32_t font) = 0;
-    // Advance width of a UTF-8 run, in pixels.
+    // Advance width of a UTF-8 run, in pixels. Characters the font lacks are measured (and
+    // rendered) in the platform's fallback faces, where it has any.
     virtual int measure(uint32_t font, const std::string& utf8) = 0;
     // Renders one line (no wrapping): white glyphs, coverage in alpha. With outlinePixels > 0
     // the glyphs are drawn grown by that many pixels (the outline shape). The image is

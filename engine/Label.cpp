@@ -1,14 +1,20 @@
 // Layout happens here, in pixels at the view's scale, with the font backend only measuring:
 // lines break at spaces by measured width (a word wider than the box breaks between
 // characters, never inside a UTF-8 sequence), '\n' always breaks, and spaces at the end of a
-// line never count. The picture (glow, shadow, outline, glyphs, back to front) is composited
-// here too and uploaded as one texture, redone only when the text, its box, its look or the
-// scale changes. Without a font backend the metrics are a fixed approximation, so sizes and
-// line breaks stay deterministic in tests that draw nothing.
+// line never count. The cost is linear in the text: a line is measured as it grows word by
+// word (its width is bounded by the box), and a word wider than the box is cut by the
+// characters' own advances, measured once each, then checked by one or two real measures.
+// Only the first kMaxCharacters characters are laid out at all, made well-formed first.
+// The picture (glow, shadow, outline, glyphs, back to front) is composited here too and
+// uploaded as one texture, redone only when the text, its box, its look or the scale changes.
+// Without a font backend the metrics are a fixed approximation, so sizes and line breaks stay
+// deterministic in tests that draw nothing.
 #include "engine/Label.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <set>
 
 #include "engine/Backend.h"
@@ -17,17 +23,11 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
 namespace {
-
-// The engine's fallback face, a free font found on the system at run time.
-const char* const kDefaultFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-};
 
 // Metrics used without a font backend, as fractions of the pixel size.
 constexpr float kApproxAdvance = 0.6f;
@@ -37,32 +37,16 @@ constexpr float kApproxLineSkip = 1.2f;
 // so its pixel width is rarely a whole number).
 constexpr float kFitSlack = 0.01f;
 
-size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;  // a stray continuation or invalid byte stands alone
-}
-
-// Byte offsets of every character boundary of s, 0 and s.size() included.
-std::vector<size_t> boundaries(const std::string& s) {
-    std::vector<size_t> at{0};
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t n = utf8Length(static_cast<unsigned char>(s[i]));
-        bool whole = i + n <= s.size();
-        for (size_t k = 1; whole && k < n; ++k) {
-            whole = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        }
-        i += whole ? n : 1;
-        at.push_back(i);
-    }
-    return at;
+// The byte after the character at `at` (the text is well-formed).
+size_t nextCharacter(const std::string& s, size_t at) {
+    size_t n = wellFormedLength(s, at);
+    return at + (n > 0 ? n : 1);
 }
 
 size_t characterCount(const std::string& s) {
-    return boundaries(s).size() - 1;
+    size_t count = 0;
+    for (size_t at = 0; at < s.size(); at = nextCharacter(s, at)) ++count;
+    return count;
 }
 
 std::string trimRight(const std::string& s) {
@@ -73,13 +57,6 @@ std::string trimRight(const std::string& s) {
 std::set<std::string>& reportedFonts() {
     static std::set<std::string> names;
     return names;
-}
-
-std::string defaultFontPath() {
-    for (const char* path : kDefaultFonts) {
-        if (FileUtils::getInstance().isFileExist(path)) return path;
-    }
-    return std::string();
 }
 
 // Separable box blur of a coverage mask, in place.
@@ -145,11 +122,56 @@ struct Label::Impl {
         return int(std::lround(kApproxAdvance * pixelSize * float(characterCount(s))));
     }
 
-    // Opens the label's font at the pixel size, or the default font when it cannot be found.
+    // The advance of one character, measured once per font and size.
+    std::map<std::string, int> advances;
+    int advance(const std::string& s, size_t at, size_t end) {
+        auto [it, fresh] = advances.try_emplace(s.substr(at, end - at), 0);
+        if (fresh) it->second = measure(it->first);
+        return it->second;
+    }
+
+    bool fits(const std::string& s, float maxWidth) const {
+        return float(measure(s)) <= maxWidth + kFitSlack;
+    }
+
+    // The end of the longest run of whole characters from `from` (not past `to`) that fits
+    // maxWidth with `suffix` after it; at least one character when `atLeastOne`. The
+    // characters' summed advances find the place, and real measures of the run settle it
+    // (kerning and shaping make a run a little narrower or wider than its parts).
+    size_t fitEnd(const std::string& s, size_t from, size_t to, float maxWidth,
+                  const std::string& suffix, bool atLeastOne) {
+        const float budget = maxWidth + kFitSlack - float(measure(suffix));
+        size_t end = from;
+        float sum = 0;
+        while (end < to) {
+            const size_t next = std::min(to, nextCharacter(s, end));
+            sum += float(advance(s, end, next));
+            if (sum > budget) break;
+            end = next;
+        }
+        auto runFits = [&](size_t e) { return fits(s.substr(from, e - from) + suffix, maxWidth); };
+        auto previous = [&](size_t e) {
+            size_t p = from, q = from;
+            while (q < e) p = q, q = nextCharacter(s, q);
+            return p;
+        };
+        while (end > from && !runFits(end)) end = previous(end);
+        while (end < to) {
+            const size_t next = std::min(to, nextCharacter(s, end));
+            if (!runFits(next)) break;
+            end = next;
+        }
+        if (atLeastOne && end == from && from < to) end = std::min(to, nextCharacter(s, from));
+        return end;
+    }
+
+    // Opens the label's font at the pixel size, or the platform's default face when it cannot
+    // be found.
     void openFont(const std::string& file, int size) {
         FontBackend* current = backend().fonts;
         if (seen == current && pixelSize == size && requested == file) return;
         closeFont();
+        advances.clear();
         seen = current;
         pixelSize = size;
         requested = file;
@@ -163,8 +185,7 @@ struct Label::Impl {
             if (reportedFonts().insert(file).second) {
                 log("label: font %s not found, using the default font", file.c_str());
             }
-            std::string fallback = defaultFontPath();
-            if (!fallback.empty()) handle = current->openFont(fallback, size);
+            handle = current->openDefaultFont(size);
         }
         if (handle != 0) {
             fonts = current;
@@ -175,63 +196,68 @@ struct Label::Impl {
         }
     }
 
-    // Breaks one paragraph (no '\n') into lines no wider than maxWidth pixels (<= 0: no limit).
-    void breakParagraph(const std::string& text, float maxWidth) {
-        auto emit = [this](const std::string& line) {
-            lines.push_back(trimRight(line));
-            widths.push_back(measure(lines.back()));
-        };
+    // Line starts (byte offsets into the laid-out text) beside `lines`, and where the
+    // paragraph of each line ends.
+    std::vector<size_t> lineStarts, paragraphEnds;
+
+    void emit(const std::string& text, size_t start, size_t end, size_t paragraphEnd) {
+        lines.push_back(trimRight(text.substr(start, end - start)));
+        widths.push_back(measure(lines.back()));
+        lineStarts.push_back(start);
+        paragraphEnds.push_back(paragraphEnd);
+    }
+
+    // Breaks the paragraph [begin, end) of `text` (no '\n') into lines no wider than maxWidth
+    // pixels (<= 0: no limit); stops once there are more than maxLines lines.
+    void breakParagraph(const std::string& text, size_t begin, size_t end, float maxWidth,
+                        size_t maxLines) {
         if (maxWidth <= 0) {
-            emit(text);
+            emit(text, begin, end, end);
             return;
         }
-        auto fits = [&](const std::string& s) { return float(measure(s)) <= maxWidth + kFitSlack; };
+        size_t lineStart = begin;
         std::string line;
         bool continued = false;  // the current line follows a break inside this paragraph
-        size_t i = 0;
-        while (i < text.size()) {
+        size_t i = begin;
+        while (i < end && lines.size() <= maxLines) {
             size_t wordStart = text.find_first_not_of(' ', i);
-            if (wordStart == std::string::npos) break;  // only trailing spaces are left
-            size_t wordEnd = text.find(' ', wordStart);
-            if (wordEnd == std::string::npos) wordEnd = text.size();
-            const std::string spaces = text.substr(i, wordStart - i);
+            if (wordStart == std::string::npos || wordStart >= end) break;  // trailing spaces
+            size_t wordEnd = std::min(end, text.find(' ', wordStart));
             const std::string word = text.substr(wordStart, wordEnd - wordStart);
+            const size_t spacesAt = i;
             i = wordEnd;
             // Spaces at a break are dropped; leading spaces of a paragraph are kept.
-            std::string candidate = (line.empty() && continued) ? word : line + spaces + word;
-            if (fits(candidate)) {
-                line = candidate;
+            const bool fresh = line.empty() && continued;
+            std::string candidate =
+                fresh ? word : line + text.substr(spacesAt, wordStart - spacesAt) + word;
+            if (fits(candidate, maxWidth)) {
+                if (fresh) lineStart = wordStart;
+                line = std::move(candidate);
                 continue;
             }
             if (!line.empty()) {
-                emit(line);
+                emit(text, lineStart, lineStart + line.size(), end);
                 line.clear();
                 continued = true;
-                if (fits(word)) {
+                lineStart = wordStart;
+                if (fits(word, maxWidth)) {
                     line = word;
                     continue;
                 }
             }
             // A word wider than the box: as many whole characters per line as fit, at least one.
-            std::string rest = word;
-            while (!fits(rest)) {
-                std::vector<size_t> at = boundaries(rest);
-                size_t lo = 1, hi = at.size() - 2;  // counts of characters; hi < all of them
-                while (lo < hi) {
-                    size_t mid = (lo + hi + 1) / 2;
-                    if (fits(rest.substr(0, at[mid]))) {
-                        lo = mid;
-                    } else {
-                        hi = mid - 1;
-                    }
-                }
-                emit(rest.substr(0, at[lo]));
-                rest = rest.substr(at[lo]);
+            size_t at = wordStart;
+            while (lines.size() <= maxLines) {
+                const size_t cut = fitEnd(text, at, wordEnd, maxWidth, std::string(), true);
+                if (cut >= wordEnd) break;
+                emit(text, at, cut, end);
+                at = cut;
                 continued = true;
             }
-            line = rest;
+            lineStart = at;
+            line = text.substr(at, wordEnd - at);
         }
-        emit(line);
+        if (lines.size() <= maxLines) emit(text, lineStart, lineStart + line.size(), end);
     }
 };
 
@@ -265,6 +291,13 @@ void Label::setDimensions(float width, float height) {
     Size d(std::max(0.0f, width), std::max(0.0f, height));
     if (d == dimensions_) return;
     dimensions_ = d;
+    markDirty();
+    layout();
+}
+
+void Label::setEllipsis(bool on) {
+    if (on == ellipsis_) return;
+    ellipsis_ = on;
     markDirty();
     layout();
 }
@@ -344,16 +377,39 @@ void Label::layout() {
 
     m.lines.clear();
     m.widths.clear();
-    if (!text_.empty()) {
-        const float maxWidth = dimensions_.width * scale;
-        size_t start = 0;
-        while (true) {
-            size_t end = text_.find('\n', start);
-            m.breakParagraph(text_.substr(start, end == std::string::npos ? end : end - start),
-                             maxWidth);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
+    m.lineStarts.clear();
+    m.paragraphEnds.clear();
+    bool cut = false;
+    const std::string shown = validUtf8(text_, kMaxCharacters, &cut);
+    const float maxWidth = dimensions_.width * scale;
+    // A cut label keeps the lines its box holds (one when it has no height).
+    size_t maxLines = std::string::npos - 1;
+    if (ellipsis_) {
+        const float boxHeight = dimensions_.height * scale;
+        maxLines = boxHeight > 0 && m.lineSkip > 0
+                       ? size_t(std::max(1.0f, std::floor((boxHeight + kFitSlack) / m.lineSkip)))
+                       : 1;
+    }
+    for (size_t start = 0; !shown.empty() && m.lines.size() <= maxLines;) {
+        const size_t end = std::min(shown.size(), shown.find('\n', start));
+        m.breakParagraph(shown, start, end, maxWidth, maxLines);
+        if (end == shown.size()) break;
+        start = end + 1;
+    }
+    const bool more = m.lines.size() > maxLines || (cut && !m.lines.empty());
+    if (ellipsis_ && more) {
+        // The last line kept takes as much of the rest of its paragraph as fits before "…".
+        const size_t last = std::min(maxLines, m.lines.size()) - 1;
+        const size_t from = m.lineStarts[last], to = m.paragraphEnds[last];
+        const float room = maxWidth > 0 ? maxWidth : std::numeric_limits<float>::max();
+        const size_t stop =
+            maxWidth > 0 ? m.fitEnd(shown, from, to, room, kEllipsis, false) : to;
+        m.lines.resize(last);
+        m.widths.resize(last);
+        m.lineStarts.resize(last);
+        m.paragraphEnds.resize(last);
+        m.lines.push_back(trimRight(shown.substr(from, stop - from)) + kEllipsis);
+        m.widths.push_back(m.measure(m.lines.back()));
     }
     int widest = 0;
     for (int w : m.widths) widest = std::max(widest, w);
@@ -511,7 +567,7 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         if (outline > 0) canvas.paint(shapeMask, 0, 0, outlineColor_);
         canvas.paint(glyphMask, 0, 0, textColor_);
 
-        m.texture = RefPtr<Texture>(Texture::createFromImage(canvas.toImage(), "label:" + text_));
+        m.texture = RefPtr<Texture>(Texture::createFromImage(canvas.toImage(), "label:" + m.lines[0]));
         // Canvas pixels back to the label's points (y up from the bottom of the box).
         m.textureRect =
             Rect(float(ox) / s, (box.height - float(oy + h)) / s, float(w) / s, float(h) / s);

@@ -1,6 +1,9 @@
 // A TrueType text label. UTF-8 text, optionally in a box (width, height) with alignment; lines
 // break at spaces (or inside a word longer than the box) by measured width, never by the
-// font library's own wrapping. Effects: shadow (offset, no blur), outline (colour, width in
+// font library's own wrapping. Bytes that are not well-formed UTF-8 show as U+FFFD, and only
+// the first kMaxCharacters characters are laid out (a label is for the screen), so any text
+// lays out in time linear in what is shown. With the ellipsis on, text beyond the box is cut
+// and ends in "…" instead of running out of it. Effects: shadow (offset, no blur), outline (colour, width in
 // points) and glow. The anchor defaults to the centre; the content size is the box, or the
 // text's own size when there is no box. A missing font logs once and falls back to the
 // engine's default font.
@@ -29,6 +32,9 @@ class Label : public Node {
                                 TextVAlignment v = TextVAlignment::TOP) {
         return engine::create<Label>(text, fontFile, fontSize, dimensions, h, v);
     }
+    // What a label lays out at most; the rest of a longer text is never shown.
+    static constexpr size_t kMaxCharacters = 4096;
+
     bool init(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
               TextHAlignment h, TextVAlignment v);
     // Out of line, where the private implementation is complete.
@@ -44,6 +50,10 @@ class Label : public Node {
     // The box in points (0: no limit that way); lines break at its width.
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
+    // Cut to the box: as many lines as its height holds (one when it has no height), the last
+    // one ending in "…" when text is left over. For text from outside (names, ranks).
+    void setEllipsis(bool on);
+    bool hasEllipsis() const { return ellipsis_; }
     // Where each line sits across the box, and the block of lines up and down in it.
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h);
@@ -62,7 +72,7 @@ class Label : public Node {
     void enableGlow(Color4B color);
     // Turns shadow, outline and glow off.
     void disableEffects();
-    // The text broken into lines as it is drawn (for tests and layout checks).
+    // The text broken into lines as it is drawn (for tests, layout checks and fuzzing).
     std::vector<std::string> getLines();
     // The size the text itself takes, before the box.
     Size getTextSize();
@@ -91,6 +101,7 @@ class Label : public Node {
     int outlineWidth_ = 0;
     bool glow_ = false;
     Color4B glowColor_;
+    bool ellipsis_ = false;
     bool layoutDirty_ = true;
     std::unique_ptr<Impl> impl_;
 };

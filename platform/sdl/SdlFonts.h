@@ -1,12 +1,16 @@
 // The engine's font backend on SDL_ttf. Opening the same file at the same size again hands
 // back the same font (counted, closed with its last user); outlined renderings use a second
 // face of that font with the outline set, so that switching between plain and outlined lines
-// never flushes a glyph cache.
+// never flushes a glyph cache. Characters a font lacks (names in other scripts) are measured
+// and drawn in the first fallback face that has them, run by run on the line's baseline; the
+// default and fallback faces are free fonts from Debian's font packages, found where the
+// packages install them.
 #pragma once
 
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Backend.h"
 
@@ -21,6 +25,7 @@ class SdlFonts : public engine::FontBackend {
     ~SdlFonts() override;
 
     uint32_t openFont(const std::string& path, int pixelSize) override;
+    uint32_t openDefaultFont(int pixelSize) override;
     void closeFont(uint32_t font) override;
     int ascent(uint32_t font) override;
     int descent(uint32_t font) override;
@@ -29,6 +34,10 @@ class SdlFonts : public engine::FontBackend {
     bool renderLine(uint32_t font, const std::string& utf8, int outlinePixels,
                     engine::Image& out) override;
 
+    // The faces looked for, in order (the first one found is used; every fallback found is).
+    static const std::vector<std::string>& defaultFacePaths();
+    static const std::vector<std::string>& fallbackFacePaths();
+
   private:
     struct Entry {
         std::string path;
@@ -36,9 +45,23 @@ class SdlFonts : public engine::FontBackend {
         int users = 0;
         TTF_Font* face = nullptr;
         std::map<int, TTF_Font*> outlined;  // by outline width in pixels
+        bool fallbacksOpened = false;
+        std::vector<TTF_Font*> fallbacks;  // opened at the first need
+        std::vector<std::string> fallbackPaths;
+        std::map<int, std::vector<TTF_Font*>> outlinedFallbacks;
+    };
+    // A stretch of a line drawn in one face.
+    struct Run {
+        size_t face;  // 0 the font, k its (k-1)th fallback
+        std::string text;
     };
     Entry* find(uint32_t font);
     TTF_Font* outlinedFace(Entry& entry, int outlinePixels);
+    std::vector<TTF_Font*> facesOf(Entry& entry, int outlinePixels);
+    std::vector<Run> runsOf(Entry& entry, const std::string& utf8);
+    bool renderRuns(Entry& entry, const std::vector<Run>& runs, int outlinePixels,
+                    engine::Image& out);
+    static void closeEntry(Entry& entry);
 
     bool started_ = false;
     std::map<uint32_t, Entry> fonts_;

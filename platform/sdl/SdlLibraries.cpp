@@ -89,6 +89,8 @@ struct FontFunctions {
     decltype(&TTF_FontAscent) ascent;
     decltype(&TTF_FontDescent) descent;
     decltype(&TTF_FontLineSkip) lineSkip;
+    decltype(&TTF_FontHeight) height;
+    decltype(&TTF_GlyphIsProvided32) hasGlyph;
     decltype(&TTF_SizeUTF8) sizeUtf8;
     decltype(&TTF_RenderUTF8_Blended) renderBlended;
 };
@@ -102,6 +104,8 @@ const FontFunctions* fonts() {
                load(h, f.openFont, "TTF_OpenFont") && load(h, f.closeFont, "TTF_CloseFont") &&
                load(h, f.setOutline, "TTF_SetFontOutline") && load(h, f.ascent, "TTF_FontAscent") &&
                load(h, f.descent, "TTF_FontDescent") && load(h, f.lineSkip, "TTF_FontLineSkip") &&
+               load(h, f.height, "TTF_FontHeight") &&
+               load(h, f.hasGlyph, "TTF_GlyphIsProvided32") &&
                load(h, f.sizeUtf8, "TTF_SizeUTF8") &&
                load(h, f.renderBlended, "TTF_RenderUTF8_Blended");
     });
@@ -192,6 +196,14 @@ int TTF_FontDescent(const TTF_Font* font) {
 
 int TTF_FontLineSkip(const TTF_Font* font) {
     return ttf.functions.lineSkip(font);
+}
+
+int TTF_FontHeight(const TTF_Font* font) {
+    return ttf.functions.height(font);
+}
+
+int TTF_GlyphIsProvided32(TTF_Font* font, Uint32 ch) {
+    return ttf.functions.hasGlyph(font, ch);
 }
 
 int TTF_SizeUTF8(TTF_Font* font, const char* text, int* w, int* h) {
