@@ -15,6 +15,10 @@ namespace {
 constexpr float LABEL_SIZE = 26;
 constexpr float NAME_SIZE = 20;
 constexpr float LABEL_HEIGHT = 26;
+constexpr float RANK_WIDTH = 100;
+constexpr float SCORE_WIDTH = 200;
+// A rank or score wider than its box is drawn smaller, down to this scale, before it is cut.
+constexpr float SMALLEST_NUMBER_SCALE = 0.75f;
 const char* const UNKNOWN_USER = "Unknown User";
 
 // The target bands at launch.
@@ -26,6 +30,20 @@ engine::Label* boardLabel(const std::string& text, float size, float width) {
     return engine::Label::createWithTTF(text, GAME_FONT, size, engine::Size(width, LABEL_HEIGHT),
                                         engine::TextHAlignment::CENTER,
                                         engine::TextVAlignment::TOP);
+}
+
+// Ranks and scores come from the host's entries: a long one (a six-digit rank) is drawn
+// smaller to fit its box whole, and what is still too wide ends in an ellipsis. The box is
+// widened in the label's own points as the label shrinks, so that on the screen it stays the
+// same.
+void setNumberText(engine::Label* label, const std::string& text, float boxWidth) {
+    const float natural =
+        engine::Label::createWithTTF(text, GAME_FONT, label->getFontSize())->getContentSize().width;
+    const float scale =
+        natural > boxWidth ? std::max(SMALLEST_NUMBER_SCALE, boxWidth / natural) : 1.0f;
+    label->setScale(scale);
+    label->setDimensions(boxWidth / scale, LABEL_HEIGHT / scale);
+    label->setString(text);
 }
 
 std::string decimal(int v) {
@@ -65,8 +83,8 @@ int seekInBand(int* seq, int count, int& bandBound, int runs, int best, int cand
 // The target's rank, score and name on the board; an empty name, or one of digits only, is
 // no name to show.
 void showTarget(GameLayer& layer, const PlayerData& target) {
-    layer.targetRankLabel->setString(target.rank);
-    layer.targetScoreLabel->setString(decimal(target.score));
+    setNumberText(layer.targetRankLabel, target.rank, RANK_WIDTH);
+    setNumberText(layer.targetScoreLabel, decimal(target.score), SCORE_WIDTH);
     layer.targetNameLabel->setString(layer.is_digits(target.name) ? UNKNOWN_USER : target.name);
 }
 
@@ -163,7 +181,9 @@ void GameLayer::drawScoreBoard() {
 
     std::string rank = "-";
     if (filled > 0 && entries()[filled - 1].rank != "0") rank = entries()[filled - 1].rank;
-    playerRankLabel = boardLabel(rank, LABEL_SIZE, 100);
+    playerRankLabel = boardLabel("", LABEL_SIZE, RANK_WIDTH);
+    playerRankLabel->setEllipsis(true);
+    setNumberText(playerRankLabel, rank, RANK_WIDTH);
     playerRankLabel->setPosition(x - 50, y - 20);
     scoreBoardLayer->addChild(playerRankLabel);
 
@@ -179,25 +199,29 @@ void GameLayer::drawScoreBoard() {
     targetRankTitle->setPosition(x + 50, y + 10);
     scoreBoardLayer->addChild(targetRankTitle);
 
+    // The name is the host's: cut to its box.
     targetNameLabel = boardLabel("", NAME_SIZE, 200);
+    targetNameLabel->setEllipsis(true);
     targetNameLabel->setPosition(x + 240, y + 10);
     scoreBoardLayer->addChild(targetNameLabel);
-    targetRankLabel = boardLabel("", LABEL_SIZE, 100);
+    targetRankLabel = boardLabel("", LABEL_SIZE, RANK_WIDTH);
+    targetRankLabel->setEllipsis(true);
     targetRankLabel->setPosition(x + 50, y - 20);
     scoreBoardLayer->addChild(targetRankLabel);
-    targetScoreLabel = boardLabel("", LABEL_SIZE, 200);
+    targetScoreLabel = boardLabel("", LABEL_SIZE, SCORE_WIDTH);
+    targetScoreLabel->setEllipsis(true);
     targetScoreLabel->setPosition(x + 220, y - 20);
     scoreBoardLayer->addChild(targetScoreLabel);
 
     if (target < 0) {
         targetNameLabel->setString(UNKNOWN_USER);
-        targetRankLabel->setString("-");
-        targetScoreLabel->setString("50");
+        setNumberText(targetRankLabel, "-", RANK_WIDTH);
+        setNumberText(targetScoreLabel, "50", SCORE_WIDTH);
         hideNextTarget(false);
     } else if (entries()[target].score == 0) {
         targetNameLabel->setString(UNKNOWN_USER);
-        targetRankLabel->setString("-");
-        targetScoreLabel->setString("-");
+        setNumberText(targetRankLabel, "-", RANK_WIDTH);
+        setNumberText(targetScoreLabel, "-", SCORE_WIDTH);
     } else {
         showTarget(*this, entries()[target]);
     }
@@ -215,7 +239,7 @@ void GameLayer::updateScorePanel() {
     if (playerRankLabel) {
         std::string rank = "-";
         if (player >= 0 && !entries()[player].rank.empty()) rank = entries()[player].rank;
-        playerRankLabel->setString(rank);
+        setNumberText(playerRankLabel, rank, RANK_WIDTH);
     }
     // Nobody in the list is ahead of the player.
     if (player < 0 || runs >= entries()[0].score) {

@@ -19,6 +19,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/Utf8.h"
 
 namespace desktop {
 
@@ -63,6 +64,12 @@ void dumpGameManager(GameManager* gm, json& out) {
     out["helpShownToday"] = gm ? json(gm->helpShownToday) : json(nullptr);
 }
 
+// A label's text as it is shown: bytes that are not UTF-8 as U+FFFD, so the dump is always
+// valid JSON.
+std::string labelText(const engine::Label* label) {
+    return engine::validUtf8(label->getString());
+}
+
 // --- nodes: every tagged direct child of playLayer and of the game layer
 void addTaggedChildren(engine::Node* parent, json& nodes) {
     if (!parent) return;
@@ -71,7 +78,7 @@ void addTaggedChildren(engine::Node* parent, json& nodes) {
         const std::string key = std::to_string(child->getTag());
         if (nodes.contains(key)) continue;  // the first of a tag, as a lookup by tag finds it
         json node = {{"visible", child->isVisible()}};
-        if (auto* label = dynamic_cast<engine::Label*>(child)) node["text"] = label->getString();
+        if (auto* label = dynamic_cast<engine::Label*>(child)) node["text"] = labelText(label);
         nodes[key] = node;
     }
 }
@@ -172,7 +179,7 @@ json visibleOrNull(const engine::Node* node) {
 }
 
 json textOrNull(const engine::Label* label) {
-    return label ? json(label->getString()) : json(nullptr);
+    return label ? json(labelText(label)) : json(nullptr);
 }
 
 json intArray(const int* values, size_t n) {

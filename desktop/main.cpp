@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(warnings, line);)
         std::fprintf(stderr, "crease: %s\n", line.c_str());
     session.setDumpSink([](const nlohmann::json& state) {
-        std::fputs((state.dump() + "\n").c_str(), stdout);
+        // Text from outside may hold any bytes: they print as U+FFFD, never abort the run.
+        const std::string line =
+            state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     });
 

@@ -402,8 +402,7 @@ void Label::layout() {
         const size_t last = std::min(maxLines, m.lines.size()) - 1;
         const size_t from = m.lineStarts[last], to = m.paragraphEnds[last];
         const float room = maxWidth > 0 ? maxWidth : std::numeric_limits<float>::max();
-        const size_t stop =
-            maxWidth > 0 ? m.fitEnd(shown, from, to, room, kEllipsis, false) : to;
+        const size_t stop = maxWidth > 0 ? m.fitEnd(shown, from, to, room, kEllipsis, false) : to;
         m.lines.resize(last);
         m.widths.resize(last);
         m.lineStarts.resize(last);
@@ -567,7 +566,8 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         if (outline > 0) canvas.paint(shapeMask, 0, 0, outlineColor_);
         canvas.paint(glyphMask, 0, 0, textColor_);
 
-        m.texture = RefPtr<Texture>(Texture::createFromImage(canvas.toImage(), "label:" + m.lines[0]));
+        m.texture =
+            RefPtr<Texture>(Texture::createFromImage(canvas.toImage(), "label:" + m.lines[0]));
         // Canvas pixels back to the label's points (y up from the bottom of the box).
         m.textureRect =
             Rect(float(ox) / s, (box.height - float(oy + h)) / s, float(w) / s, float(h) / s);

@@ -2,10 +2,14 @@
 // 0.6 x the size per character and 1.2 x the size per line, keep layout deterministic.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -65,6 +69,120 @@ TEST_F(LabelLayoutTest, ChangesLayOutAgain) {
     label->setContentSize(Size(0, 0));
     EXPECT_EQ(label->getContentSize(), Size(36, 12));
     EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+}
+
+// With the ellipsis on, the text keeps the lines its box holds and the last one ends in "…"
+// (one character, 6 pixels here) when text is left over.
+TEST_F(LabelLayoutTest, EllipsisCutsTextToItsBox) {
+    const std::string E = engine::kEllipsis;
+    struct Case {
+        const char* name;
+        std::string text;
+        Size box;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits, left whole", "abcde", Size(30, 12), {"abcde"}},
+        {"long word cut by characters", "abcdefghij", Size(30, 12), {"abcd" + E}},
+        {"words cut inside the next word", "ab cd ef", Size(30, 0), {"ab c" + E}},
+        {"no space before the ellipsis", "abc defg", Size(30, 0), {"abc" + E}},
+        {"two lines held", "ab cd ef gh", Size(30, 24), {"ab cd", "ef gh"}},
+        {"third line cut into the second", "ab cd ef gh ij", Size(30, 24), {"ab cd", "ef g" + E}},
+        {"a newline is left over too", "ab\ncd", Size(60, 12), {"ab" + E}},
+        {"no box width: only the lines are cut", "abcdef\nxyz", Size(), {"abcdef" + E}},
+        {"six-digit rank in a rank box", "123456", Size(36, 12), {"123456"}},
+        {"seven digits do not fit it", "1234567", Size(36, 12), {"12345" + E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = Label::createWithTTF(c.text, "fonts/TREBUCBD.TTF", 10, c.box);
+        label->setEllipsis(true);
+        EXPECT_EQ(label->getLines(), c.lines);
+        if (c.box.width > 0) {
+            EXPECT_LE(label->getTextSize().width, c.box.width);
+        }
+    }
+}
+
+TEST_F(LabelLayoutTest, IllFormedBytesShowAsReplacementCharacters) {
+    Label* label = Label::createWithTTF(
+        "a\xFF\xC3"
+        "b",
+        "fonts/TREBUCBD.TTF", 10);
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"a\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                           "b"}));
+    EXPECT_EQ(label->getContentSize(), Size(24, 12));
+    // The text asked for is kept as it was given.
+    EXPECT_EQ(label->getString(),
+              "a\xFF\xC3"
+              "b");
+}
+
+TEST_F(LabelLayoutTest, LaysOutAtMostTheCapOfCharacters) {
+    const std::string huge(1 << 20, 'w');
+    Label* plain = Label::createWithTTF(huge, "fonts/TREBUCBD.TTF", 10);
+    ASSERT_EQ(plain->getLines().size(), 1u);
+    EXPECT_EQ(plain->getLines()[0].size(), Label::kMaxCharacters);
+    Label* cut = Label::createWithTTF(huge, "fonts/TREBUCBD.TTF", 10, Size(200, 12));
+    cut->setEllipsis(true);
+    EXPECT_EQ(cut->getLines(),
+              (std::vector<std::string>{std::string(32, 'w') + engine::kEllipsis}));
+}
+
+// A font backend that measures 10 pixels a character and counts the characters it was asked
+// to measure: the work of a layout, without a clock.
+class CountingFonts : public engine::FontBackend {
+  public:
+    size_t measured = 0;
+    uint32_t openFont(const std::string&, int) override { return 1; }
+    uint32_t openDefaultFont(int) override { return 1; }
+    void closeFont(uint32_t) override {}
+    int ascent(uint32_t) override { return 10; }
+    int descent(uint32_t) override { return -2; }
+    int lineSkip(uint32_t) override { return 12; }
+    int measure(uint32_t, const std::string& utf8) override {
+        size_t n = 0;
+        for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+        measured += n;
+        return int(n) * 10;
+    }
+    bool renderLine(uint32_t, const std::string&, int, engine::Image&) override { return false; }
+};
+
+TEST_F(LabelLayoutTest, LayoutWorkGrowsLinearlyWithTheText) {
+    CountingFonts fonts;
+    engine::Backend b;
+    b.fonts = &fonts;
+    engine::setBackend(b);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one long word", std::string(4000, 'x')},
+        {"short words",
+         [] {
+             std::string s;
+             while (s.size() < 4000) s += "ab ";
+             return s;
+         }()},
+        {"long words",
+         [] {
+             std::string s;
+             while (s.size() < 4000) s += std::string(97, 'y') + " ";
+             return s;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fonts.measured = 0;
+        Label* label = Label::createWithTTF(c.text, "fonts/TREBUCBD.TTF", 10, Size(100, 0));
+        const size_t lines = label->getLines().size();
+        EXPECT_GE(lines, 300u);
+        // Each character is measured a bounded number of times, however long the text.
+        EXPECT_LT(fonts.measured, 12 * c.text.size()) << lines << " lines";
+    }
+    engine::setBackend(engine::Backend());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/Utf8.h"
 #include "platform/sdl/SdlFonts.h"
 
 namespace platformtest {
@@ -138,6 +139,45 @@ Ink inkOf(const engine::Image& image, Rgb background) {
         }
     }
     return ink;
+}
+
+// Characters the font lacks are measured and drawn in a fallback face; a name cut to its box
+// with the ellipsis fits it by the real measure.
+TEST_F(LabelTest, OtherScriptsUseTheFallbackFaceAndCutNamesFit) {
+    const std::string droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+    if (!engine::FileUtils::getInstance().isFileExist(droid)) {
+        GTEST_SKIP() << "the fallback face is not installed (fonts-droid-fallback)";
+    }
+    const std::string name = "\xE5\xB1\xB1\xE7\x94\xB0";  // two ideographs
+    const uint32_t cjk = platform_.fonts()->openFont(droid, kSize);
+    ASSERT_NE(cjk, 0u);
+    EXPECT_EQ(measure(name), platform_.fonts()->measure(cjk, name));
+    EXPECT_EQ(measure("Mr " + name), measure("Mr ") + platform_.fonts()->measure(cjk, name));
+    platform_.fonts()->closeFont(cjk);
+
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)));
+    Label* label = Label::createWithTTF("Mr " + name, kFont, kSize);
+    label->setPosition(kDesignWidth / 2, kDesignHeight / 2);
+    scene->addChild(label);
+    drawOneFrame(scene);
+    const Ink ink = inkOf(frame(), Rgb{0, 0, 0});
+    ASSERT_TRUE(ink.any());
+    // The ideographs are drawn after the Latin run (less their side bearings).
+    EXPECT_GT(ink.maxX - ink.minX, measure("Mr ") + measure(name) * 3 / 4);
+    EXPECT_LE(ink.maxX - ink.minX, measure("Mr " + name) + 2);
+
+    const float box = float(measure("Sachin Ten"));
+    for (const std::string& text : {std::string("Sachin Tendulkar Ramesh"), std::string(500, 'W'),
+                                    name + name + name + name + name}) {
+        SCOPED_TRACE(text);
+        Label* cut = Label::createWithTTF(text, kFont, kSize, engine::Size(box, 26));
+        cut->setEllipsis(true);
+        ASSERT_EQ(cut->getLines().size(), 1u);
+        const std::string line = cut->getLines()[0];
+        EXPECT_LE(measure(line), box);
+        EXPECT_EQ(line.substr(line.size() - 3), engine::kEllipsis);
+    }
 }
 
 TEST_F(LabelTest, AlignsTheTextInsideItsBox) {
