@@ -208,6 +208,9 @@ void GameLayer::showIngameHelp2() {
     ShowHideIndicator(true);
     startGame();
     overlayShown = false;
+    // The prompt asks for a tap, so the play waits for it: after a resume or a restart too,
+    // when the play had started before the pause.
+    playStarted = false;
     const float w = visibleSize.width, h = visibleSize.height;
     engine::Label* prompt =
         engine::Label::createWithTTF("Tap to Continue", GAME_FONT, 32, engine::Size(w, 35),

@@ -2,6 +2,7 @@
 // cap on the characters kept reads no further than it keeps.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/Utf8.h"
@@ -15,6 +16,11 @@ struct Utf8Case {
     std::string in;
     std::string out;
 };
+
+// Named in test output by its name, not its bytes.
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Utf8Repair : public testing::TestWithParam<Utf8Case> {};
 

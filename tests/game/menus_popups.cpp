@@ -77,6 +77,7 @@ TEST(Menus, EachPopupShowsItsOwnButtonsWhateverCameBefore) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, true})) << "pause";
     g.tap(layer->resumeButton);
     g.frames(kSlideFrames);
+    g.tapField();  // the tap that "Tap to Continue" asks for
     g.wicketToOutPopup();
     g.settle();
     EXPECT_EQ(layer->currentPopup, POPUP_OUT);

@@ -3,6 +3,7 @@
 // label keeps to its one line in its box, and the dump stays valid JSON.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "menus_game.h"
@@ -32,6 +33,11 @@ void expectFits(engine::Label* label, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(label->getLines().size(), 1u);
     EXPECT_LE(shownWidth(label), boxWidth(label) + 0.5f);
+}
+
+// Named in test output by its name, not its bytes.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class ScoreBoardText : public testing::TestWithParam<TextCase> {};
