@@ -9,7 +9,7 @@
 //
 //   shot_table [--grid human|flick|timing|full] [--balls N] [--seed S]
 //              [--size BODY W H]... [--ball D] [--maxforce N] [--hz F] [--anchor X Y]
-//              [--trace ANGLE LENGTH MOVES HOLD START]
+//              [--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]
 //
 // Grids: "human" is a player's flick (up or up and forward, 100 or 200 points over 4 or 8
 // frames, lifted at once or 4 frames later, started 0.05 s to 0.4 s before the ball reaches
@@ -19,8 +19,9 @@
 // What-ifs, outside the game's own rules: --size remakes a body's box as if its picture were
 // W x H (torso, rthigh, rshin, lthigh, lshin, lupper, lfore, rupper, rfore, bat); --ball gives
 // each ball another diameter before its push; --maxforce, --hz and --anchor (a point on the bat,
-// points from its centre) remake the drag joint at each touch. --trace plays one stroke (START
-// as in a grid: an x, or minus a time) and prints the bat and the ball every frame.
+// points from its centre) remake the drag joint at each touch; --limit remakes an arm joint's
+// limits in degrees (lshoulder, lelbow, lwrist, rshoulder, relbow, rwrist). --trace plays one
+// stroke (START as in a grid: an x, or minus a time) and prints the bat and the ball every frame.
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -69,11 +70,19 @@ class Game {
         float w, h;
     };
 
-    explicit Game(uint64_t seed, const std::vector<Resize>& resizes = {})
+    // Arm joint limits to try instead of the table's, in degrees.
+    struct Limit {
+        std::string joint;
+        float lower, upper;
+    };
+
+    explicit Game(uint64_t seed, const std::vector<Resize>& resizes = {},
+                  const std::vector<Limit>& limits = {})
         : game_(seed, "crease-shots") {
         layer = game_.layer;
         if (!layer) return;
         for (const Resize& r : resizes) resize(r);
+        for (const Limit& l : limits) limit(l);
         game_.frames(180);
         layer->NewGameClicked(nullptr);
         game_.frames(31);
@@ -81,6 +90,33 @@ class Game {
         hideStumps();
         layer->framesToNextBall = 1 << 20;
         game_.frames(120);
+    }
+
+    void limit(const Limit& l) {
+        struct Named {
+            const char* name;
+            b2Body* a;
+            b2Body* b;
+        };
+        const Named named[] = {
+            {"lshoulder", layer->playerBody, layer->leftUpperArmBody},
+            {"lelbow", layer->leftUpperArmBody, layer->leftForearmBody},
+            {"lwrist", layer->leftForearmBody, layer->batBody},
+            {"rshoulder", layer->playerBody, layer->rightUpperArmBody},
+            {"relbow", layer->rightUpperArmBody, layer->rightForearmBody},
+            {"rwrist", layer->rightForearmBody, layer->batBody},
+        };
+        for (const Named& n : named) {
+            if (l.joint != n.name) continue;
+            for (b2JointEdge* e = n.a->GetJointList(); e; e = e->next) {
+                if (e->joint->GetBodyB() != n.b || e->joint->GetType() != e_revoluteJoint) continue;
+                static_cast<b2RevoluteJoint*>(e->joint)->SetLimits(l.lower * kPi / 180,
+                                                                   l.upper * kPi / 180);
+                return;
+            }
+        }
+        std::fprintf(stderr, "no arm joint %s\n", l.joint.c_str());
+        std::exit(2);
     }
 
     void resize(const Resize& r) {
@@ -325,6 +361,7 @@ int main(int argc, char** argv) {
     bool trace = false;
     Stroke traced{};
     std::vector<Game::Resize> resizes;
+    std::vector<Game::Limit> limits;
     Game::Knobs knobs;
     float ballDiameter = 0;
     for (int i = 1; i < argc; ++i) {
@@ -339,6 +376,12 @@ int main(int argc, char** argv) {
             const float w = std::strtof(argv[++i], nullptr);
             const float h = std::strtof(argv[++i], nullptr);
             resizes.push_back({body, w, h});
+        } else if (!std::strcmp(argv[i], "--limit") && i + 3 < argc) {
+            Game::Limit l;
+            l.joint = argv[++i];
+            l.lower = std::strtof(argv[++i], nullptr);
+            l.upper = std::strtof(argv[++i], nullptr);
+            limits.push_back(l);
         } else if (!std::strcmp(argv[i], "--ball") && i + 1 < argc) {
             ballDiameter = std::strtof(argv[++i], nullptr);
         } else if (!std::strcmp(argv[i], "--maxforce") && i + 1 < argc) {
@@ -360,7 +403,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [--grid human|flick|timing|full] [--balls N] [--seed S] "
                          "[--size BODY W H]... [--ball D] [--maxforce N] [--hz F] [--anchor X Y] "
-                         "[--trace ANGLE LENGTH MOVES HOLD START]\n",
+                         "[--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]\n",
                          argv[0]);
             return 2;
         }
@@ -370,7 +413,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no grid %s\n", grid.c_str());
         return 2;
     }
-    Game game(seed, resizes);
+    Game game(seed, resizes, limits);
     if (!game.layer) {
         std::fprintf(stderr, "the game scene did not start\n");
         return 1;
