@@ -33,6 +33,9 @@ namespace {
 constexpr float kApproxAdvance = 0.6f;
 constexpr float kApproxLineSkip = 1.2f;
 
+// The largest side of a label's picture, in pixels.
+constexpr int kMaxTexturePixels = 4096;
+
 // A width fits when it exceeds the box by less than this many pixels (the box is in points,
 // so its pixel width is rarely a whole number).
 constexpr float kFitSlack = 0.01f;
@@ -530,7 +533,10 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         const int padL = std::max(0, -sx) + glow, padR = std::max(0, sx) + glow;
         const int padT = std::max(0, -sy) + glow, padB = std::max(0, sy) + glow;
         const int ox = minX - padL, oy = minY - padT;
-        const int w = maxX - minX + padL + padR, h = maxY - minY + padT + padB;
+        // A picture no wider or taller than a texture can be; what lies beyond is off any
+        // screen anyway.
+        const int w = std::min(kMaxTexturePixels, maxX - minX + padL + padR);
+        const int h = std::min(kMaxTexturePixels, maxY - minY + padT + padB);
 
         std::vector<float> glyphMask(size_t(w) * h, 0.0f);
         std::vector<float> shapeMask;  // glyphs grown by the outline, when there is one

@@ -180,6 +180,24 @@ TEST_F(LabelTest, OtherScriptsUseTheFallbackFaceAndCutNamesFit) {
     }
 }
 
+// A text far longer than a label lays out (a name the host stored) is laid out only up to the
+// cap and drawn into a picture no larger than a texture can be.
+TEST_F(LabelTest, AHugeTextDrawsCappedAtTheLabelsLimits) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)));
+    Label* label = Label::createWithTTF(std::string(1 << 20, 'W'), kFont, kSize);
+    ASSERT_EQ(label->getLines().size(), 1u);
+    EXPECT_EQ(label->getLines()[0].size(), Label::kMaxCharacters);
+    label->setAnchorPoint(Vec2(0, 0.5f));
+    label->setPosition(0, kDesignHeight / 2);
+    scene->addChild(label);
+    drawOneFrame(scene);
+    const Ink ink = inkOf(frame(), Rgb{0, 0, 0});
+    ASSERT_TRUE(ink.any());
+    EXPECT_LE(ink.minX, 4);
+    EXPECT_GE(ink.maxX, int(kDesignWidth) - 2) << "the row of W runs off the screen";
+}
+
 TEST_F(LabelTest, AlignsTheTextInsideItsBox) {
     // The box is 400 x 200 points, centred on the screen: x 368..768, y 220..420 from the top.
     const float boxW = 400, boxH = 200;
