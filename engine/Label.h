@@ -3,10 +3,10 @@
 // font library's own wrapping. Bytes that are not well-formed UTF-8 show as U+FFFD, and only
 // the first kMaxCharacters characters are laid out (a label is for the screen), so any text
 // lays out in time linear in what is shown. With the ellipsis on, text beyond the box is cut
-// and ends in "…" instead of running out of it. Effects: shadow (offset, no blur), outline (colour,
-// width in points) and glow. The anchor defaults to the centre; the content size is the box, or the
-// text's own size when there is no box. A missing font logs once and falls back to the
-// engine's default font.
+// and ends in "…" instead of running out of it. Effects: shadow (offset, no blur), outline
+// (colour, width in points) and glow. The anchor defaults to the centre; the content size is
+// the box, or the text's own size when there is no box. A missing font logs once and falls
+// back to the font backend's default face.
 #pragma once
 
 #include <memory>
