@@ -64,7 +64,9 @@ TEST_P(ScoreBoardText, FitsItsBoxAndDumpsAsJson) {
         EXPECT_EQ(g.layer->targetRankLabel->getLines()[0], c.shownRank);
     }
     // The whole state prints as JSON without a byte left to chance.
-    EXPECT_NO_THROW(json::parse(g.dump().dump()));
+    std::string printed;
+    ASSERT_NO_THROW(printed = g.dump().dump());
+    EXPECT_TRUE(json::accept(printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
