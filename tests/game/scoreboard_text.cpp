@@ -3,7 +3,12 @@
 // label keeps to its one line in its box, and the dump stays valid JSON.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "menus_game.h"
@@ -85,5 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
                              "\xEF\xBF\xBD"
                              "5"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// The real executable prints its dumps through the same path a player's bug report takes: a
+// name that is not UTF-8 prints as U+FFFD, and the run ends as it should.
+TEST(ScoreBoardTextExecutable, PrintsValidJsonForAnyStoredName) {
+    gametest::TempDir data, files;
+    const std::string script = files.path() + "/names.txt", out = files.path() + "/out";
+    std::ofstream(script) << "store bool firsttime true\nstore int helpShownforDay 1\n"
+                             "store int NEXTARRAYSIZE 2\nstore string NAME0 Ra\xFFvi\xC3\n"
+                             "store string RANK0 1\nstore int SCORE0 20\n"
+                             "store string NAME1 You\nstore string RANK1 2\nframes 40\ndump\n";
+    const std::string command = std::string(CREASE_EXE) +
+                                " --headless --seed 3 --clock 1699999980 --data-dir " +
+                                data.path() + " --script " + script + " >" + out + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream printed(out);
+    std::string line;
+    ASSERT_TRUE(std::getline(printed, line));
+    ASSERT_TRUE(json::accept(line)) << line;
+    EXPECT_EQ(json::parse(line)["scoreBoard"]["target"]["name"], "Ra\xEF\xBF\xBDvi\xEF\xBF\xBD");
+}
 
 }  // namespace
