@@ -289,6 +289,8 @@ void Panel::addTable(const std::vector<TableRow>& rows, engine::Vec2 centre) {
         };
         for (const Cell& c : cells) {
             auto* label = text(c.string, size, engine::Size(c.width, rowHeight), c.align, colour);
+            // The names come from the store: one line, cut to the column.
+            label->setEllipsis(true);
             label->setPosition(engine::Vec2(centre.x + c.x, y));
             root_->addChild(label, 3);
         }

@@ -424,5 +424,22 @@ TEST_F(DesktopHost, TheLeaderboardShowsRanksInTheGamesArt) {
     EXPECT_EQ(placeholders(scene_), 0);
 }
 
+// A name from the store longer than its column keeps to one line of it, cut with an ellipsis.
+TEST_F(DesktopHost, ALongNameKeepsToItsColumn) {
+    NativeUtils::submitScore("newleaderboard", 200);
+    frames(2);
+    const std::string name = "Bartholomew Fitzwilliam Montgomery-Smythe the Third";
+    engine::SettingsStore::getInstance().setStringForKey("NAME0", name);
+    NativeUtils::showLeaderboard("newleaderboard");
+    frames(1);
+    engine::Label* label = findLabel(scene_, name);
+    ASSERT_NE(label, nullptr);
+    const std::vector<std::string> lines = label->getLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_GE(lines[0].size(), 3u);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "\xE2\x80\xA6");
+    EXPECT_LE(label->getTextSize().width, label->getDimensions().width);
+}
+
 }  // namespace
 }  // namespace bridgetest
