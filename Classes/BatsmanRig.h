@@ -58,4 +58,15 @@ constexpr float DRAG_MAX_FORCE = 1200.0f;
 constexpr float DRAG_FREQUENCY_HZ = 5.0f;
 constexpr float DRAG_DAMPING_RATIO = 0.7f;
 
+// Where a touch takes hold of the bat: a point DRAG_HOLD (metres, world axes) from the bat's
+// origin as the touch begins, ten metres ahead of the bat and about level with the hands. An
+// upward stroke then lifts that point and the bat swings forward with the finger at once. A
+// point behind and below the hands would first turn the blade back (the wrong way) before the
+// arms bring it round.
+inline const b2Vec2 DRAG_HOLD(10.0f, 1.25f);
+
+inline b2Vec2 dragHold(const b2Body* bat) {
+    return bat->GetPosition() + DRAG_HOLD;
+}
+
 }  // namespace rig

@@ -39,10 +39,10 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     }
     playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
 
-    // The drag point starts at the world origin: from here on the joint target is the
-    // finger's travel since this touch began.
+    // The drag takes hold of the bat ahead of it (rig::dragHold): from here on the joint
+    // target is that point plus eight times the finger's travel since this touch began.
     b2Vec2 m = toMetres(p);
-    touchOffset = b2Vec2(0, 0) - m;
+    touchOffset = rig::dragHold(dragBody) - m;
     if (!mouseJoint) CreateMouseJoint(m + touchOffset);
 }
 

@@ -9,7 +9,7 @@
 //
 //   shot_table [--grid human|flick|timing|full] [--balls N] [--seed S]
 //              [--size BODY W H]... [--ball D] [--maxforce N] [--hz F] [--anchor X Y]
-//              [--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]
+//              [--origin] [--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]
 //
 // Grids: "human" is a player's flick (up or up and forward, 100 or 200 points over 4 or 8
 // frames, lifted at once or 4 frames later, started 0.05 s to 0.4 s before the ball reaches
@@ -19,7 +19,9 @@
 // What-ifs, outside the game's own rules: --size remakes a body's box as if its picture were
 // W x H (torso, rthigh, rshin, lthigh, lshin, lupper, lfore, rupper, rfore, bat); --ball gives
 // each ball another diameter before its push; --maxforce, --hz and --anchor (a point on the bat,
-// points from its centre) remake the drag joint at each touch; --limit remakes an arm joint's
+// points from its centre) remake the drag joint at each touch; --origin takes hold of the bat's
+// point at the world origin instead of the game's point ahead of the bat (the earlier rule,
+// for comparison); --limit remakes an arm joint's
 // limits in degrees (lshoulder, lelbow, lwrist, rshoulder, relbow, rwrist). --trace plays one
 // stroke (START as in a grid: an x, or minus a time) and prints the bat and the ball every frame.
 #include <box2d/box2d.h>
@@ -158,17 +160,20 @@ class Game {
     }
 
     // What-ifs for the drag joint, outside the game's rules: another force limit, spring, or
-    // anchor on the bat (its local point), with the finger's travel still multiplied by the gain.
+    // anchor on the bat (its local point) or at the world origin, with the finger's travel still
+    // multiplied by the gain.
     struct Knobs {
         float maxForce = 0, hz = 0;
-        bool anchorOnBat = false;
+        bool anchorOnBat = false, atOrigin = false;
         b2Vec2 batPoint{0, 0};
-        bool any() const { return maxForce > 0 || hz > 0 || anchorOnBat; }
+        bool any() const { return maxForce > 0 || hz > 0 || anchorOnBat || atOrigin; }
     } knobs;
 
     void remakeJoint(b2Vec2 finger) {
         b2Body* bat = layer->batBody;
-        const b2Vec2 anchor = knobs.anchorOnBat ? bat->GetWorldPoint(knobs.batPoint) : b2Vec2(0, 0);
+        const b2Vec2 anchor = knobs.anchorOnBat ? bat->GetWorldPoint(knobs.batPoint)
+                              : knobs.atOrigin  ? b2Vec2(0, 0)
+                                                : rig::dragHold(bat);
         layer->world->DestroyJoint(layer->mouseJoint);
         b2MouseJointDef def;
         def.bodyA = layer->groundBody;
@@ -392,6 +397,8 @@ int main(int argc, char** argv) {
             knobs.anchorOnBat = true;
             knobs.batPoint.x = std::strtof(argv[++i], nullptr) / PTM_RATIO;
             knobs.batPoint.y = std::strtof(argv[++i], nullptr) / PTM_RATIO;
+        } else if (!std::strcmp(argv[i], "--origin")) {
+            knobs.atOrigin = true;
         } else if (!std::strcmp(argv[i], "--trace") && i + 5 < argc) {
             trace = true;
             traced.angle = std::strtof(argv[++i], nullptr);
@@ -403,7 +410,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [--grid human|flick|timing|full] [--balls N] [--seed S] "
                          "[--size BODY W H]... [--ball D] [--maxforce N] [--hz F] [--anchor X Y] "
-                         "[--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]\n",
+                         "[--origin] [--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]\n",
                          argv[0]);
             return 2;
         }

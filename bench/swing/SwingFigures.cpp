@@ -14,12 +14,13 @@
 // all hold at once, the solver fights them every step).
 //
 //   swing_figures [--length POINTS] [--moves N] [--hold N] [--seed S]
-//                 [--limit JOINT LOWER UPPER]... [--anchor X Y] [--trace]
+//                 [--limit JOINT LOWER UPPER]... [--anchor X Y] [--origin] [--trace]
 //
 // What-ifs, outside the game's own rules: --limit remakes one arm joint's limits in degrees
 // (lshoulder, lelbow, lwrist, rshoulder, relbow, rwrist); --anchor remakes the drag joint at
-// the touch on a point of the bat (points from its centre) instead of the bat's point that lay
-// at the world origin. --trace prints the bat and the drag every frame of the first trial.
+// the touch on a point of the bat (points from its centre), --origin on the bat's point at the
+// world origin (the earlier rule, for comparison), instead of the game's point ahead of the
+// bat. --trace prints the bat and the drag every frame of the first trial.
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ struct Options {
     int moves = 30, hold = 90;
     uint64_t seed = 7;
     bool trace = false;
-    bool anchored = false;
+    bool anchored = false, origin = false;
     b2Vec2 anchor{0, 0};
     std::vector<Limit> limits;
 };
@@ -154,9 +155,9 @@ bool measure(const Options& o, int settle, int moves, bool printRest, Figures& f
     const float length = o.length;
     sample(kFingerY);
     game.line("down " + std::to_string(kFingerX) + " " + std::to_string(kFingerY), true);
-    if (o.anchored && layer->mouseJoint) {
+    if ((o.anchored || o.origin) && layer->mouseJoint) {
         // The same joint, on another point; the finger's travel still counts eight times.
-        const b2Vec2 at = layer->batBody->GetWorldPoint(o.anchor);
+        const b2Vec2 at = o.anchored ? layer->batBody->GetWorldPoint(o.anchor) : b2Vec2(0, 0);
         layer->CreateMouseJoint(at);
         layer->touchOffset = at - b2Vec2(kFingerX / PTM_RATIO, kFingerY / PTM_RATIO);
     }
@@ -268,12 +269,14 @@ int main(int argc, char** argv) {
             o.anchored = true;
             o.anchor.x = std::strtof(argv[++i], nullptr) / PTM_RATIO;
             o.anchor.y = std::strtof(argv[++i], nullptr) / PTM_RATIO;
+        } else if (!std::strcmp(argv[i], "--origin")) {
+            o.origin = true;
         } else if (!std::strcmp(argv[i], "--trace")) {
             o.trace = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--length POINTS] [--moves N] [--hold N] [--seed S] "
-                         "[--limit JOINT LOWER UPPER]... [--anchor X Y] [--trace]\n",
+                         "[--limit JOINT LOWER UPPER]... [--anchor X Y] [--origin] [--trace]\n",
                          argv[0]);
             return 2;
         }

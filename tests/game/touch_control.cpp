@@ -3,6 +3,7 @@
 // all-at-once listener (priority -10) hands the rest to the game's handlers. Plays start by
 // the play button and the menus' slide; the overlay and saved-wicket states are set on the
 // layer as the Parts of the game that own them leave it.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ namespace {
 using playtest::Play;
 
 constexpr float kGain = 8.0f;
+// Where a touch takes hold of the bat: metres from the bat's origin as the touch begins.
+const b2Vec2 kHold(10.0f, 1.25f);
 constexpr float kStep = 0.2f;
 // The stance base's x at the start, which is also the left limit.
 constexpr float kStartX = 3.90625f;
@@ -80,6 +83,7 @@ TEST_F(TouchTest, FirstTouchStartsThePlayAndTheBatFollowsEightTimesTheFinger) {
     for (int tag = kFirstPanelTag; tag <= kLastPanelTag; ++tag)
         layer->playLayer->addChild(engine::Node::create(), 0, tag);
 
+    const b2Vec2 hold = layer->batBody->GetPosition() + kHold;
     run("down 700 500");
     nlohmann::json d = play.dump();
     EXPECT_TRUE(d["playStarted"].get<bool>());
@@ -99,27 +103,29 @@ TEST_F(TouchTest, FirstTouchStartsThePlayAndTheBatFollowsEightTimesTheFinger) {
     EXPECT_GT(stiffness, 0);
     EXPECT_EQ(joint->GetStiffness(), stiffness);
     EXPECT_EQ(joint->GetDamping(), damping);
-    EXPECT_EQ(vec(d["mouseJoint"]["target"]), b2Vec2(0, 0));
+    const b2Vec2 held = vec(d["mouseJoint"]["target"]);
+    EXPECT_FLOAT_EQ(held.x, hold.x);
+    EXPECT_FLOAT_EQ(held.y, hold.y);
     b2Vec2 offset = vec(d["touchOffset"]);
-    EXPECT_FLOAT_EQ(offset.x, -700 / PTM_RATIO);
-    EXPECT_FLOAT_EQ(offset.y, -500 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(offset.x, hold.x - 700 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(offset.y, hold.y - 500 / PTM_RATIO);
 
     run("move 710 505");
     d = play.dump();
     const b2Vec2 target = vec(d["mouseJoint"]["target"]);
-    EXPECT_FLOAT_EQ(target.x, kGain * 10 / PTM_RATIO);
-    EXPECT_FLOAT_EQ(target.y, kGain * 5 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(target.x, hold.x + kGain * 10 / PTM_RATIO);
+    EXPECT_FLOAT_EQ(target.y, hold.y + kGain * 5 / PTM_RATIO);
 
-    // The joint pulls the bat's point that lay at the world origin when the touch began (far
-    // from the bat itself) towards the target: within a few frames the bat swings along the
-    // target's way, as far as the batsman's arms let it.
+    // The joint pulls the bat's point that lay ahead of it when the touch began (far from the
+    // bat itself) towards the target: within a few frames the bat moves along the target's
+    // way, as far as the batsman's arms let it.
     const b2Vec2 batBefore = layer->batBody->GetPosition();
-    b2Vec2 way = target;
-    way.Normalize();
+    b2Vec2 way = target - hold;
+    const float travel = way.Normalize();
     play.frames(12);
     d = play.dump();
     const b2Vec2 moved = b2Vec2(d["bat"]["x"].get<float>(), d["bat"]["y"].get<float>()) - batBefore;
-    EXPECT_GT(b2Dot(moved, way), 0.5f * target.Length())
+    EXPECT_GT(b2Dot(moved, way), 0.5f * travel)
         << "the bat moved (" << moved.x << ", " << moved.y << ") m in 12 frames";
 
     run("up 710 505");
@@ -139,9 +145,28 @@ TEST_F(TouchTest, OnlyTheFirstTouchOfTheListCounts) {
     second.id = 1;
     second.location = second.previousLocation = second.startLocation = engine::Vec2(900, 100);
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouchesMoved({first, second});
-    const b2Vec2 target = layer->mouseJoint->GetTarget();
+    const b2Vec2 target = layer->mouseJoint->GetTarget() - layer->mouseTarget;
     EXPECT_FLOAT_EQ(target.x, kGain * 4 / PTM_RATIO);
     EXPECT_FLOAT_EQ(target.y, 0);
+}
+
+// A slow upward stroke swings the bat forward (counter-clockwise, the blade towards the bowler)
+// from its first frames: it never turns back the wrong way first.
+TEST_F(TouchTest, AnUpwardStrokeSwingsTheBatForwardWithoutTurningBackFirst) {
+    leaveMenus();
+    constexpr float kDegrees = 57.29578f;
+    const float start = layer->batBody->GetAngle() * kDegrees;
+    float least = start;
+    run("down 700 300");
+    for (int k = 1; k <= 30; ++k) {
+        run("move 700 " + std::to_string(300 + 2 * k));
+        play.frames(1);
+        least = std::min(least, layer->batBody->GetAngle() * kDegrees);
+    }
+    play.frames(20);
+    EXPECT_LT(start - least, 1.0f) << "the bat turned back first";
+    EXPECT_GT(layer->batBody->GetAngle() * kDegrees - start, 45.0f) << "the bat swung forward";
+    run("up 700 360");
 }
 
 // A touch end that stops early leaves the drag as it was: while the game is paused, and
