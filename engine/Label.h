@@ -35,6 +35,8 @@ class Label : public Node {
     // What a label lays out at most; the rest of a longer text is never shown.
     static constexpr size_t kMaxCharacters = 4096;
 
+    // The overloads below add to the base init(), not hide it.
+    using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
               TextHAlignment h, TextVAlignment v);
     // Out of line, where the private implementation is complete.

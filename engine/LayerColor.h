@@ -13,6 +13,8 @@ class LayerColor : public Layer {
     static LayerColor* create(Color4B color, float width, float height) {
         return engine::create<LayerColor>(color, width, height);
     }
+    // The overloads below add to the base init(), not hide it.
+    using Layer::init;
     bool init(Color4B color);
     bool init(Color4B color, float width, float height);
     void draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) override;

@@ -24,6 +24,8 @@ class Menu : public Layer {
     static Menu* createWithArray(const std::vector<MenuItemImage*>& items) {
         return engine::create<Menu>(items);
     }
+    // The overloads below add to the base init(), not hide it.
+    using Layer::init;
     bool init(const std::vector<MenuItemImage*>& items);
     ~Menu() override;
 

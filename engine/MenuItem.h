@@ -31,6 +31,8 @@ class MenuItemImage : public Node {
     static MenuItemImage* create(Sprite* normal, Sprite* pressed, Callback cb) {
         return engine::create<MenuItemImage>(normal, pressed, std::move(cb));
     }
+    // The overloads below add to the base init(), not hide it.
+    using Node::init;
     bool init(Sprite* normal, Sprite* pressed, Callback cb);
 
     // Replaces the picture shown when not pressed.

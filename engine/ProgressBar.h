@@ -18,6 +18,8 @@ class ProgressBar : public Node {
                                bool isFrame = true) {
         return engine::create<ProgressBar>(background, fill, isFrame);
     }
+    // The overloads below add to the base init(), not hide it.
+    using Node::init;
     bool init(const std::string& background, const std::string& fill, bool isFrame);
     // 0 to 100, clamped.
     void setPercent(float percent);

@@ -22,6 +22,8 @@ class Sprite : public Node {
     }
     // From a picture file found through the file lookup (texture cached).
     static Sprite* create(const std::string& file) { return engine::create<Sprite>(file, false); }
+    // The overloads below add to the base init(), not hide it.
+    using Node::init;
     bool init(const std::string& name, bool isFrameName);
     bool init(SpriteFrame* frame);
 
