@@ -111,6 +111,11 @@ bool setAnswer(const std::string& name, const std::string& value) {
     return true;
 }
 
+bool isAnswer(const std::string& name, const std::string& value) {
+    return (name == "isVideoAvailable" || name == "isInterstitialAdAvailable") &&
+           (value == "true" || value == "1" || value == "false" || value == "0");
+}
+
 nlohmann::json takeCalls() {
     nlohmann::json out = std::move(g_calls);
     g_calls = nlohmann::json::array();
@@ -122,6 +127,10 @@ bool invokeCallback(const std::string& name) {
     if (!callback) return false;
     callback->function(bridge::jni::getEnv(), nullptr);
     return true;
+}
+
+bool hasCallback(const std::string& name) {
+    return findHostCallback(name.c_str()) != nullptr;
 }
 
 }  // namespace host

@@ -30,11 +30,15 @@ void installDesktopHost();
 // "isInterstitialAdAvailable") until the next install: `value` is true/false (or 1/0). False
 // for a name or value it does not know, which changes nothing.
 bool setAnswer(const std::string& name, const std::string& value);
+// Whether setAnswer would take `name` and `value` (nothing changes, nothing is logged).
+bool isAnswer(const std::string& name, const std::string& value);
 // The calls made since the last take, oldest first; each a list of the Java method name and
 // its arguments (strings, numbers, booleans; null for a null string).
 nlohmann::json takeCalls();
 // Runs the exported call-back Java_com_velmorick_utils_UtilActivity_<name> now. False (and
 // nothing runs) for a name that is not one of the five.
 bool invokeCallback(const std::string& name);
+// Whether `name` is one of the five call-backs (nothing runs).
+bool hasCallback(const std::string& name);
 
 }  // namespace host

@@ -2,20 +2,43 @@
 // the next argument.
 #include "desktop/Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace desktop {
 
 namespace {
 
+// Digits only, with an optional minus: no blanks and no plus sign, which strtoll would skip.
 bool toLong(const std::string& s, long long& out) {
-    if (s.empty()) return false;
+    const size_t digits = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() <= digits || !std::isdigit(static_cast<unsigned char>(s[digits]))) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
     return *end == '\0' && errno == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A file option names a file: not nothing, not a folder.
+bool fileValue(const std::string& option, const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = option + " needs a file name";
+        return false;
+    }
+    if (isDirectory(path)) {
+        error = option + " " + path + " is a folder, not a file";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,13 +84,19 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--script") {
-            if (!value(out.script)) return false;
+            if (!value(out.script) || !fileValue(a, out.script, error)) return false;
         } else if (a == "--screenshot") {
-            if (!value(out.screenshot)) return false;
+            if (!value(out.screenshot) || !fileValue(a, out.screenshot, error)) return false;
         } else if (a == "--record") {
-            if (!value(out.session.recordFile)) return false;
+            if (!value(out.session.recordFile) || !fileValue(a, out.session.recordFile, error))
+                return false;
         } else if (a == "--data-dir") {
             if (!value(out.session.dataDir)) return false;
+            // An empty folder name would mean the player's own data folder.
+            if (out.session.dataDir.empty()) {
+                error = "--data-dir needs a folder name";
+                return false;
+            }
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(v)) return false;
@@ -79,16 +108,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (a == "--clock") {
             long long n = 0;
             if (!value(v)) return false;
-            if (!toLong(v, n)) {
-                error = "--clock needs whole seconds since 1970";
+            if (!toLong(v, n) || n < 0 || double(n) > MAX_EPOCH) {
+                error = "--clock needs whole seconds since 1970, 0 to 253402300799 (the year 9999)";
                 return false;
             }
             out.session.clockEpoch = double(n);
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return false;
-            if (!toLong(v, n) || n < 0 || n > 100000000) {
-                error = "--frames needs a whole number, 0 or more";
+            if (!toLong(v, n) || n < 0 || n > MAX_FRAMES) {
+                error = "--frames needs a whole number, 0 to " + std::to_string(MAX_FRAMES);
                 return false;
             }
             out.frames = int(n);

@@ -43,30 +43,9 @@ namespace desktop {
 
 namespace {
 
-enum TouchPhase { DOWN, MOVE, UP };
-
 bool isDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::vector<std::string> split(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string w;
-    while (in >> w) words.push_back(w);
-    return words;
-}
-
-bool parseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
-}
-
-bool parseFiniteDouble(const std::string& text, double& out) {
-    return parseDouble(text, out) && std::isfinite(out);
 }
 
 // The real time, for the window's pacing of the device clock only.
@@ -75,23 +54,11 @@ double realSeconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-// The script line without its comment and outer blanks.
-std::string trimmed(const std::string& line) {
-    std::string t = line.substr(0, line.find('#'));
-    const size_t first = t.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return t.substr(first, t.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool parseLong(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' && errno == 0;
-}
-
 }  // namespace
+
+double wholeSecondsNow() {
+    return std::floor(realSeconds());
+}
 
 struct Session::Platform {
     platform::SdlPlatform sdl;
@@ -120,7 +87,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine::Random::seed(options_.seed);
     // The device clock moves with the frames, in the window too; it starts at whole seconds so
     // that a recording's header can name the start exactly.
-    clockStart_ = options_.clockEpoch ? *options_.clockEpoch : std::floor(realSeconds());
+    clockStart_ = options_.clockEpoch ? *options_.clockEpoch : wholeSecondsNow();
     engine::Clock::setManual(clockStart_);
 
     auto& files = engine::FileUtils::getInstance();
@@ -273,7 +240,7 @@ std::string Session::sceneName() const {
     return gameLayer() ? "game" : "splash";
 }
 
-void Session::touch(int phase, float x, float y) {
+void Session::touch(TouchPhase phase, float x, float y) {
     engine::Touch t;
     t.id = 0;
     t.location = engine::Vec2(x, y);
@@ -292,230 +259,50 @@ void Session::touch(int phase, float x, float y) {
         events->dispatchTouchesEnded(touches);
 }
 
-bool Session::runLine(const std::string& line, std::string& error) {
-    if (!recorder_) return runCommand(line, error);
-    // A script line is recorded as it is, in place of the frames and input it makes.
-    const std::string command = trimmed(line);
-    if (command.empty()) return true;
-    recordFrames_ = false;
-    const bool ok = runCommand(command, error);
-    recordFrames_ = true;
-    if (ok && recorder_) recorder_->command(command);
-    return ok;
+ScriptState Session::scriptState() const {
+    ScriptState state;
+    state.fingerDown = fingerDown_;
+    state.clock = engine::Clock::now();
+    return state;
 }
 
-bool Session::runCommand(const std::string& rawLine, std::string& error) {
-    std::string line = rawLine.substr(0, rawLine.find('#'));
-    const std::vector<std::string> w = split(line);
-    if (w.empty()) return true;
-    const std::string& cmd = w[0];
-    auto args = [&](size_t n, const char* usage) {
-        if (w.size() - 1 == n) return true;
-        error = "'" + cmd + "' takes " + usage;
-        return false;
-    };
-    auto number = [&](size_t i, double& out) {
-        if (parseFiniteDouble(w[i], out)) return true;
-        error = "'" + w[i] + "' is not a number";
-        return false;
-    };
-    auto count = [&](size_t i, long long& out) {
-        if (parseLong(w[i], out) && out >= 0) return true;
-        error = "'" + w[i] + "' is not a frame count (a whole number, 0 or more)";
-        return false;
-    };
-
-    if (cmd == "frames") {
-        long long n = 0;
-        if (!args(1, "N") || !count(1, n)) return false;
-        runFrames(int(n));
-    } else if (cmd == "wait") {
-        double s = 0;
-        if (!args(1, "SECONDS") || !number(1, s)) return false;
-        if (s < 0) {
-            error = "'wait' needs a time of 0 or more";
-            return false;
-        }
-        runFrames(int(std::lround(s * 60)));
-    } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
-        double x = 0, y = 0;
-        if (!args(2, "X Y") || !number(1, x) || !number(2, y)) return false;
-        const bool wantDown = cmd == "move" || cmd == "up";
-        if (fingerDown_ != wantDown) {
-            error = fingerDown_ ? "the finger is already down" : "the finger is not down";
-            return false;
-        }
-        if (cmd == "down") {
-            touch(DOWN, float(x), float(y));
-        } else if (cmd == "move") {
-            touch(MOVE, float(x), float(y));
-        } else if (cmd == "up") {
-            touch(UP, float(x), float(y));
-        } else {
-            touch(DOWN, float(x), float(y));
-            frame();
-            touch(UP, float(x), float(y));
-        }
-    } else if (cmd == "drag") {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        long long n = 0;
-        if (!args(5, "X1 Y1 X2 Y2 N") || !number(1, x1) || !number(2, y1) || !number(3, x2) ||
-            !number(4, y2) || !count(5, n))
-            return false;
-        if (fingerDown_) {
-            error = "the finger is already down";
-            return false;
-        }
-        // Down at the start; then N times one frame and a move a step further; up at the end.
-        touch(DOWN, float(x1), float(y1));
-        for (long long i = 1; i <= n; ++i) {
-            frame();
-            const double t = double(i) / double(n);
-            touch(MOVE, float(x1 + (x2 - x1) * t), float(y1 + (y2 - y1) * t));
-        }
-        touch(UP, float(x2), float(y2));
-    } else if (cmd == "key") {
-        if (!args(1, "a key name (back, space, enter)")) return false;
-        engine::KeyCode key = engine::KeyCode::NONE;
-        if (w[1] == "back") key = engine::KeyCode::BACK;
-        if (w[1] == "space") key = engine::KeyCode::SPACE;
-        if (w[1] == "enter") key = engine::KeyCode::ENTER;
-        if (w[1] == "c") key = engine::KeyCode::C;
-        if (key == engine::KeyCode::NONE) {
-            error = "unknown key '" + w[1] + "' (known: back, space, enter, c)";
-            return false;
-        }
-        auto* events = engine::Director::getInstance()->getEventDispatcher();
-        events->dispatchKeyPressed(key);
-        events->dispatchKeyReleased(key);
-    } else if (cmd == "background" || cmd == "foreground") {
-        if (!args(0, "no arguments")) return false;
-        setBackground(cmd == "background");
-    } else if (cmd == "clock") {
-        clockAhead_.reset();  // the window measures its stalls from here
-        if (w.size() == 3 && w[1] == "set") {
-            double epoch = 0;
-            if (!number(2, epoch)) return false;
-            engine::Clock::setManual(epoch);
-        } else if (w.size() == 2 && (w[1][0] == '+' || w[1][0] == '-')) {
-            double minutes = 0;
-            if (!parseFiniteDouble(w[1].substr(1), minutes) || w[1].size() < 2 ||
-                !std::isdigit(static_cast<unsigned char>(w[1][1]))) {
-                error = "'" + w[1] + "' is not a number of minutes";
-                return false;
-            }
-            if (!engine::Clock::isManual()) engine::Clock::setManual(engine::Clock::now());
-            engine::Clock::advance((w[1][0] == '-' ? -60.0 : 60.0) * minutes);
-        } else {
-            error = "'clock' takes +M, -M or set EPOCH";
-            return false;
-        }
-    } else if (cmd == "host") {
-        if (!args(1, "a call-back name")) return false;
-        if (!host::invokeCallback(w[1])) {
-            error = "unknown host call-back '" + w[1] + "'";
-            return false;
-        }
-    } else if (cmd == "hostmode") {
-        if (!args(1, "desktop or headless")) return false;
-        if (w[1] == "desktop") {
-            host::installDesktopHost();
-        } else if (w[1] == "headless") {
-            host::installHeadlessHost();
-        } else {
-            error = "unknown host '" + w[1] + "' (desktop, headless)";
-            return false;
-        }
-        hostMode_ = w[1];
-    } else if (cmd == "hostset") {
-        if (!args(2, "NAME VALUE")) return false;
-        if (!host::setAnswer(w[1], w[2])) {
-            error = "the host has no answer '" + w[1] + "' of value '" + w[2] + "'";
-            return false;
-        }
-    } else if (cmd == "store" && w.size() == 2 && w[1] == "clear") {
-        auto& store = engine::SettingsStore::getInstance();
-        std::vector<std::string> keys;
-        for (const auto& entry : store.values()) keys.push_back(entry.first);
-        store.beginBatch();
-        for (const std::string& key : keys) store.deleteValueForKey(key);
-        store.endBatch();
-    } else if (cmd == "store") {
-        if (w.size() < 4 && !(w.size() == 3 && w[1] == "string")) {
-            error = "'store' takes TYPE KEY VALUE";
-            return false;
-        }
-        const std::string& type = w[1];
-        const std::string& key = w[2];
-        auto& store = engine::SettingsStore::getInstance();
-        if (type == "string") {
-            // The value is the rest of the line, spaces included.
-            const size_t keyAt = line.find(key, line.find(type) + type.size());
-            std::string value = line.substr(keyAt + key.size());
-            value.erase(0, value.find_first_not_of(" \t"));
-            value.erase(value.find_last_not_of(" \t\r") + 1);
-            store.setStringForKey(key, value);
-        } else if (w.size() != 4) {
-            error = "'store' takes TYPE KEY VALUE";
-            return false;
-        } else if (type == "int") {
-            long long v = 0;
-            if (!parseLong(w[3], v) || v < INT32_MIN || v > INT32_MAX) {
-                error = "'" + w[3] + "' is not an int";
-                return false;
-            }
-            store.setIntegerForKey(key, int(v));
-        } else if (type == "bool") {
-            if (w[3] != "true" && w[3] != "false") {
-                error = "'" + w[3] + "' is not a bool (true or false)";
-                return false;
-            }
-            store.setBoolForKey(key, w[3] == "true");
-        } else if (type == "double") {
-            // Not-a-number and infinities are allowed: the game must cope with them.
-            double v = 0;
-            if (!parseDouble(w[3], v)) {
-                error = "'" + w[3] + "' is not a double";
-                return false;
-            }
-            store.setDoubleForKey(key, v);
-        } else {
-            error = "unknown store type '" + type + "' (int, bool, double, string)";
-            return false;
-        }
-    } else if (cmd == "dump") {
-        if (!args(0, "no arguments")) return false;
-        const nlohmann::json state = dump();
-        if (dumpSink_) dumpSink_(state);
-    } else {
-        error = "unknown command '" + cmd + "'";
-        return false;
-    }
+bool Session::runLine(const std::string& line, std::string& error) {
+    ScriptState state = scriptState();
+    ScriptLine parsed;
+    if (!parseScriptLine(line, state, parsed, error)) return false;
+    runParsed(parsed);
     return true;
+}
+
+void Session::runParsed(const ScriptLine& line) {
+    if (!line.command) return;
+    if (!recorder_) {
+        runScriptLine(*this, line);
+        return;
+    }
+    // A script line is recorded as it is, in place of the frames and input it makes.
+    recordFrames_ = false;
+    runScriptLine(*this, line);
+    recordFrames_ = true;
+    if (recorder_) recorder_->command(line.text);
 }
 
 bool Session::runScript(const std::string& text, std::vector<nlohmann::json>& dumps,
                         std::string& error) {
+    std::vector<ScriptLine> lines;
+    if (!parseScript(text, scriptState(), lines, error)) return false;
+    runScript(lines, dumps);
+    return true;
+}
+
+void Session::runScript(const std::vector<ScriptLine>& lines, std::vector<nlohmann::json>& dumps) {
     auto previous = dumpSink_;
     dumpSink_ = [&](const nlohmann::json& d) {
         dumps.push_back(d);
         if (previous) previous(d);
     };
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    bool ok = true;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string message;
-        if (!runLine(line, message)) {
-            error = "line " + std::to_string(number) + ": " + message;
-            ok = false;
-            break;
-        }
-    }
+    for (const ScriptLine& line : lines) runParsed(line);
     dumpSink_ = previous;
-    return ok;
 }
 
 nlohmann::json Session::dump() {

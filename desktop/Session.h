@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/Script.h"
 #include "engine/Types.h"
 
 class AppDelegate;
@@ -78,11 +79,15 @@ class Session {
     // Runs n frames of FRAME_SECONDS.
     void runFrames(int n);
     // Runs one script line (comments and blank lines do nothing). False, with a message in
-    // `error`, for a line that is not a valid command.
+    // `error`, for a line that is not a valid command; it then runs nothing.
     bool runLine(const std::string& line, std::string& error);
-    // Runs a whole script; on a bad line stops and sets `error` to "line N: message".
-    // Every dump is appended to `dumps`.
+    // Runs a whole script, read and checked whole first (Script.h): on a bad line nothing runs
+    // and `error` says "line N: message". Every dump is appended to `dumps`.
     bool runScript(const std::string& text, std::vector<nlohmann::json>& dumps, std::string& error);
+    // Runs a script read by parseScript from scriptState().
+    void runScript(const std::vector<ScriptLine>& lines, std::vector<nlohmann::json>& dumps);
+    // What the next script line is read from: the finger and the device clock now.
+    ScriptState scriptState() const;
     // The state as the `dump` command prints it (takes the sounds and host calls made since
     // the last dump).
     nlohmann::json dump();
@@ -116,9 +121,12 @@ class Session {
     nlohmann::json takeHostCalls();
 
   private:
+    friend struct ScriptCommands;  // the script's handlers (Script.cpp)
+    enum TouchPhase { DOWN, MOVE, UP };
+
     void frame();
-    bool runCommand(const std::string& line, std::string& error);
-    void touch(int phase, float x, float y);
+    void runParsed(const ScriptLine& line);
+    void touch(TouchPhase phase, float x, float y);
     // The application leaves or returns to the foreground (the script's background and
     // foreground lines).
     void setBackground(bool background);
@@ -143,6 +151,10 @@ class Session {
     std::unique_ptr<Recorder> recorder_;
     bool recordFrames_ = true;  // false while a script line runs (the line is recorded)
 };
+
+// The real time in whole seconds since 1970: where a session's device clock starts when
+// none is given.
+double wholeSecondsNow();
 
 // The resource folder beside an executable: <dir>/Resources, else
 // <dir>/../share/crease/Resources; empty when neither exists.

@@ -24,16 +24,24 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
-    std::string script;
+    // The script is read and checked whole before the session exists, so that a bad line
+    // leaves no data folder, settings file or recording behind.
+    if (!cl.session.clockEpoch) cl.session.clockEpoch = desktop::wholeSecondsNow();
+    std::vector<desktop::ScriptLine> script;
     if (!cl.script.empty()) {
         std::ifstream in(cl.script, std::ios::binary);
-        if (!in) {
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
             std::fprintf(stderr, "crease: cannot read the script %s\n", cl.script.c_str());
             return 2;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        script = text.str();
+        desktop::ScriptState state;
+        state.clock = *cl.session.clockEpoch;
+        if (!desktop::parseScript(text.str(), state, script, error)) {
+            std::fprintf(stderr, "crease: %s: %s\n", cl.script.c_str(), error.c_str());
+            return 2;
+        }
     }
 
     cl.session.resourceDir = desktop::findResourceDir(argv[0]);
@@ -54,13 +62,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
-    if (!cl.script.empty()) {
-        std::vector<nlohmann::json> dumps;
-        if (!session.runScript(script, dumps, error)) {
-            std::fprintf(stderr, "crease: %s: %s\n", cl.script.c_str(), error.c_str());
-            return 2;
-        }
-    }
+    std::vector<nlohmann::json> dumps;
+    session.runScript(script, dumps);
     session.runFrames(cl.frames);
     int status = 0;
     if (!cl.session.headless) status = session.runWindow();

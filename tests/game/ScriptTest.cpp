@@ -1,7 +1,10 @@
 // Scripts and dumps: the same seed, clock and script give the same dumps; bad lines are
 // reported by number; and the real `crease` executable with its command line.
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,7 +50,7 @@ TEST_F(ScriptTest, SameSeedClockAndScriptGiveTheSameDumps) {
         EXPECT_TRUE(first[0].contains(key)) << key;
 }
 
-TEST_F(ScriptTest, BadLinesAreRefusedWithAReason) {
+TEST_F(ScriptTest, BadLinesAreRefusedWithAReasonAndRunNothing) {
     TempDir data;
     desktop::Session s(options(data.path()));
     const char* bad[] = {
@@ -69,11 +72,31 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithAReason) {
     EXPECT_FALSE(s.runLine("down 6 6", error)) << "a second down without an up";
     EXPECT_EQ(s.frameCount(), 0u) << "refused lines run nothing";
 
+    // The whole script is read first: the good lines before a bad one do not run either.
     std::vector<nlohmann::json> dumps;
-    EXPECT_FALSE(s.runScript("up 5 5\nframes 2\nframes x\ndump\n", dumps, error));
-    EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
+    EXPECT_FALSE(
+        s.runScript("up 5 5\nframes 2\nstore int early 1\ndump\nframes x\n", dumps, error));
+    EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << error;
     EXPECT_TRUE(dumps.empty());
-    EXPECT_EQ(s.frameCount(), 2u);
+    EXPECT_EQ(s.frameCount(), 0u);
+    EXPECT_FALSE(store().hasKey("early"));
+    EXPECT_FALSE(s.runLine("down 6 6", error)) << "the finger is still down";
+}
+
+TEST_F(ScriptTest, NumbersAtTheEdgesOfTheirRangesAreTaken) {
+    TempDir data;
+    desktop::Session s(options(data.path()));
+    for (const char* line :
+         {"frames 0", "wait 0", "wait 0.01", "tap -1000000 1000000", "drag 0 0 1e6 -1e6 2",
+          "clock set 0", "clock set 253402300000", "clock -5", "store int low -2147483648",
+          "store int high 2147483647", "store double odd nan", "store string empty",
+          "hostset isVideoAvailable 1", "host onIncentVideoClosed"}) {
+        std::string error;
+        EXPECT_TRUE(s.runLine(line, error)) << line << ": " << error;
+    }
+    EXPECT_EQ(s.frameCount(), 4u) << "wait 0.01 is one frame, the tap one and the drag two";
+    EXPECT_EQ(store().getIntegerForKey("low"), INT32_MIN);
+    EXPECT_EQ(store().getStringForKey("empty", "unset"), "");
 }
 
 // Runs the executable; returns its exit status and fills its standard output and error.
@@ -104,6 +127,124 @@ TEST_F(ScriptTest, ExecutableRefusesBadOptionsAndBadScriptsWithStatusTwo) {
     EXPECT_EQ(runCrease("--help", out, err), 0);
     EXPECT_NE(out.find("--script FILE"), std::string::npos);
 }
+
+// A script whose line `line` is bad: the executable exits with status 2 naming that line,
+// prints no dump, creates no data folder and writes no recording.
+struct BadScript {
+    const char* name;
+    std::string script;
+    int line;
+    const char* says;  // a piece of the message
+};
+
+void PrintTo(const BadScript& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(BadScriptTest, ExitsWithStatusTwoBeforeAnythingRuns) {
+    const BadScript& c = GetParam();
+    TempDir scratch;
+    const std::string script = scratch.path() + "/script.txt";
+    const std::string data = scratch.path() + "/data", recording = scratch.path() + "/rec.txt";
+    std::ofstream(script) << "store int hs 5\nframes 2\ndump\n" << c.script << "\ndump\n";
+    std::string out, err;
+    EXPECT_EQ(runCrease("--headless --data-dir " + data + " --record " + recording + " --script " +
+                            script,
+                        out, err),
+              2);
+    EXPECT_NE(err.find("line " + std::to_string(c.line) + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(out, "") << "no dump ran";
+    EXPECT_FALSE(std::filesystem::exists(data)) << "no data folder was created";
+    EXPECT_FALSE(std::filesystem::exists(recording)) << "no recording was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Script, BadScriptTest,
+    ::testing::Values(
+        BadScript{"UnknownCommand", "fly away", 4, "unknown command 'fly'"},
+        BadScript{"FramesBeyondARun", "frames 9999999999999", 4, "frame count"},
+        BadScript{"FramesJustBeyondTheCap", "frames 100000001", 4, "frame count"},
+        BadScript{"NegativeFrames", "frames -2", 4, "frame count"},
+        BadScript{"WaitBeyondARun", "wait 1e300", 4, "not a time"},
+        BadScript{"WaitNotANumber", "wait nan", 4, "not a time"},
+        BadScript{"WaitNegative", "wait -1", 4, "not a time"},
+        BadScript{"TapBeyondFloats", "tap 700 1e39", 4, "not a position"},
+        BadScript{"TapInfinite", "tap inf 5", 4, "not a position"},
+        BadScript{"DownFarOffScreen", "down 1000001 5", 4, "not a position"},
+        BadScript{"DragEndNotANumber", "drag 0 0 nan 0 5", 4, "not a position"},
+        BadScript{"DragTooManyFrames", "drag 0 0 1 1 100000001", 4, "frame count"},
+        BadScript{"MoveWithoutDown", "move 1 2", 4, "the finger is not down"},
+        BadScript{"SecondDown", "down 1 2\nframes 1\ndown 3 4", 6, "already down"},
+        BadScript{"TapWhileDown", "down 1 2\ntap 3 4", 5, "already down"},
+        BadScript{"ClockSetBeyondTimeT", "clock set 1e300", 4, "not a device clock"},
+        BadScript{"ClockSetBefore1970", "clock set -1", 4, "not a device clock"},
+        BadScript{"ClockMinutesBeyondTimeT", "clock +1e300", 4, "minutes"},
+        BadScript{"ClockWithoutSign", "clock 5", 4, "minutes"},
+        BadScript{"ClockBackBefore1970", "clock set 60\nclock -2", 5, "1970 to 9999"},
+        BadScript{"FramesPastTheYear9999", "clock set 253402300799\nwait 1", 5, "1970 to 9999"},
+        BadScript{"StoreUnknownType", "store float k 1", 4, "'store' takes clear, int"},
+        BadScript{"StoreIntBeyond32Bits", "store int k 2147483648", 4, "not an int"},
+        BadScript{"StoreBoolNotABool", "store bool k 2", 4, "not a bool"},
+        BadScript{"HostUnknownCallback", "host onNothing", 4, "call-back"},
+        BadScript{"HostsetUnknownValue", "hostset isVideoAvailable maybe", 4, "no answer"},
+        BadScript{"KeyUnknown", "key home", 4, "unknown key"},
+        BadScript{"DumpWithArgument", "dump now", 4, "'dump' takes no arguments"},
+        BadScript{"BackgroundWithArgument", "background now", 4, "no arguments"}),
+    [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
+
+// A bad command line: status 2 with the reason, and no data folder made.
+struct BadOption {
+    const char* name;
+    std::string args;  // after --headless, shell-quoted; DATA and FOLDER stand for paths
+    const char* says;
+};
+
+void PrintTo(const BadOption& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadOptionTest : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(BadOptionTest, ExitsWithStatusTwoAndCreatesNothing) {
+    const BadOption& c = GetParam();
+    TempDir scratch;
+    const std::string data = scratch.path() + "/data", folder = scratch.path() + "/folder";
+    std::filesystem::create_directory(folder);
+    std::string args = c.args;
+    for (const auto& [name, path] : {std::pair{"DATA", data}, std::pair{"FOLDER", folder}}) {
+        for (size_t at = args.find(name); at != std::string::npos; at = args.find(name))
+            args.replace(at, std::string(name).size(), path);
+    }
+    std::string out, err;
+    EXPECT_EQ(runCrease("--headless " + args, out, err), 2) << args;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(data)) << "no data folder was created";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              0)
+        << "nothing was written into the folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadOptionTest,
+    ::testing::Values(
+        BadOption{"SeedWithABlank", "--data-dir DATA --seed ' 5'", "--seed needs"},
+        BadOption{"SeedWithAPlus", "--data-dir DATA --seed +5", "--seed needs"},
+        BadOption{"SeedBeyond64Bits", "--data-dir DATA --seed 99999999999999999999", "--seed"},
+        BadOption{"EmptyDataDir", "--data-dir ''", "--data-dir needs a folder name"},
+        BadOption{"ScriptIsAFolder", "--data-dir DATA --script FOLDER", "is a folder"},
+        BadOption{"RecordIsAFolder", "--data-dir DATA --record FOLDER", "is a folder"},
+        BadOption{"ScreenshotIsAFolder", "--data-dir DATA --screenshot FOLDER", "is a folder"},
+        BadOption{"EmptyScript", "--data-dir DATA --script ''", "--script needs a file name"},
+        BadOption{"ClockBeyondTimeT", "--data-dir DATA --clock 9223372036854775807", "--clock"},
+        BadOption{"ClockBefore1970", "--data-dir DATA --clock -1", "--clock"},
+        BadOption{"ClockPastTheYear9999", "--data-dir DATA --clock 253402300800", "--clock"},
+        BadOption{"FramesBeyondARun", "--data-dir DATA --frames 100000001", "--frames"},
+        BadOption{"WindowWithABlank", "--data-dir DATA --window ' 5x5'", "--window"}),
+    [](const ::testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptTest, ExecutableReachesTheGameSceneAndLaterStartsTakeTheLaterBranch) {
     TempDir data, scripts;

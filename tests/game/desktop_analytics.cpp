@@ -1,7 +1,11 @@
-// The desktop host's analytics log under the device clock the script sets: each event is a
-// line stamped with that clock's UTC time, and a clock past the calendar's years (a script may
-// set any number) still logs the event, with "-" for the time it cannot write.
+// The desktop host's analytics log under the device clock: each event is a line stamped with
+// that clock's UTC time, and a clock past the calendar's years still logs the event, with "-"
+// for the time it cannot write. (A script cannot set such a clock: the test sets the engine's
+// clock itself.)
 #include "GameTestSupport.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 
 using namespace gametest;
 
@@ -16,7 +20,7 @@ std::vector<std::string> lines(const std::string& path) {
 
 struct ClockCase {
     const char* name;
-    const char* clockLine;
+    double epoch;  // the device clock, seconds since 1970
     const char* stamp;  // what every line of the log starts with
 };
 
@@ -32,10 +36,17 @@ TEST_P(DesktopAnalytics, PressingPlayLogsItsEventsUnderTheDeviceClock) {
     ASSERT_TRUE(s.ok()) << s.error();
     run(s, "hostmode desktop");
     toGame(s);
-    run(s, GetParam().clockLine);
     run(s, "wait 1.5");
-    run(s, "tap 568 220");  // PLAY
-    run(s, "frames 60");
+    // A script refuses every line under a clock it could not set, so from here the test
+    // drives the frames and the PLAY tap itself.
+    engine::Clock::setManual(GetParam().epoch);
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    engine::Touch finger;
+    finger.location = finger.previousLocation = finger.startLocation = engine::Vec2(568, 220);
+    events->dispatchTouchesBegan({finger});
+    s.runFrames(1);
+    events->dispatchTouchesEnded({finger});
+    s.runFrames(60);
     const std::vector<std::string> log = lines(data.path() + "/analytics.log");
     ASSERT_FALSE(log.empty()) << "pressing PLAY sends its analytics events";
     const std::string play = " LogFlurryEvent \"Action_Play\"";
@@ -47,9 +58,9 @@ TEST_P(DesktopAnalytics, PressingPlayLogsItsEventsUnderTheDeviceClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, DesktopAnalytics,
-                         ::testing::Values(ClockCase{"NewYear2026", "clock set 1767225600",
+                         ::testing::Values(ClockCase{"NewYear2026", 1767225600,
                                                      "2026-01-01T00:00:"},
-                                           ClockCase{"PastTheCalendar", "clock set 1e18", "-"}),
+                                           ClockCase{"PastTheCalendar", 1e18, "-"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
