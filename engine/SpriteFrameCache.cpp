@@ -128,6 +128,30 @@ bool readFrame(const PlistValue& d, int format, FrameGeometry& g, std::string& e
     return true;
 }
 
+bool finite(float v) {
+    return std::isfinite(v);
+}
+
+// A frame draws texels of its texture: its numbers must be finite, its rectangle must not be
+// negative, and the area it occupies as stored (turned for a rotated frame) must lie inside
+// the texture when there is one. Null when the frame is sound, else what is wrong.
+const char* frameFault(const FrameGeometry& g, const Texture* texture) {
+    const Rect& r = g.rect;
+    if (!finite(r.origin.x) || !finite(r.origin.y) || !finite(r.size.width) ||
+        !finite(r.size.height) || !finite(g.offset.x) || !finite(g.offset.y) ||
+        !finite(g.originalSize.width) || !finite(g.originalSize.height))
+        return "has a number that is not finite";
+    if (r.origin.x < 0 || r.origin.y < 0 || r.size.width < 0 || r.size.height < 0)
+        return "has a negative rectangle";
+    if (!texture) return nullptr;
+    const double wide = g.rotated ? r.size.height : r.size.width;
+    const double high = g.rotated ? r.size.width : r.size.height;
+    if (double(r.origin.x) + wide > texture->getPixelsWide() ||
+        double(r.origin.y) + high > texture->getPixelsHigh())
+        return "lies outside its texture";
+    return nullptr;
+}
+
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
@@ -146,10 +170,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     }
     const PlistValue* metadata = root.get("metadata");
     int format = 0;
-    if (metadata && metadata->get("format")) format = int(metadata->get("format")->asNumber());
-    if (format < 0 || format > 3) {
-        log("%s: sprite sheet format %d is not supported (0 to 3 are)", plist.c_str(), format);
-        return false;
+    if (metadata && metadata->get("format")) {
+        // Checked as a number first: a format of 1e300 must not reach an int.
+        const double named = metadata->get("format")->asNumber();
+        if (!(named >= 0 && named <= 3) || named != std::floor(named)) {
+            log("%s: sprite sheet format %g is not supported (0 to 3 are)", plist.c_str(), named);
+            return false;
+        }
+        format = int(named);
     }
 
     // The caller's texture wins; else the sheet's own, beside the sheet; else the sheet's
@@ -175,6 +203,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
         std::string error;
         if (!readFrame(value, format, g, error)) {
             log("%s: frame \"%s\" %s; skipped", plist.c_str(), name.c_str(), error.c_str());
+            continue;
+        }
+        if (const char* fault = frameFault(g, texture)) {
+            log("%s: frame \"%s\" %s ({{%g,%g},{%g,%g}}%s in %dx%d); skipped", plist.c_str(),
+                name.c_str(), fault, double(g.rect.origin.x), double(g.rect.origin.y),
+                double(g.rect.size.width), double(g.rect.size.height), g.rotated ? ", rotated" : "",
+                texture ? texture->getPixelsWide() : 0, texture ? texture->getPixelsHigh() : 0);
             continue;
         }
         SpriteFrame* frame =

@@ -16,6 +16,8 @@ class SpriteFrameCache {
     static SpriteFrameCache& getInstance();
     // Adds the frames of a sheet; `textureFile` overrides the texture the sheet names.
     // Returns false (and logs the file and the fault) when the sheet is missing or malformed.
+    // A frame with a number that is not finite, a negative rectangle, or a rectangle outside
+    // its texture is skipped with a log line naming it; the other frames load.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile = "");
     // The frame, or null after one log line naming it.
     SpriteFrame* getSpriteFrameByName(const std::string& name);

@@ -163,15 +163,16 @@ TEST_F(SpriteSheet, EveryFormatGivesTheSameRotatedAndTrimmedFrames) {
 
 namespace {
 
-// Records which pictures the cache decodes; answers with a 4 x 4 image.
+// Records which pictures the cache decodes; answers with a 128 x 64 image (the sheets' size).
 class RecordingGraphics : public GraphicsBackend {
   public:
     int targetWidth() const override { return 16; }
     int targetHeight() const override { return 16; }
     bool loadImage(const std::string& path, Image& out) override {
         loaded.push_back(path);
-        out.width = out.height = 4;
-        out.rgba.assign(64, 255);
+        out.width = 128;
+        out.height = 64;
+        out.rgba.assign(size_t(128) * 64 * 4, 255);
         return true;
     }
     uint32_t createTexture(const Image&) override { return ++nextId; }
@@ -282,6 +283,108 @@ TEST_F(SpriteSheet, ABrokenFrameIsSkippedAndTheOthersLoad) {
     SpriteFrame* good = SpriteFrameCache::getInstance().getSpriteFrameByName("good.png");
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->getOriginalSize(), Size(3, 4));  // untrimmed: the frame's own size
+}
+
+namespace {
+
+// Every picture decodes as 128 x 64 texels.
+class SheetGraphics : public GraphicsBackend {
+  public:
+    int targetWidth() const override { return 16; }
+    int targetHeight() const override { return 16; }
+    bool loadImage(const std::string&, Image& out) override {
+        out.width = 128;
+        out.height = 64;
+        out.rgba.assign(size_t(128) * 64 * 4, 255);
+        return true;
+    }
+    uint32_t createTexture(const Image&) override { return 1; }
+    void destroyTexture(uint32_t) override {}
+    void beginFrame(Color4B) override {}
+    void drawQuad(const QuadCommand&) override {}
+    void drawTriangles(uint32_t, const std::vector<Vertex>&) override {}
+    void endFrame() override {}
+    bool readPixels(Image&) override { return false; }
+};
+
+// One frame of a format 2 sheet on a 128 x 64 texture that must be refused by name.
+struct BadFrame {
+    const char* name;
+    const char* frame;  // the "frame" string
+    bool rotated;
+    const char* says;
+    const char* offset = "{0,0}";
+};
+
+void PrintTo(const BadFrame& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SpriteSheetFrames : public SpriteSheet, public testing::WithParamInterface<BadFrame> {};
+
+}  // namespace
+
+TEST_P(SpriteSheetFrames, AreRefusedByNameWhileTheOthersLoad) {
+    const BadFrame& c = GetParam();
+    SheetGraphics graphics;
+    Backend withGraphics;
+    withGraphics.graphics = &graphics;
+    setBackend(withGraphics);
+    dir.write("sheet.png", "x");
+    dir.write("sheet.plist", std::string(PLIST_HEAD) +
+                                 "<dict><key>frames</key><dict>"
+                                 "<key>good.png</key><dict><key>frame</key>"
+                                 "<string>{{0,0},{128,64}}</string></dict>"
+                                 "<key>edge.png</key><dict><key>frame</key>"
+                                 "<string>{{100,4},{60,28}}</string><key>rotated</key><true/>"
+                                 "</dict><key>bad.png</key><dict><key>frame</key><string>" +
+                                 c.frame + "</string><key>offset</key><string>" + c.offset +
+                                 "</string><key>rotated</key>" +
+                                 (c.rotated ? "<true/>" : "<false/>") +
+                                 "</dict></dict><key>metadata</key><dict><key>format</key>"
+                                 "<integer>2</integer></dict></dict></plist>");
+    LogCapture log;
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(log.count({"sheet.plist", "\"bad.png\"", c.says}), 1) << log.all();
+    EXPECT_FALSE(cache.hasFrame("bad.png"));
+    EXPECT_TRUE(cache.hasFrame("good.png")) << "the whole texture is inside it";
+    EXPECT_TRUE(cache.hasFrame("edge.png")) << "stored turned: 28 x 60 at (100,4)";
+    SpriteFrameCache::getInstance().removeAll();
+    TextureCache::getInstance().removeAll();
+    setBackend(Backend{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, SpriteSheetFrames,
+    testing::Values(BadFrame{"PastTheRightEdge", "{{100,2},{30,28}}", false, "outside its texture"},
+                    BadFrame{"PastTheBottom", "{{2,40},{20,30}}", false, "outside its texture"},
+                    BadFrame{"RotatedPastTheBottom", "{{2,2},{100,20}}", true,
+                             "outside its texture"},
+                    BadFrame{"NegativeOrigin", "{{-1,2},{3,4}}", false, "negative"},
+                    BadFrame{"NegativeSize", "{{1,2},{3,-4}}", false, "negative"},
+                    BadFrame{"NotANumber", "{{nan,2},{3,4}}", false, "not finite"},
+                    BadFrame{"Infinite", "{{1,2},{inf,4}}", false, "not finite"},
+                    BadFrame{"OffsetNotANumber", "{{1,2},{3,4}}", false, "not finite", "{nan,0}"}),
+    [](const testing::TestParamInfo<BadFrame>& info) { return std::string(info.param.name); });
+
+TEST_F(SpriteSheet, NumbersBeyondWhatTheyBecomeAreRefused) {
+    dir.write("sheet.plist", std::string(PLIST_HEAD) +
+                                 "<dict><key>frames</key><dict/><key>metadata</key><dict>"
+                                 "<key>format</key><real>1e300</real></dict></dict></plist>");
+    LogCapture log;
+    EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(log.count({"sheet.plist", "format 1e+300 is not supported"}), 1) << log.all();
+
+    // Format 0 reads its numbers as reals: one beyond a float is not finite as a float.
+    dir.write("zero.plist", std::string(PLIST_HEAD) +
+                                "<dict><key>frames</key><dict><key>wide.png</key><dict>"
+                                "<key>x</key><real>0</real><key>y</key><real>0</real>"
+                                "<key>width</key><real>1e39</real><key>height</key><real>4</real>"
+                                "</dict></dict></dict></plist>");
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("zero.plist"));
+    EXPECT_EQ(log.count({"zero.plist", "\"wide.png\"", "not finite"}), 1) << log.all();
+    EXPECT_FALSE(SpriteFrameCache::getInstance().hasFrame("wide.png"));
 }
 
 TEST(Plist, ReadsEveryValueType) {
