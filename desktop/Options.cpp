@@ -109,7 +109,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             long long n = 0;
             if (!value(v)) return false;
             if (!toLong(v, n) || n < 0 || double(n) > MAX_EPOCH) {
-                error = "--clock needs whole seconds since 1970, 0 to 253402300799 (the year 9999)";
+                error = "--clock needs whole seconds since 1970, 0 to 128849018820 (the year 6053)";
                 return false;
             }
             out.session.clockEpoch = double(n);

@@ -95,7 +95,7 @@ bool readArg(Arg kind, const std::string& text, ScriptLine& out, std::string& er
             return true;
         case Arg::EPOCH:
             if (!parseDouble(text, v) || !within(v, 0, MAX_EPOCH)) {
-                error = quoted + " is not a device clock (seconds since 1970, 0 to 253402300799)";
+                error = quoted + " is not a device clock (seconds since 1970, 0 to 128849018820)";
                 return false;
             }
             out.numbers.push_back(v);
@@ -511,7 +511,7 @@ bool parseScriptLine(const std::string& rawLine, ScriptState& state, ScriptLine&
     if (!command->follow(parsed, next, error)) return false;
     next.clock += double(command->frames(parsed)) * double(Session::FRAME_SECONDS);
     if (!within(next.clock, 0, MAX_EPOCH)) {
-        error = "the device clock would leave the years 1970 to 9999";
+        error = "the device clock would leave what the game can count (1970 to 6053)";
         return false;
     }
 

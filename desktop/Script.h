@@ -4,8 +4,8 @@
 // of it runs: a script with one bad line runs nothing, creates no folder and writes nothing.
 //
 // Ranges: frame counts up to MAX_FRAMES (waits up to as many frames), positions within
-// MAX_COORDINATE design points of the origin, device clocks from 1970 to the end of the year
-// 9999 (MAX_EPOCH), ints within 32 bits. A `store double` value may be anything strtod reads,
+// MAX_COORDINATE design points of the origin, device clocks from 1970 to MAX_EPOCH, ints
+// within 32 bits. A `store double` value may be anything strtod reads,
 // not-a-number and infinities included: it stands for what a host may write, and the game
 // must cope with it.
 #pragma once
@@ -23,9 +23,9 @@ constexpr long long MAX_FRAMES = 100000000;
 // The farthest a script may put the finger from the origin, in design points (far beyond any
 // screen, well inside what a float and the physics can carry).
 constexpr double MAX_COORDINATE = 1e6;
-// The latest device clock a script may set: 9999-12-31 23:59:59 UTC, which every time_t and
-// every calendar conversion can hold.
-constexpr double MAX_EPOCH = 253402300799.0;
+// The latest device clock a script may set: the game counts the clock in whole minutes in an
+// int, which holds up to 6053-01-23 02:07 UTC (a time_t and the calendar hold far more).
+constexpr double MAX_EPOCH = 2147483647.0 * 60;
 
 // One command of a script, read and checked.
 struct ScriptLine {

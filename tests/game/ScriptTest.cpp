@@ -88,7 +88,7 @@ TEST_F(ScriptTest, NumbersAtTheEdgesOfTheirRangesAreTaken) {
     desktop::Session s(options(data.path()));
     for (const char* line :
          {"frames 0", "wait 0", "wait 0.01", "tap -1000000 1000000", "drag 0 0 1e6 -1e6 2",
-          "clock set 0", "clock set 253402300000", "clock -5", "store int low -2147483648",
+          "clock set 0", "clock set 128849010000", "clock -5", "store int low -2147483648",
           "store int high 2147483647", "store double odd nan", "store string empty",
           "hostset isVideoAvailable 1", "host onIncentVideoClosed"}) {
         std::string error;
@@ -183,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"ClockSetBefore1970", "clock set -1", 4, "not a device clock"},
         BadScript{"ClockMinutesBeyondTimeT", "clock +1e300", 4, "minutes"},
         BadScript{"ClockWithoutSign", "clock 5", 4, "minutes"},
-        BadScript{"ClockBackBefore1970", "clock set 60\nclock -2", 5, "1970 to 9999"},
-        BadScript{"FramesPastTheYear9999", "clock set 253402300799\nwait 1", 5, "1970 to 9999"},
+        BadScript{"ClockBackBefore1970", "clock set 60\nclock -2", 5, "1970 to 6053"},
+        BadScript{"FramesPastTheMinutesAnIntHolds", "clock set 128849018820\nwait 1", 5,
+                  "1970 to 6053"},
         BadScript{"StoreUnknownType", "store float k 1", 4, "'store' takes clear, int"},
         BadScript{"StoreIntBeyond32Bits", "store int k 2147483648", 4, "not an int"},
         BadScript{"StoreBoolNotABool", "store bool k 2", 4, "not a bool"},
@@ -241,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"EmptyScript", "--data-dir DATA --script ''", "--script needs a file name"},
         BadOption{"ClockBeyondTimeT", "--data-dir DATA --clock 9223372036854775807", "--clock"},
         BadOption{"ClockBefore1970", "--data-dir DATA --clock -1", "--clock"},
-        BadOption{"ClockPastTheYear9999", "--data-dir DATA --clock 253402300800", "--clock"},
+        BadOption{"ClockPastTheMinutesAnIntHolds", "--data-dir DATA --clock 128849018821",
+                  "--clock"},
         BadOption{"FramesBeyondARun", "--data-dir DATA --frames 100000001", "--frames"},
         BadOption{"WindowWithABlank", "--data-dir DATA --window ' 5x5'", "--window"}),
     [](const ::testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
