@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake pkg-config ninja-build
+    clang libclang-rt-14-dev
     libbox2d-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libgtest-dev libgmock-dev libbenchmark-dev
