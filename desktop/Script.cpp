@@ -45,11 +45,13 @@ struct ArgSpec {
     Arg kind;
 };
 
+// Whole words only: the number must end where the word ends (a NUL byte inside a word ends
+// the C string early, not the word).
 bool parseDouble(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    return end == text.c_str() + text.size();
 }
 
 bool parseLong(const std::string& text, long long& out) {
@@ -57,7 +59,7 @@ bool parseLong(const std::string& text, long long& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' && errno == 0;
+    return end == text.c_str() + text.size() && errno == 0;
 }
 
 bool within(double v, double low, double high) {

@@ -66,6 +66,8 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithAReasonAndRunNothing) {
         EXPECT_FALSE(error.empty()) << line;
     }
     std::string error;
+    EXPECT_FALSE(s.runLine(std::string("frames 5\0junk", 13), error))
+        << "a NUL byte inside a number is not its end";
     EXPECT_TRUE(s.runLine("   # a comment", error));
     EXPECT_TRUE(s.runLine("", error));
     EXPECT_TRUE(s.runLine("down 5 5  # the finger goes down", error)) << error;
