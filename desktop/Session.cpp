@@ -1,21 +1,18 @@
 // A desktop session: start-up in a fixed order (seed, clock, settings store, resources,
-// platform, delegate, launch), frames of exactly 1/60 s, the script commands, the recording,
-// and a tear-down that leaves the engine clean for the next session in the same process.
+// platform, delegate, launch), frames of exactly 1/60 s, script lines (read by Script.cpp)
+// run in order, the recording, and a tear-down that leaves the engine clean for the next
+// session in the same process.
 // In the window the real clock only paces the frames; game time and the device clock move by
 // whole frames, so what the window shows is what a headless replay of its recording computes.
 #include "desktop/Session.h"
 
-#include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
