@@ -511,7 +511,8 @@ bool parseScriptLine(const std::string& rawLine, ScriptState& state, ScriptLine&
     if (command->finger == Finger::UP_TO_DOWN) next.fingerDown = true;
     if (command->finger == Finger::DOWN_TO_UP) next.fingerDown = false;
     if (!command->follow(parsed, next, error)) return false;
-    next.clock += double(command->frames(parsed)) * double(Session::FRAME_SECONDS);
+    parsed.frames = command->frames(parsed);
+    next.clock += double(parsed.frames) * double(Session::FRAME_SECONDS);
     if (!within(next.clock, 0, MAX_EPOCH)) {
         error = "the device clock would leave what the game can count (1970 to 6053)";
         return false;

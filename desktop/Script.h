@@ -34,6 +34,7 @@ struct ScriptLine {
     const ScriptCommand* command = nullptr;
     std::vector<double> numbers;     // the numeric arguments, in order
     std::vector<std::string> words;  // the other arguments, in order
+    long long frames = 0;            // the frames it runs
 };
 
 // What reading a script follows from line to line, so that a line that could only fail when

@@ -19,15 +19,6 @@ constexpr double MAX_FRAMES_AN_INPUT = 600;
 
 desktop::Session* session = nullptr;
 
-double framesOf(const desktop::ScriptLine& line) {
-    const std::string name = line.text.substr(0, line.text.find_first_of(" \t"));
-    if (name == "frames") return line.numbers[0];
-    if (name == "wait") return line.numbers[0] * 60;
-    if (name == "tap") return 1;
-    if (name == "drag") return line.numbers[4];
-    return 0;
-}
-
 bool sameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -67,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double frames = 0;
     for (const desktop::ScriptLine& line : lines) {
         again += line.text + "\n";
-        frames += framesOf(line);
+        frames += double(line.frames);
     }
     std::vector<desktop::ScriptLine> reread;
     FUZZ_CHECK(desktop::parseScript(again, start, reread, error),

@@ -97,6 +97,20 @@ TEST_F(ScriptTest, NumbersAtTheEdgesOfTheirRangesAreTaken) {
         EXPECT_TRUE(s.runLine(line, error)) << line << ": " << error;
     }
     EXPECT_EQ(s.frameCount(), 4u) << "wait 0.01 is one frame, the tap one and the drag two";
+
+    // Reading says how many frames each line runs, and which line of the text it was.
+    std::vector<desktop::ScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(desktop::parseScript("wait 0.5\n# none\ntap 1 1\ndrag 0 0 1 1 3\nframes 7\ndump\n",
+                                     s.scriptState(), lines, error))
+        << error;
+    ASSERT_EQ(lines.size(), 5u);
+    const long long frames[] = {30, 1, 3, 7, 0};
+    const int numbers[] = {1, 3, 4, 5, 6};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].frames, frames[i]) << lines[i].text;
+        EXPECT_EQ(lines[i].number, numbers[i]) << lines[i].text;
+    }
     EXPECT_EQ(store().getIntegerForKey("low"), INT32_MIN);
     EXPECT_EQ(store().getStringForKey("empty", "unset"), "");
 }
