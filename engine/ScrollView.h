@@ -39,6 +39,8 @@ class ScrollView : public Layer, public TouchClaimant {
     static ScrollView* create(Size viewSize, Node* container = nullptr) {
         return engine::create<ScrollView>(viewSize, container);
     }
+    // The overload below adds to the base init(), not hide it.
+    using Node::init;
     bool init(Size viewSize, Node* container);
     ~ScrollView() override;
 
