@@ -84,7 +84,9 @@ TEST_F(Pack, HoldsEveryNameTheGameUses) {
             EXPECT_TRUE(listed.count(name)) << name << " is not in the manifest";
         }
     }
-    const std::regex literal("\"([^\"\\\\]+\\.(png|jpg|plist|mp3|ogg|TTF))\"");
+    // A name is one string literal on one line; a match that may span lines recurses once per
+    // character inside <regex>, past the stack of a sanitized Debug build.
+    const std::regex literal("\"([^\"\\\\\n]+\\.(png|jpg|plist|mp3|ogg|TTF))\"");
     int scanned = 0;
     for (const auto& entry : std::filesystem::directory_iterator(CREASE_SOURCE_DIR "/Classes")) {
         std::string text = readFile(entry.path().string());
