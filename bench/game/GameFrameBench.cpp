@@ -32,6 +32,10 @@ class BusyPlay {
         game_.frames(31);
         for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
             if (s) s->setVisible(false);
+        // The balls are bowled here, never by the game: a delivery of its own may offer a
+        // power-up, and the no-stumps kind brings the stumps back when it runs out, so that a
+        // ball on them ends the play and every later frame would step nothing.
+        layer->framesToNextBall = 1 << 30;
         game_.line("down 700 400");
         game_.frames(120);
         prepare();
@@ -56,6 +60,8 @@ class BusyPlay {
 
     void frame() { game_.frames(1); }
     bool ok() const { return layer && layer->mouseJoint; }
+    // Fixed steps the game has taken: one a frame while the play runs.
+    unsigned long steps() const { return layer->physicsSteps; }
 
     GameLayer* layer = nullptr;
 
@@ -81,6 +87,7 @@ void alternate(benchmark::State& state, Measured measured, Unmeasured unmeasured
         return;
     }
     size_t balls = 0;
+    const unsigned long stepsBefore = g_play->steps();
     for (auto _ : state) {
         state.PauseTiming();
         unmeasured();
@@ -90,6 +97,9 @@ void alternate(benchmark::State& state, Measured measured, Unmeasured unmeasured
         measured();
     }
     state.counters["balls"] = double(balls) / double(state.iterations());
+    // A frame that stepped nothing (the play ended) would pass for a fast one.
+    if (g_play->steps() - stepsBefore != static_cast<unsigned long>(state.iterations()))
+        state.SkipWithError("the play stopped: a game frame took no physics step");
 }
 
 void BM_GameFrame(benchmark::State& state) {

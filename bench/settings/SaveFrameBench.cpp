@@ -50,6 +50,10 @@ class SavingPlay {
         game_.frames(31);
         for (engine::Sprite* s : {layer_->stumpFront, layer_->stumpMiddle, layer_->stumpBack})
             if (s) s->setVisible(false);
+        // The balls are bowled here, never by the game: a delivery of its own may offer a
+        // power-up, and the no-stumps kind brings the stumps back when it runs out, so that a
+        // ball on them ends the play and every later frame would step nothing.
+        layer_->framesToNextBall = 1 << 30;
         game_.line("down 700 400");
         game_.frames(60);
         // The saves run inside the frame, as the game's own do.
@@ -73,19 +77,24 @@ class SavingPlay {
             game_.line("move " + std::to_string(700 + 150 * std::cos(angle)) + " " +
                        std::to_string(380 + 150 * std::sin(angle)));
             while (layer_->balls.size() < 5) layer_->throwBall(beat_ % 3 == 0 ? 3 : 0);
+            const unsigned long steps = layer_->physicsSteps;
             const auto start = std::chrono::steady_clock::now();
             game_.frames(1);
             const auto end = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            stalled_ = stalled_ || layer_->physicsSteps == steps;
         }
         saving_ = false;
     }
     long writes() const { return engine::SettingsStore::getInstance().writeCount(); }
+    // Whether a frame stepped nothing (the play ended): its time would pass for a fast frame.
+    bool stalled() const { return stalled_; }
 
   private:
     bench::ReturningPlayerGame game_;
     GameLayer* layer_ = nullptr;
     bool saving_ = false;
+    bool stalled_ = false;
     long frame_ = 0;
     long beat_ = 0;
 };
@@ -101,6 +110,10 @@ void run(benchmark::State& state, bool drawn) {
     for (auto _ : state) {
         play.block(true, with);
         play.block(false, without);
+    }
+    if (play.stalled()) {
+        state.SkipWithError("the play stopped: a frame took no physics step");
+        return;
     }
     const double p99With = percentile(with, 0.99), p99Without = percentile(without, 0.99);
     state.counters["p99_saving_us"] = p99With;
