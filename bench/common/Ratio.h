@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,7 +22,8 @@ struct Ratio {
     std::string floorCounter = "";
 };
 
-// Keeps each benchmark's time per iteration (and its counters) to print the ratios.
+// Keeps each benchmark's time per iteration (and its counters), one value a repetition, to
+// print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -30,23 +32,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // The name carries the options ("BM_GameFrame/min_time:2.000").
             const std::string name = r.benchmark_name();
             const std::string base = name.substr(0, name.find('/'));
-            times[base] = r.GetAdjustedRealTime();
-            for (const auto& [key, counter] : r.counters) counters[base][key] = counter.value;
+            times[base].push_back(r.GetAdjustedRealTime());
+            for (const auto& [key, counter] : r.counters)
+                counters[base][key].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
-    std::map<std::string, std::map<std::string, double>> counters;
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters;
 };
 
-// benchmark's own main, then the ratios; returns the process status.
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// benchmark's own main, then the ratios; returns the process status. With
+// --benchmark_repetitions=N each ratio is the median of the N repetitions' ratios (the k-th
+// repetition of one side over the k-th of the other), printed with their range.
 inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Ratio& r : ratios) {
-        double a = 0, b = 0;
+        std::vector<double> a, b;
         if (r.counter.empty()) {
             if (!reporter.times.count(r.measured) || !reporter.times.count(r.floor)) continue;
             a = reporter.times[r.measured];
@@ -59,12 +71,21 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
             a = reporter.counters[r.measured][r.counter];
             b = reporter.counters[r.floor][other];
         }
-        if (b <= 0) continue;
+        std::vector<double> each;
+        for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+            if (b[k] > 0) each.push_back(a[k] / b[k]);
+        if (each.empty()) continue;
+        const double ratio = median(each);
         if (r.goal > 0)
-            std::printf("%s: %.3f (goal: at most %.2f) %s\n", r.what.c_str(), a / b, r.goal,
-                        a / b <= r.goal ? "ok" : "ABOVE THE GOAL");
+            std::printf("%s: %.3f (goal: at most %.2f) %s", r.what.c_str(), ratio, r.goal,
+                        ratio <= r.goal ? "ok" : "ABOVE THE GOAL");
         else
-            std::printf("%s: %.3f (no goal)\n", r.what.c_str(), a / b);
+            std::printf("%s: %.3f (no goal)", r.what.c_str(), ratio);
+        if (each.size() > 1)
+            std::printf(", median of %zu repetitions, %.3f to %.3f", each.size(),
+                        *std::min_element(each.begin(), each.end()),
+                        *std::max_element(each.begin(), each.end()));
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

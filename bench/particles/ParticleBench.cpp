@@ -17,6 +17,7 @@
 #include "MyBall.h"
 #include "NodeTags.h"
 #include "ParticleSix.h"
+#include "bench/common/Ratio.h"
 #include "bench/common/ReturningPlayerGame.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
@@ -296,23 +297,37 @@ BENCHMARK(BM_StarBatchCopies)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_StarBatchGeometry)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleUpdate400)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps each benchmark's time per iteration to print the ratios: with repetitions, the median
+// of the repetitions.
+class MedianReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
             const std::string name = r.benchmark_name();
             const std::string key = name.substr(0, name.find('/'));
-            times[key] = r.GetAdjustedRealTime();
-            if (key.rfind("BM_StarBatch", 0) == 0) times[name] = r.GetAdjustedRealTime();
-            cpu[key] = r.GetAdjustedCPUTime();
+            add(key, r.GetAdjustedRealTime(), times_);
+            if (key.rfind("BM_StarBatch", 0) == 0) add(name, r.GetAdjustedRealTime(), times_);
+            add(key, r.GetAdjustedCPUTime(), cpu_);
             const auto particles = r.counters.find("particles");
-            if (particles != r.counters.end()) perIteration[key] = particles->second.value;
+            if (particles != r.counters.end()) add(key, particles->second.value, perIteration_);
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The medians, once the benchmarks have run.
+    void finish() {
+        for (const auto& [from, to] : {std::make_pair(&times_, &times), std::make_pair(&cpu_, &cpu),
+                                       std::make_pair(&perIteration_, &perIteration)})
+            for (const auto& [key, values] : *from) (*to)[key] = bench::median(values);
+    }
     std::map<std::string, double> times, cpu, perIteration;
+
+  private:
+    using Series = std::map<std::string, std::vector<double>>;
+    static void add(const std::string& key, double value, Series& series) {
+        series[key].push_back(value);
+    }
+    Series times_, cpu_, perIteration_;
 };
 
 }  // namespace
@@ -322,8 +337,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SixAtItsPeak six;
     g_six = &six;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.finish();
     auto& t = reporter.times;
     const char* names[] = {"BM_BareSdlStarCopies", "BM_BareSdlStarGeometry"};
     double floor = 0;
