@@ -97,6 +97,7 @@ bool SdlPlatform::init(const PlatformOptions& options) {
         director->setView(engine::View::create(options.title, pixels));
     }
     lastFrameCounter_ = frameDueCounter_ = SDL_GetPerformanceCounter();
+    framesPaced_ = false;
     return true;
 }
 
@@ -199,8 +200,13 @@ double SdlPlatform::waitForNextFrame(double intervalSeconds) {
     if (headless_) return intervalSeconds;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t interval = uint64_t(std::max(intervalSeconds, 0.0) * double(frequency));
-    const uint64_t due = frameDueCounter_ + interval;
     uint64_t now = SDL_GetPerformanceCounter();
+    // The first frame is due at once: the window shows its first picture as soon as it can.
+    if (!framesPaced_) {
+        framesPaced_ = true;
+        frameDueCounter_ = now > interval ? now - interval : 0;
+    }
+    const uint64_t due = frameDueCounter_ + interval;
     // Sleeps, never spins: a frame a fraction of a millisecond late is invisible, a busy core is
     // not. Frames are due at fixed steps, so the sleeps' overshoot does not add up.
     while (now < due) {

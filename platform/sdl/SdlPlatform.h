@@ -107,10 +107,10 @@ class SdlPlatform {
     int pixelWidth() const;
     int pixelHeight() const;
     bool isHeadless() const { return headless_; }
-    // Frame pacing for the window loop: sleeps until the next frame is due (one every
-    // `intervalSeconds`; after a frame more than one interval late the steps start again from
-    // now) and returns the seconds since the previous call, at most 0.25. Vsync may have waited
-    // already. Headless: returns the interval at once.
+    // Frame pacing for the window loop: sleeps until the next frame is due (the first one at
+    // once, then one every `intervalSeconds`; after a frame more than one interval late the
+    // steps start again from now) and returns the seconds since the previous call, at most 0.25.
+    // Vsync may have waited already. Headless: returns the interval at once.
     double waitForNextFrame(double intervalSeconds);
 
     SdlGraphics* graphics() const { return graphics_.get(); }
@@ -148,6 +148,7 @@ class SdlPlatform {
     std::function<void(const InputRecord&)> observer_;
     uint64_t lastFrameCounter_ = 0;
     uint64_t frameDueCounter_ = 0;  // when the previous frame was due
+    bool framesPaced_ = false;      // the first frame has been waited for
 };
 
 }  // namespace platform
