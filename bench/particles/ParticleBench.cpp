@@ -1,15 +1,17 @@
 // One offscreen frame (SDL's software renderer, 1136 x 640) of a play: the field, the batsman,
 // a few balls and the six's fireworks at their peak (400 stars), drawn through the engine with
-// each of the backend's two ways of drawing a particle batch, beside the same quads drawn by
-// the fewest bare SDL calls (precomputed rectangles, angles and tints, or one precomputed
-// geometry call for the stars, whichever is faster). The goal is at most 1.5 times the faster
-// baseline. Also the particle update of 400 particles, in nanoseconds a particle.
+// each of the backend's two ways of drawing a particle batch, beside the least work bare SDL
+// can do for the same picture (bench/common/BareFloor.h: each quad once, nothing covered,
+// blending only where the picture has transparency), with the stars as one copy each or as
+// one geometry call. The goal is at most 1.5 times the faster floor. Also the particle update
+// of 400 particles, in nanoseconds a particle.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "MyBall.h"
 #include "NodeTags.h"
 #include "ParticleSix.h"
+#include "bench/common/BareFloor.h"
 #include "bench/common/Ratio.h"
 #include "bench/common/ReturningPlayerGame.h"
 #include "engine/Backend.h"
@@ -27,7 +30,7 @@ namespace {
 
 constexpr int kStars = 400;
 
-// Forwards everything to the real backend and keeps one frame's commands.
+// Forwards everything to the real backend and keeps the particle batch of one frame.
 class Capture : public engine::GraphicsBackend {
   public:
     explicit Capture(engine::GraphicsBackend* real) : real_(real) {}
@@ -38,14 +41,8 @@ class Capture : public engine::GraphicsBackend {
     }
     uint32_t createTexture(const engine::Image& i) override { return real_->createTexture(i); }
     void destroyTexture(uint32_t t) override { real_->destroyTexture(t); }
-    void beginFrame(engine::Color4B c) override {
-        clear = c;
-        real_->beginFrame(c);
-    }
-    void drawQuad(const engine::QuadCommand& q) override {
-        quads.push_back(q);
-        real_->drawQuad(q);
-    }
+    void beginFrame(engine::Color4B c) override { real_->beginFrame(c); }
+    void drawQuad(const engine::QuadCommand& q) override { real_->drawQuad(q); }
     void drawQuadBatch(uint32_t texture, const std::vector<engine::QuadCommand>& batch,
                        engine::BlendMode blend) override {
         for (engine::QuadCommand q : batch) {
@@ -60,60 +57,11 @@ class Capture : public engine::GraphicsBackend {
     void endFrame() override { real_->endFrame(); }
     bool readPixels(engine::Image& o) override { return real_->readPixels(o); }
 
-    engine::Color4B clear;
-    std::vector<engine::QuadCommand> quads, stars;
+    std::vector<engine::QuadCommand> stars;
 
   private:
     engine::GraphicsBackend* real_;
 };
-
-// A quad as one SDL_RenderCopyEx, computed once.
-struct Copy {
-    SDL_Texture* texture;  // null: a flat rectangle
-    SDL_Rect src;
-    SDL_FRect dst;
-    double angle;
-    SDL_RendererFlip flip;
-    SDL_Color color;
-};
-
-Copy toCopy(const engine::QuadCommand& q, platform::SdlGraphics* g) {
-    const engine::Vec2 ex = q.topRight - q.topLeft, ey = q.bottomLeft - q.topLeft;
-    engine::Vec2 ax = ex, ay = ey;
-    float w = ex.length(), h = ey.length();
-    if (q.rotated) {
-        ax = -ey;
-        ay = ex;
-        std::swap(w, h);
-    }
-    const engine::Vec2 centre = (q.topLeft + q.bottomRight) * 0.5f;
-    Copy c;
-    c.texture = q.texture ? g->sdlTexture(q.texture) : nullptr;
-    c.src = SDL_Rect{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
-                     int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
-    c.dst = SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h};
-    c.angle = std::atan2(ax.y, ax.x) * 57.29577951308232;
-    c.flip = ax.x * ay.y - ax.y * ay.x < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    c.color = SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
-    return c;
-}
-
-void drawCopies(SDL_Renderer* r, const std::vector<Copy>& copies) {
-    for (const Copy& c : copies) {
-        if (!c.texture) {
-            SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(r, &c.dst);
-            continue;
-        }
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
-        } else {
-            SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
-        }
-    }
-}
 
 class SixAtItsPeak {
   public:
@@ -138,9 +86,13 @@ class SixAtItsPeak {
         six->unscheduleAllCallbacks();
         capture();
     }
-    bool ok() const { return graphics && six && six->getParticleCount() == kStars; }
+    bool ok() const {
+        return graphics && six && six->getParticleCount() == kStars && floor &&
+               floorStars == size_t(kStars);
+    }
 
-    // One frame through the engine, recorded, then turned into the bare calls.
+    // One frame through the engine, recorded: the stars' batch as the backend got it, then
+    // every quad as the SDL call it becomes, for the floor.
     void capture() {
         Capture recorder(graphics);
         engine::Backend b = engine::backend();
@@ -149,50 +101,54 @@ class SixAtItsPeak {
         engine::setBackend(recording);
         engine::Director::getInstance()->drawScene();
         engine::setBackend(b);
-        clear = recorder.clear;
-        for (const auto& q : recorder.quads) spriteCopies.push_back(toCopy(q, graphics));
-        for (const auto& q : recorder.stars) starCopies.push_back(toCopy(q, graphics));
         stars = recorder.stars;
         starTexture =
             recorder.stars.empty() ? nullptr : graphics->sdlTexture(recorder.stars[0].texture);
-        if (starTexture) {
-            int w = 0, h = 0;
-            SDL_QueryTexture(starTexture, nullptr, nullptr, &w, &h);
-            for (const auto& q : recorder.stars) {
-                const engine::Vec2 corners[4] = {q.topLeft, q.topRight, q.bottomLeft,
-                                                 q.bottomRight};
-                const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-                const int base = int(starVertices.size());
-                for (int k = 0; k < 4; ++k)
-                    starVertices.push_back(
-                        SDL_Vertex{SDL_FPoint{corners[k].x, corners[k].y},
-                                   SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a}, uv[k]});
-                for (int k : {0, 1, 2, 1, 3, 2}) starIndices.push_back(base + k);
-            }
+        if (!starTexture) return;
+        // The stars reach the trace as copies.
+        graphics->setBatchPath(platform::SdlGraphics::BatchPath::COPIES);
+        floor = std::make_unique<bench::BareFloor>(graphics);
+        graphics->setBatchPath(platform::SdlGraphics::BatchPath::AUTO);
+        for (const auto& k : floor->kept()) floorStars += k.copy.texture == starTexture;
+        for (const auto& q : recorder.stars) {
+            const engine::Vec2 corners[4] = {q.topLeft, q.topRight, q.bottomLeft, q.bottomRight};
+            const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+            const int base = int(starVertices.size());
+            for (int k = 0; k < 4; ++k)
+                starVertices.push_back(
+                    SDL_Vertex{SDL_FPoint{corners[k].x, corners[k].y},
+                               SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a}, uv[k]});
+            for (int k : {0, 1, 2, 1, 3, 2}) starIndices.push_back(base + k);
         }
     }
 
+    // The floor's frame; with `starsAsGeometry`, the stars (one batch, in its place among the
+    // other quads) as one geometry call instead of one copy each.
     void bareFrame(bool starsAsGeometry) {
         SDL_Renderer* r = graphics->renderer();
-        SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(r);
-        drawCopies(r, spriteCopies);
-        if (starsAsGeometry && starTexture) {
-            SDL_SetTextureColorMod(starTexture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(starTexture, 255);
-            SDL_RenderGeometry(r, starTexture, starVertices.data(), int(starVertices.size()),
-                               starIndices.data(), int(starIndices.size()));
-        } else {
-            drawCopies(r, starCopies);
+        floor->clear();
+        bool starsDrawn = false;
+        for (const auto& k : floor->kept()) {
+            if (!starsAsGeometry || k.copy.texture != starTexture) {
+                floor->draw(k);
+            } else if (!starsDrawn) {
+                starsDrawn = true;
+                SDL_SetTextureBlendMode(starTexture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(starTexture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(starTexture, 255);
+                SDL_RenderGeometry(r, starTexture, starVertices.data(), int(starVertices.size()),
+                                   starIndices.data(), int(starIndices.size()));
+            }
         }
         SDL_RenderFlush(r);
     }
+    size_t quads() const { return floor ? floor->capturedQuads() : 0; }
 
     GameLayer* layer = nullptr;
     platform::SdlGraphics* graphics = nullptr;
     ParticleSix* six = nullptr;
-    engine::Color4B clear;
-    std::vector<Copy> spriteCopies, starCopies;
+    std::unique_ptr<bench::BareFloor> floor;
+    size_t floorStars = 0;                   // star copies the floor draws
     std::vector<engine::QuadCommand> stars;  // as the backend got them
     SDL_Texture* starTexture = nullptr;
     std::vector<SDL_Vertex> starVertices;
@@ -213,7 +169,7 @@ void engineFrame(benchmark::State& state, platform::SdlGraphics::BatchPath path)
     engine::Director* director = engine::Director::getInstance();
     for (auto _ : state) director->drawScene();
     g_six->graphics->setBatchPath(platform::SdlGraphics::BatchPath::AUTO);
-    state.counters["quads"] = double(g_six->spriteCopies.size() + g_six->starCopies.size());
+    state.counters["quads"] = double(g_six->quads());
 }
 
 void BM_EngineFrameStarCopies(benchmark::State& state) {
@@ -232,7 +188,11 @@ void bare(benchmark::State& state, bool geometry) {
         return;
     }
     for (auto _ : state) g_six->bareFrame(geometry);
-    state.counters["quads"] = double(g_six->spriteCopies.size() + g_six->starCopies.size());
+    state.counters["quads"] = double(g_six->floor->kept().size());
+    // The copies give the engine's picture exactly (the geometry call rasterises its own way).
+    if (!geometry)
+        state.counters["differing_pixels"] = double(g_six->floor->differingPixels(
+            [] { engine::Director::getInstance()->drawScene(); }, [] { g_six->bareFrame(false); }));
 }
 void BM_BareSdlStarCopies(benchmark::State& state) {
     bare(state, false);
@@ -346,12 +306,15 @@ int main(int argc, char** argv) {
     for (const char* n : names)
         if (t.count(n) && (floor == 0 || t[n] < floor)) floor = t[n];
     if (floor > 0) {
-        for (const char* engine :
-             {"BM_EngineFrameStarCopies", "BM_EngineFrameStarGeometry", "BM_EngineFrameAuto"}) {
+        // The goal is the game's own path (Auto); the other two are for the record.
+        for (const char* engine : {"BM_EngineFrameStarCopies", "BM_EngineFrameStarGeometry"})
             if (t.count(engine))
-                std::printf("%s / fastest bare SDL frame: %.3f (goal: at most 1.5)\n", engine,
+                std::printf("%s / fastest bare SDL frame: %.3f (no goal)\n", engine,
                             t[engine] / floor);
-        }
+        const char* game = "BM_EngineFrameAuto";
+        if (t.count(game))
+            std::printf("%s / fastest bare SDL frame: %.3f (goal: at most 1.50) %s\n", game,
+                        t[game] / floor, t[game] / floor <= 1.5 ? "ok" : "ABOVE THE GOAL");
     }
     if (t.count("BM_BareSdlStarCopies") && t.count("BM_BareSdlStarGeometry"))
         std::printf("bare stars as one geometry call / as copies: %.3f\n",

@@ -1,0 +1,141 @@
+// The least work bare SDL can do for a picture the engine drew: worked out here, never taken
+// from the engine's own choices. Every quad of the frame is captured once, drawn with everything
+// blended, as the SDL call it becomes; a capture counts as opaque when drawing it alone over
+// black and over white gives the same pixels; the floor then draws each quad once, from the
+// last opaque one that covers the whole target on (nothing under it can be seen), blending only
+// where the picture has transparency.
+#pragma once
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+#include "platform/sdl/SdlGraphics.h"
+
+namespace bench {
+
+class BareFloor {
+  public:
+    using Copy = platform::SdlGraphics::TracedCopy;
+    struct Kept {
+        Copy copy;
+        SDL_BlendMode blend;
+    };
+
+    // Captures a frame of the running scene through `graphics` (an offscreen one) and works
+    // out its floor.
+    explicit BareFloor(platform::SdlGraphics* graphics) : graphics_(graphics) {
+        renderer_ = graphics->renderer();
+        width_ = graphics->targetWidth();
+        height_ = graphics->targetHeight();
+        std::vector<Copy> all;
+        engine::Renderer::setDrawEverything(true);
+        graphics->setTrace(&all);
+        engine::Director::getInstance()->drawScene();
+        graphics->setTrace(nullptr);
+        engine::Renderer::setDrawEverything(false);
+        captured_ = all.size();
+        std::vector<bool> isOpaque(all.size());
+        size_t first = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            isOpaque[i] = opaque(all[i]);
+            if (isOpaque[i] && coversTarget(all[i])) first = i;
+        }
+        for (size_t i = first; i < all.size(); ++i)
+            kept_.push_back(Kept{all[i], isOpaque[i] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND});
+    }
+
+    // Every quad of the frame, and those the floor draws.
+    size_t capturedQuads() const { return captured_; }
+    const std::vector<Kept>& kept() const { return kept_; }
+
+    void clear() const {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    void draw(const Kept& k) const { draw(k.copy, k.blend); }
+    // The whole floor frame.
+    void drawFrame() const {
+        clear();
+        for (const Kept& k : kept_) draw(k);
+        SDL_RenderFlush(renderer_);
+    }
+
+    // Pixels where two frames drawn into the target differ (the engine's and a floor's must
+    // not).
+    long differingPixels(const std::function<void()>& one, const std::function<void()>& other) {
+        engine::Image a, b;
+        one();
+        graphics_->readPixels(a);
+        other();
+        graphics_->readPixels(b);
+        long differing = 0;
+        for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
+            differing += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+                         a.rgba[i + 2] != b.rgba[i + 2];
+        return differing + long(a.rgba.size() != b.rgba.size());
+    }
+
+  private:
+    void draw(const Copy& c, SDL_BlendMode blend) const {
+        const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+        if (!c.texture) {
+            SDL_SetRenderDrawBlendMode(renderer_, blend);
+            SDL_SetRenderDrawColor(renderer_, c.color[0], c.color[1], c.color[2], c.color[3]);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+        SDL_SetTextureBlendMode(c.texture, blend);
+        SDL_SetTextureColorMod(c.texture, c.color[0], c.color[1], c.color[2]);
+        SDL_SetTextureAlphaMod(c.texture, c.color[3]);
+        if (c.angle == 0 && !c.flipVertical)
+            SDL_RenderCopyF(renderer_, c.texture, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, c.texture, &src, &dst, c.angle, nullptr,
+                              c.flipVertical ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
+
+    // Whether the quad, drawn alone with blending, hides what is under it completely.
+    bool opaque(const Copy& c) {
+        if (c.angle != 0) return false;  // its corners show the background
+        engine::Image overBlack, overWhite;
+        for (int shade : {0, 255}) {
+            SDL_SetRenderDrawColor(renderer_, Uint8(shade), Uint8(shade), Uint8(shade), 255);
+            SDL_RenderClear(renderer_);
+            draw(c, SDL_BLENDMODE_BLEND);
+            SDL_RenderFlush(renderer_);
+            graphics_->readPixels(shade == 0 ? overBlack : overWhite);
+        }
+        const int x0 = std::max(0, int(c.dst[0])), y0 = std::max(0, int(c.dst[1]));
+        const int x1 = std::min(width_, int(c.dst[0] + c.dst[2]) + 1);
+        const int y1 = std::min(height_, int(c.dst[1] + c.dst[3]) + 1);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* a = overBlack.pixel(x, y);
+                const uint8_t* b = overWhite.pixel(x, y);
+                const bool inside = x >= c.dst[0] && x + 1 <= c.dst[0] + c.dst[2] &&
+                                    y >= c.dst[1] && y + 1 <= c.dst[1] + c.dst[3];
+                if (inside && (a[0] != b[0] || a[1] != b[1] || a[2] != b[2])) return false;
+            }
+        }
+        return true;
+    }
+
+    bool coversTarget(const Copy& c) const {
+        return c.angle == 0 && c.dst[0] <= 0 && c.dst[1] <= 0 && c.dst[0] + c.dst[2] >= width_ &&
+               c.dst[1] + c.dst[3] >= height_;
+    }
+
+    platform::SdlGraphics* graphics_;
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+    size_t captured_ = 0;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace bench
