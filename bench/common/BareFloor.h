@@ -3,13 +3,16 @@
 // blended, as the SDL call it becomes; a capture counts as opaque when drawing it alone over
 // black and over white gives the same pixels; the floor then draws each quad once, from the
 // last opaque one that covers the whole target on (nothing under it can be seen), blending only
-// where the picture has transparency.
+// where the picture has transparency: each such quad, or each texture with such a quad,
+// whichever draws faster.
 #pragma once
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/Director.h"
@@ -45,12 +48,40 @@ class BareFloor {
             isOpaque[i] = opaque(all[i]);
             if (isOpaque[i] && coversTarget(all[i])) first = i;
         }
+        // Blending only each quad that has transparency is the least pixel work, but on SDL's
+        // software renderer every change of a texture's blend mode costs a new blitter, so a
+        // sheet with opaque and transparent frames may be cheaper blended throughout. The
+        // floor is the faster of the two.
+        std::vector<Kept> byQuad, byTexture;
+        std::map<SDL_Texture*, bool> textureOpaque;
         for (size_t i = first; i < all.size(); ++i)
-            kept_.push_back(Kept{all[i], isOpaque[i] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND});
+            textureOpaque[all[i].texture] = textureOpaque.count(all[i].texture)
+                                                ? textureOpaque[all[i].texture] && isOpaque[i]
+                                                : bool(isOpaque[i]);
+        for (size_t i = first; i < all.size(); ++i) {
+            const bool quadOpaque = isOpaque[i];
+            const bool opaqueThroughout =
+                all[i].texture ? textureOpaque[all[i].texture] : quadOpaque;
+            byQuad.push_back(Kept{all[i], quadOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND});
+            byTexture.push_back(
+                Kept{all[i], opaqueThroughout ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND});
+        }
+        double quadSeconds = 1e9, textureSeconds = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            kept_ = byQuad;
+            quadSeconds = std::min(quadSeconds, timeFrames(20));
+            kept_ = byTexture;
+            textureSeconds = std::min(textureSeconds, timeFrames(20));
+        }
+        blendsByTexture_ = textureSeconds < quadSeconds;
+        kept_ = blendsByTexture_ ? byTexture : byQuad;
     }
 
     // Every quad of the frame, and those the floor draws.
     size_t capturedQuads() const { return captured_; }
+    // Whether the floor blends a texture's every quad when any of them has transparency
+    // (rather than only the quads that have).
+    bool blendsByTexture() const { return blendsByTexture_; }
     const std::vector<Kept>& kept() const { return kept_; }
 
     void clear() const {
@@ -81,6 +112,19 @@ class BareFloor {
     }
 
   private:
+    // The fastest of `frames` floor frames, in seconds.
+    double timeFrames(int frames) const {
+        double best = 1e9;
+        for (int i = 0; i < frames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            drawFrame();
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    }
+
     void draw(const Copy& c, SDL_BlendMode blend) const {
         const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
         if (!c.texture) {
@@ -135,6 +179,7 @@ class BareFloor {
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
     size_t captured_ = 0;
+    bool blendsByTexture_ = false;
     std::vector<Kept> kept_;
 };
 

@@ -189,6 +189,7 @@ void bare(benchmark::State& state, bool geometry) {
     }
     for (auto _ : state) g_six->bareFrame(geometry);
     state.counters["quads"] = double(g_six->floor->kept().size());
+    state.counters["blends_by_texture"] = g_six->floor->blendsByTexture();
     // The copies give the engine's picture exactly (the geometry call rasterises its own way).
     if (!geometry)
         state.counters["differing_pixels"] = double(g_six->floor->differingPixels(

@@ -48,6 +48,7 @@ class PlayFrame {
 
     size_t capturedQuads() const { return floor_->capturedQuads(); }
     size_t floorQuads() const { return floor_->kept().size(); }
+    bool floorBlendsByTexture() const { return floor_->blendsByTexture(); }
 
   private:
     bench::ReturningPlayerGame game_;
@@ -86,6 +87,7 @@ void BM_SdlFloorPlayFrame(benchmark::State& state) {
     }
     for (auto _ : state) g_frame->drawFloor();
     state.counters["floor_quads"] = double(g_frame->floorQuads());
+    state.counters["blends_by_texture"] = g_frame->floorBlendsByTexture();
     state.counters["differing_pixels"] = double(g_frame->differingPixels());
 }
 BENCHMARK(BM_SdlFloorPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
