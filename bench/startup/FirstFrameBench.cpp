@@ -4,7 +4,9 @@
 //   - window: until the process writes "first frame presented" on stderr (the game writes it
 //     at its first present); then it is killed;
 //   - headless: until the process has run one frame and exited (the game with --frames 1).
-// The game gets an empty data folder for each run. Goal: at most 1.5 times the floor, in both.
+// The game gets an empty data folder for each run. The two programs take turns, so that both
+// meet the same moments of a shared machine; the ratio is of their medians. Goal: at most 1.5
+// times the floor, in both.
 // Without a display, run it with SDL_VIDEODRIVER=offscreen (both sides use it).
 #include <benchmark/benchmark.h>
 
@@ -77,64 +79,73 @@ std::string freshFolder() {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-void measure(benchmark::State& state, const std::vector<std::string>& args, const char* marker,
-             bool dataFolder) {
+// Starts `args` once (with a fresh data folder when `dataFolder`); the seconds to its first
+// frame, or negative when it failed.
+double launch(const std::vector<std::string>& args, const char* marker, bool dataFolder) {
+    std::vector<std::string> run = args;
+    std::string folder;
+    if (dataFolder) {
+        folder = freshFolder();
+        run.push_back("--data-dir");
+        run.push_back(folder);
+    }
+    const double seconds = timeToMarker(run, marker);
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    return seconds;
+}
+
+// Each iteration starts the game and the least SDL program one after the other, taking turns
+// at going first, so that both meet the same moments of a shared machine. The counters are the
+// medians of each side, in milliseconds; an iteration's time is the pair's.
+void alternate(benchmark::State& state, const std::vector<std::string>& game,
+               const std::vector<std::string>& minimal, const char* marker) {
+    std::vector<double> gameSeconds, minimalSeconds;
+    bool gameFirst = true;
     for (auto _ : state) {
-        std::vector<std::string> run = args;
-        std::string folder;
-        if (dataFolder) {
-            folder = freshFolder();
-            run.push_back("--data-dir");
-            run.push_back(folder);
+        double g = 0, m = 0;
+        if (gameFirst) {
+            g = launch(game, marker, true);
+            m = launch(minimal, marker, false);
+        } else {
+            m = launch(minimal, marker, false);
+            g = launch(game, marker, true);
         }
-        const double seconds = timeToMarker(run, marker);
-        if (!folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-        if (seconds < 0) {
-            state.SkipWithError(("no first frame from " + args[0]).c_str());
+        gameFirst = !gameFirst;
+        if (g < 0 || m < 0) {
+            state.SkipWithError(("no first frame from " + (g < 0 ? game : minimal)[0]).c_str());
             return;
         }
-        state.SetIterationTime(seconds);
+        gameSeconds.push_back(g);
+        minimalSeconds.push_back(m);
+        state.SetIterationTime(g + m);
     }
+    state.counters["game_ms"] = bench::median(gameSeconds) * 1000;
+    state.counters["minimal_ms"] = bench::median(minimalSeconds) * 1000;
 }
 
 const char* const MARKER = "first frame presented";
 
-void BM_GameWindowFirstFrame(benchmark::State& state) {
-    measure(state, {CREASE_EXE, "--window", "1136x640"}, MARKER, true);
+void BM_WindowFirstFrame(benchmark::State& state) {
+    alternate(state, {CREASE_EXE, "--window", "1136x640"}, {MINIMAL_SDL_EXE}, MARKER);
 }
-void BM_MinimalSdlWindowFirstFrame(benchmark::State& state) {
-    measure(state, {MINIMAL_SDL_EXE}, MARKER, false);
-}
-void BM_GameHeadlessFirstFrame(benchmark::State& state) {
-    measure(state, {CREASE_EXE, "--headless", "--frames", "1"}, nullptr, true);
-}
-void BM_MinimalSdlHeadlessFirstFrame(benchmark::State& state) {
-    measure(state, {MINIMAL_SDL_EXE, "--headless"}, nullptr, false);
+void BM_HeadlessFirstFrame(benchmark::State& state) {
+    alternate(state, {CREASE_EXE, "--headless", "--frames", "1"}, {MINIMAL_SDL_EXE, "--headless"},
+              nullptr);
 }
 
-BENCHMARK(BM_GameWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_MinimalSdlWindowFirstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-BENCHMARK(BM_GameHeadlessFirstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-BENCHMARK(BM_MinimalSdlHeadlessFirstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
+BENCHMARK(BM_WindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_HeadlessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_GameWindowFirstFrame", "BM_MinimalSdlWindowFirstFrame", 1.5,
-                                  "window first frame, game / minimal SDL program", ""},
-                                 {"BM_GameHeadlessFirstFrame", "BM_MinimalSdlHeadlessFirstFrame",
-                                  1.5, "headless first frame, game / minimal SDL program", ""}});
+    return bench::runWithRatios(
+        argc, argv,
+        {{"BM_WindowFirstFrame", "BM_WindowFirstFrame", 1.5,
+          "window first frame, game / minimal SDL program (medians)", "game_ms", "minimal_ms"},
+         {"BM_HeadlessFirstFrame", "BM_HeadlessFirstFrame", 1.5,
+          "headless first frame, game / minimal SDL program (medians)", "game_ms", "minimal_ms"}});
 }
