@@ -410,7 +410,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [--grid human|flick|timing|full] [--balls N] [--seed S] "
                          "[--size BODY W H]... [--ball D] [--maxforce N] [--hz F] [--anchor X Y] "
-                         "[--origin] [--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES HOLD START]\n",
+                         "[--origin] [--limit JOINT LOWER UPPER]... [--trace ANGLE LENGTH MOVES "
+                         "HOLD START]\n",
                          argv[0]);
             return 2;
         }

@@ -20,7 +20,7 @@ std::vector<std::string> lines(const std::string& path) {
 
 struct ClockCase {
     const char* name;
-    double epoch;  // the device clock, seconds since 1970
+    double epoch;       // the device clock, seconds since 1970
     const char* stamp;  // what every line of the log starts with
 };
 
