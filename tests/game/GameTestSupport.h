@@ -14,6 +14,7 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "MyBall.h"
 #include "desktop/Session.h"
 #include "engine/SettingsStore.h"
 #include "support/Files.h"
@@ -58,6 +59,21 @@ using support::readFile;
 
 inline engine::SettingsStore& store() {
     return engine::SettingsStore::getInstance();
+}
+
+// Swings up and across, through the real touch path, when a ball that the bat has not struck
+// comes within about a fifth of a second of it. True when it swung.
+inline bool swingAtAnIncomingBall(desktop::Session& s, const GameLayer& layer) {
+    for (const MyBall* ball : layer.balls) {
+        if (ball->struck || !ball->body) continue;
+        const float x = ball->body->GetPosition().x * PTM_RATIO;
+        const float vx = ball->body->GetLinearVelocity().x * PTM_RATIO;
+        if (vx < 0 && x > 230 && x < 230 - vx * 0.2f) {
+            run(s, "drag 400 100 800 400 4");
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace gametest

@@ -82,16 +82,7 @@ class Career : public ::testing::Test {
                 --cooldown;
                 continue;
             }
-            for (const MyBall* ball : layer->balls) {
-                if (ball->struck || !ball->body) continue;
-                const float x = ball->body->GetPosition().x * PTM_RATIO;
-                const float vx = ball->body->GetLinearVelocity().x * PTM_RATIO;
-                if (vx < 0 && x > 230 && x < 230 - vx * 0.2f) {
-                    gametest::run(*session, "drag 400 100 800 400 4");
-                    cooldown = 20;
-                    break;
-                }
-            }
+            if (gametest::swingAtAnIncomingBall(*session, *layer)) cooldown = 20;
         }
         EXPECT_EQ(layer->currentPopup, POPUP_OUT) << "the innings did not end in two minutes";
         for (const json& call : session->takeHostCalls()) {

@@ -39,7 +39,6 @@ TEST(WholePlay, SwingingAtTheBallsScoresRuns) {
     play.startPlay();
     play.hideStumps();
     GameLayer* layer = play.layer;
-    // Swing up and across as each ball comes within about a fifth of a second of the bat.
     int cooldown = 0;
     for (int f = 0; f < 60 * 40; ++f) {
         play.frames(1);
@@ -47,16 +46,7 @@ TEST(WholePlay, SwingingAtTheBallsScoresRuns) {
             --cooldown;
             continue;
         }
-        for (const MyBall* ball : layer->balls) {
-            if (ball->struck || !ball->body) continue;
-            const float x = ball->body->GetPosition().x * PTM_RATIO;
-            const float vx = ball->body->GetLinearVelocity().x * PTM_RATIO;
-            if (vx < 0 && x > 230 && x < 230 - vx * 0.2f) {
-                gametest::run(play.session(), "drag 400 100 800 400 4");
-                cooldown = 20;
-                break;
-            }
-        }
+        if (gametest::swingAtAnIncomingBall(play.session(), *layer)) cooldown = 20;
     }
     const InningsData& i = layer->innings;
     EXPECT_GT(i.ones + i.twos + i.fours + i.sixes, 10) << "struck balls should reach the edges";
