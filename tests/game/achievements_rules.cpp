@@ -40,10 +40,8 @@ float zoneHeight(int runs) {
 class AchievementPlay : public ::testing::Test {
   protected:
     void SetUp() override {
-        play.startPlay();
+        play.startQuietPlay();
         layer = play.layer;
-        layer->framesToNextBall = playtest::kNoDelivery;
-        play.hideStumps();
         GameManager::GetGM()->soundOn = true;
         play.dump();
     }

@@ -207,10 +207,8 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
 
 TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
     Play play;
-    play.startPlay();
-    play.hideStumps();
+    play.startQuietPlay();
     GameLayer* layer = play.layer;
-    layer->framesToNextBall = playtest::kNoDelivery;
     const float width = layer->visibleSize.width;
 
     struct Case {

@@ -24,10 +24,8 @@ using playtest::Play;
 class Effects : public ::testing::Test {
   protected:
     void SetUp() override {
-        play.startPlay();
+        play.startQuietPlay();
         layer = play.layer;
-        layer->framesToNextBall = playtest::kNoDelivery;
-        play.hideStumps();
     }
     int childrenTagged(int tag) const {
         int n = 0;
@@ -179,10 +177,8 @@ namespace {
 TEST(EffectsReplay, SameSeedAndPlayGiveTheSameFireworks) {
     auto run = [] {
         Play play(11);
-        play.startPlay();
+        play.startQuietPlay();
         GameLayer* layer = play.layer;
-        layer->framesToNextBall = playtest::kNoDelivery;
-        play.hideStumps();
         play.frames(20);
         MyBall* ball = play.ballAt(0, layer->visibleSize.width + 5, 620);
         ball->struck = true;

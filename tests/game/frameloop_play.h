@@ -66,6 +66,13 @@ class Play {
         firstTouch();
     }
 
+    // A play under way that the test fills itself: the stumps away and no delivery of its own.
+    void startQuietPlay() {
+        startPlay();
+        layer->framesToNextBall = kNoDelivery;
+        hideStumps();
+    }
+
     void frames(int n) { session_->runFrames(n); }
     nlohmann::json dump() { return session_->dump(); }
 

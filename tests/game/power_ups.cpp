@@ -36,10 +36,8 @@ void drawsStartWith(std::vector<uint32_t> values) {
 class PowerUps : public ::testing::Test {
   protected:
     void SetUp() override {
-        play.startPlay();
+        play.startQuietPlay();
         layer = play.layer;
-        layer->framesToNextBall = playtest::kNoDelivery;
-        play.hideStumps();
     }
     void TearDown() override { engine::Random::seed(1); }
 
