@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -104,13 +105,16 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool unescape(const std::string& s, std::string& out) {
+bool unescape(std::string_view s, std::string& out) {
     out.clear();
+    out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            out += s[i];
-            continue;
-        }
+        // The plain run up to the next escape goes across at once.
+        const size_t escape = s.find('\\', i);
+        const size_t plainEnd = escape == std::string_view::npos ? s.size() : escape;
+        out.append(s.data() + i, plainEnd - i);
+        i = plainEnd;
+        if (i >= s.size()) break;
         if (++i >= s.size()) return false;
         switch (s[i]) {
             case '\\':
@@ -170,19 +174,21 @@ struct Parsed {
 
 Parsed parse(const std::string& raw) {
     Parsed out;
-    // A byte-order mark is what some editors put in front of UTF-8; it is not damage.
-    const std::string text = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
+    // A byte-order mark is what some editors put in front of UTF-8; it is not damage. The
+    // lines are read in place: a long value is copied once, into its entry.
+    std::string_view text(raw);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     bool sawHeader = false, sawTrailer = false;
     size_t pos = 0;
     int lineNumber = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
-        const bool cut = eol == std::string::npos;  // the last line, without its line break
+        const bool cut = eol == std::string_view::npos;  // the last line, without its line break
         if (cut) eol = text.size();
-        std::string line = text.substr(pos, eol - pos);
+        std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (!sawHeader) {
@@ -214,9 +220,10 @@ Parsed parse(const std::string& raw) {
             continue;
         }
         size_t space = line.find(' ', 2);
-        std::string rawKey =
-            line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
-        std::string rawValue = space == std::string::npos ? "" : line.substr(space + 1);
+        std::string_view rawKey =
+            line.substr(2, space == std::string_view::npos ? std::string_view::npos : space - 2);
+        std::string_view rawValue =
+            space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         std::string key, value;
         if (rawKey.empty() || !unescape(rawKey, key) || key.empty()) {
             out.dropped.push_back(where + "a bad key");
@@ -226,7 +233,7 @@ Parsed parse(const std::string& raw) {
             out.dropped.push_back(where + "a bad escape in the value of \"" + key + "\"");
             continue;
         }
-        out.values[key] = SettingsStore::Value{type, value};
+        out.values[key] = SettingsStore::Value{type, std::move(value)};
     }
     if (!sawHeader) {
         out.fatal = lineNumber == 0 ? "the file is empty" : "no header line";
