@@ -6,28 +6,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameLayer.h"
+#include "bench/common/Ratio.h"
 #include "desktop/Session.h"
+#include "support/HeadlessGame.h"
+#include "support/TempDir.h"
 
 namespace {
-
-// Frames from the splash scene to a settled main menu.
-constexpr int kStartFrames = 40;
 
 class DataFolder {
   public:
     // A folder left by one session of a returning player, with `lines` run before its first
     // frame.
-    explicit DataFolder(const std::vector<std::string>& lines) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crease-startup-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
+    explicit DataFolder(const std::vector<std::string>& lines) : folder_("crease-startup") {
         desktop::Session session(options());
         for (const std::string& line : lines) {
             std::string error;
@@ -36,22 +30,14 @@ class DataFolder {
                 std::exit(2);
             }
         }
-        session.runFrames(kStartFrames);
-    }
-    ~DataFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        session.runFrames(support::kFramesToGame);
     }
     desktop::SessionOptions options() const {
-        desktop::SessionOptions o;
-        o.headless = true;
-        o.seed = 3;
-        o.dataDir = path;
-        o.clockEpoch = 1699999980;
-        o.resourceDir = CREASE_RESOURCE_DIR;
-        return o;
+        return support::sessionOptions(folder_.path(), support::kEpoch, 3);
     }
-    std::string path;
+
+  private:
+    support::TempDir folder_;
 };
 
 std::vector<std::string> returningPlayer(const std::string& name) {
@@ -67,7 +53,7 @@ std::vector<std::string> returningPlayer(const std::string& name) {
 void start(benchmark::State& state, const DataFolder& folder, size_t nameBytes) {
     for (auto _ : state) {
         desktop::Session session(folder.options());
-        session.runFrames(kStartFrames);
+        session.runFrames(support::kFramesToGame);
         GameLayer* layer = session.gameLayer();
         if (!layer || !layer->targetNameLabel) {
             state.SkipWithError("the game scene did not come up");
@@ -95,38 +81,17 @@ void BM_StartMegabyteName(benchmark::State& state) {
 BENCHMARK(BM_StartEmptyStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartMegabyteName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's time per iteration to print their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     DataFolder empty(returningPlayer(""));
     DataFolder named(returningPlayer(std::string(kNameBytes, 'M')));
     g_empty = &empty;
     g_named = &named;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto a = reporter.times.find("BM_StartMegabyteName");
-    const auto b = reporter.times.find("BM_StartEmptyStore");
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
-        std::printf("start with a 1 MB name / start with no names: %.3f (goal: about 1)\n",
-                    a->second / b->second);
-    }
+    // The name is read, unescaped and kept once; it must not make the start measurably slower.
+    const int status = bench::runWithRatios(argc, argv,
+                                            {{"BM_StartMegabyteName", "BM_StartEmptyStore", 1.10,
+                                              "start with a 1 MB name / start with no names"}});
     g_empty = g_named = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }
