@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -56,6 +57,12 @@ TEST_P(ScoreBoardText, FitsItsBoxAndDumpsAsJson) {
     expectFits(g.layer->targetNameLabel, "target name");
     expectFits(g.layer->targetRankLabel, "target rank");
     expectFits(g.layer->playerRankLabel, "player rank");
+    // The game keeps no more of a stored name than a label can show: its head, cut between
+    // characters.
+    const std::string& held = g.layer->targetNameLabel->getString();
+    EXPECT_LE(held.size(), 4 * engine::Label::kMaxCharacters);
+    EXPECT_EQ(c.stored.compare(0, held.size(), held), 0);
+    EXPECT_EQ(held.size(), std::min(c.stored.size(), 4 * engine::Label::kMaxCharacters));
 
     const json board = g.dump()["scoreBoard"];
     EXPECT_EQ(board["target"]["visible"], true);
