@@ -6,16 +6,6 @@
 
 #include <filesystem>
 #include <map>
-// GCC 12 at -O2 with the sanitizers sees an uninitialised std::function inside <regex> (a false
-// positive in its own header); the warning stays on for the code of this file.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #include <set>
 
 #include "AssetTestSupport.h"
@@ -24,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
+#include "support/Regex.h"
 
 using namespace assettest;
 

@@ -8,16 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-// GCC 12 at -O2 with the sanitizers sees an uninitialised std::function inside <regex> (a false
-// positive in its own header); the warning stays on for the code of this file.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #include <sstream>
 #include <thread>
 
@@ -25,6 +15,7 @@
 #include "desktop/Recorder.h"
 #include "engine/Clock.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/Regex.h"
 
 using namespace gametest;
 
