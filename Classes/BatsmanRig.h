@@ -69,4 +69,15 @@ inline b2Vec2 dragHold(const b2Body* bat) {
     return bat->GetPosition() + DRAG_HOLD;
 }
 
+// The revolute joint the rig built from body `a` to body `b` (in that order), or null: how the
+// measuring tools and the tests find a joint of the batsman by the bodies it joins.
+inline b2RevoluteJoint* jointBetween(b2Body* a, b2Body* b) {
+    for (b2JointEdge* e = a->GetJointList(); e; e = e->next) {
+        b2Joint* j = e->joint;
+        if (j->GetType() == e_revoluteJoint && j->GetBodyA() == a && j->GetBodyB() == b)
+            return static_cast<b2RevoluteJoint*>(j);
+    }
+    return nullptr;
+}
+
 }  // namespace rig

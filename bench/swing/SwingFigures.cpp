@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "BatsmanRig.h"
 #include "GameLayer.h"
 #include "bench/common/ReturningPlayerGame.h"
 
@@ -54,14 +55,7 @@ const ArmJoint kArm[] = {
     {"rwrist", &GameLayer::rightForearmBody, &GameLayer::batBody},
 };
 
-b2RevoluteJoint* jointBetween(b2Body* a, b2Body* b) {
-    for (b2JointEdge* e = a->GetJointList(); e; e = e->next) {
-        b2Joint* j = e->joint;
-        if (j->GetType() == e_revoluteJoint && j->GetBodyA() == a && j->GetBodyB() == b)
-            return static_cast<b2RevoluteJoint*>(j);
-    }
-    return nullptr;
-}
+using rig::jointBetween;
 
 struct Limit {
     std::string joint;

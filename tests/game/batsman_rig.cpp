@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BatsmanRig.h"
 #include "engine/Backend.h"
 #include "engine/SpriteFrameCache.h"
 #include "live_game.h"
@@ -46,14 +47,7 @@ bool inArmLoop(const NamedJoint& nj) {
     return nj.record >= 6;
 }
 
-b2RevoluteJoint* jointBetween(b2Body* a, b2Body* b) {
-    for (b2JointEdge* e = a->GetJointList(); e; e = e->next) {
-        b2Joint* j = e->joint;
-        if (j->GetType() == e_revoluteJoint && j->GetBodyA() == a && j->GetBodyB() == b)
-            return static_cast<b2RevoluteJoint*>(j);
-    }
-    return nullptr;
-}
+using rig::jointBetween;
 
 engine::Sprite* spriteOf(b2Body* body) {
     return reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer);
