@@ -227,6 +227,8 @@ class GameLayer : public engine::Layer,
     void ShowPowerText();
     void HidePower();
     void RemovePowerText(float dt);
+    // Ends an offer or an effect, whatever the reason: an effect cut short brings the stumps
+    // back (no stumps) and sets powerBallCounter back to 0, as its expiry does.
     void RemovePowerEffect();
     // Shows the stumps again at the end of a no-stumps power-up. A ball lying where they stand
     // came to rest there while they were away: it leaves the field instead of taking the
