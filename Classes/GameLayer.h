@@ -311,6 +311,10 @@ class GameLayer : public engine::Layer,
     engine::Menu* topMenu = nullptr;
     engine::MenuItemImage* shopButton = nullptr;
     engine::Layer* bottomMenuLayer = nullptr;
+    // The bottom menu's shop button, and a new one like it (ShowShop). While the achievements
+    // list is open a second one stands over the list, where this one lies under it.
+    engine::MenuItemImage* bottomShopButton = nullptr;
+    engine::MenuItemImage* makeBottomShopButton();
     engine::Layer* menuLabelsLayer = nullptr;
     engine::Layer* logoLayer = nullptr;
     bool gamePaused = true;
