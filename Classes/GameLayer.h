@@ -227,6 +227,8 @@ class GameLayer : public engine::Layer,
     void ShowPowerText();
     void HidePower();
     void RemovePowerText(float dt);
+    // Ends an offer or an effect, whatever the reason: an effect cut short brings the stumps
+    // back (no stumps) and sets powerBallCounter back to 0, as its expiry does.
     void RemovePowerEffect();
     // Shows the stumps again at the end of a no-stumps power-up. A ball lying where they stand
     // came to rest there while they were away: it leaves the field instead of taking the
@@ -309,6 +311,10 @@ class GameLayer : public engine::Layer,
     engine::Menu* topMenu = nullptr;
     engine::MenuItemImage* shopButton = nullptr;
     engine::Layer* bottomMenuLayer = nullptr;
+    // The bottom menu's shop button, and a new one like it (ShowShop). While the achievements
+    // list is open a second one stands over the list, where this one lies under it.
+    engine::MenuItemImage* bottomShopButton = nullptr;
+    engine::MenuItemImage* makeBottomShopButton();
     engine::Layer* menuLabelsLayer = nullptr;
     engine::Layer* logoLayer = nullptr;
     bool gamePaused = true;

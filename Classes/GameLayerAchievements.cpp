@@ -67,6 +67,10 @@ constexpr float kBannerOutSeconds = 0.3f;
 // The list: a transparent cover, the grey column, its title and the table, sliding up by H.
 constexpr int kCoverTag = 105, kColumnTag = 106, kTitleTag = 107;
 constexpr int kCoverZ = 105, kColumnZ = 106, kTitleZ = 106, kTableZ = 110;
+// The bottom shop button stays in use while the list is open: one like it stands over the
+// list, where the bottom menu's own lies hidden under it, and takes the touches that begin on
+// it before the list does.
+constexpr int kShopOverListTag = 108, kShopOverListZ = 111;
 constexpr float kColumnWidth = 560;
 constexpr float kTableWidth = 540;
 constexpr float kListSlideSeconds = 0.2f;
@@ -94,6 +98,34 @@ engine::Sprite* iconSprite(int index, bool unlocked) {
     icon->setName(frame);
     return icon;
 }
+
+// The list takes every touch that begins over it, so the layer's own touch handlers never
+// hear of those. Its end still counts as any touch's end does while the list is open: one that
+// lifts far enough from the centre line closes the list, wherever it began.
+class AchievementTableView : public engine::TableView {
+  public:
+    static AchievementTableView* create(GameLayer* layer, engine::Size viewSize) {
+        AchievementTableView* table = engine::create<AchievementTableView>(layer, viewSize);
+        if (table) table->layer_ = layer;
+        return table;
+    }
+    void claimedTouchEnded(const engine::Touch& touch) override {
+        engine::TableView::claimedTouchEnded(touch);
+        endAtLayer(touch);
+    }
+    void claimedTouchCancelled(const engine::Touch& touch) override {
+        engine::TableView::claimedTouchCancelled(touch);
+        endAtLayer(touch);
+    }
+
+  private:
+    void endAtLayer(const engine::Touch& touch) {
+        if (!layer_ || !layer_->achievementTableShown) return;
+        engine::Touch ended = touch;
+        layer_->onTouchesEnded({&ended}, nullptr);
+    }
+    GameLayer* layer_ = nullptr;
+};
 
 }  // namespace
 
@@ -219,7 +251,7 @@ void GameLayer::ShowAchievement(engine::Ref*) {
     title->setPosition(w / 2, -30);
     playLayer->addChild(title, kTitleZ, kTitleTag);
 
-    achievementTable = engine::TableView::create(this, engine::Size(kTableWidth, h - 80));
+    achievementTable = AchievementTableView::create(this, engine::Size(kTableWidth, h - 80));
     achievementTable->setDelegate(this);
     achievementTable->setBounceable(false);
     achievementTable->setVerticalFillOrder(engine::TableView::VerticalFillOrder::TOP_DOWN);
@@ -228,6 +260,19 @@ void GameLayer::ShowAchievement(engine::Ref*) {
     achievementTable->reloadData();
 
     achievementTableShown = true;
+
+    if (bottomShopButton && bottomShopButton->getParent()) {
+        // Where the bottom menu's button stands once the menus have slid in (its layer rests
+        // at the centre of the screen).
+        const engine::Vec2 at = engine::Vec2(w / 2, h / 2) +
+                                bottomShopButton->getParent()->getPosition() +
+                                bottomShopButton->getPosition();
+        engine::MenuItemImage* shop = makeBottomShopButton();
+        shop->setPosition(at);
+        engine::Menu* shopMenu = engine::Menu::create({shop});
+        shopMenu->setPosition(0, 0);
+        playLayer->addChild(shopMenu, kShopOverListZ, kShopOverListTag);
+    }
 
     // Up by H: the column rests at 0, the title at H - 30 and the table at 10.
     const engine::Vec2 up(0, h);
@@ -256,7 +301,8 @@ void GameLayer::HideAchievementTable() {
 
 void GameLayer::RemoveAchievementTable() {
     achievementTableClosing = false;
-    for (int tag : {kCoverTag, kColumnTag, kTitleTag}) playLayer->removeChildByTag(tag, true);
+    for (int tag : {kCoverTag, kColumnTag, kTitleTag, kShopOverListTag})
+        playLayer->removeChildByTag(tag, true);
     if (achievementTable) {
         achievementTable->removeFromParentAndCleanup(true);
         achievementTable = nullptr;

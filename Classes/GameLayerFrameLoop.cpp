@@ -119,11 +119,8 @@ void GameLayer::calculationsEveryFrame(float dt) {
             if (randomMod(5) == 0) ShowPower();
         } else if (activePower == pendingPower && powerBallCounter <= POWER_DELIVERIES) {
             if (powerBallCounter == POWER_DELIVERIES) {
-                powerBallCounter = 0;
-                if (activePower == 1) bringBackStumps();
+                // Brings the stumps back after no stumps, and sets the counter back to 0.
                 RemovePowerEffect();
-                activePower = 0;
-                pendingPower = 0;
             } else {
                 powerBallCounter += 1;
             }

@@ -186,18 +186,22 @@ void GameLayer::AddBottomMenu() {
         return engine::MenuItemImage::createWithFrames(
             normal, pressed, [this, press](engine::Ref* s) { (this->*press)(s); });
     };
-    engine::MenuItemImage* shop = engine::MenuItemImage::createWithFiles(
-        "mainmenu_shop_btn.png", "mainmenu_shop_btn.png", [this](engine::Ref* s) { ShowShop(s); });
+    bottomShopButton = makeBottomShopButton();
     engine::Menu* menu = engine::Menu::create({
         frames("highscores.png", "highscores1.png", &GameLayer::ShowScore),
         frames("share.png", "share1.png", &GameLayer::Share),
         frames("profile.png", "profile.png", &GameLayer::ShowProfile),
         frames("achievement.png", "achievement1.png", &GameLayer::ShowAchievement),
-        shop,
+        bottomShopButton,
     });
     menu->setPosition(0, -visibleSize.height / 2.8f);
     menu->alignItemsHorizontallyWithPadding(5);
     bottomMenuLayer->addChild(menu);
+}
+
+engine::MenuItemImage* GameLayer::makeBottomShopButton() {
+    return engine::MenuItemImage::createWithFiles("mainmenu_shop_btn.png", "mainmenu_shop_btn.png",
+                                                  [this](engine::Ref* s) { ShowShop(s); });
 }
 
 void GameLayer::AddMenuLabels() {

@@ -109,6 +109,10 @@ bool GameLayer::CheckBallColideWithPower(MyBall* ball) {
 void GameLayer::StartPowerEffect() {
     innings.powerUps += 1;
     activePower = pendingPower;
+    // The take ends the offer's count at once: the pickup still shrinks for 0.2 s, but a
+    // delivery in that time must not count it as untaken and cut the effect just taken short.
+    powerVisible = false;
+    powerShownBalls = 0;
     if (activePower == 1) {
         for (engine::Sprite* stump : {stumpFront, stumpMiddle, stumpBack})
             if (stump) stump->setVisible(false);
@@ -161,9 +165,15 @@ void GameLayer::HidePower() {
 
 void GameLayer::RemovePowerEffect() {
     if (pendingPower == 0) return;
+    const bool noStumpsInForce = activePower == 1 && activePower == pendingPower;
     pendingPower = 0;
     activePower = 0;
+    // However an effect ends, the next one counts its deliveries from 0 ...
+    powerBallCounter = 0;
     HidePower();
+    // ... and the stumps come back with the batsman: at once while he is on the field; with a
+    // popup up they stay hidden until he is shown again (ShowHidePlayer).
+    if (noStumpsInForce && playerShadow && playerShadow->isVisible()) bringBackStumps();
 }
 
 void GameLayer::bringBackStumps() {

@@ -182,6 +182,68 @@ TEST_F(List, TouchFarFromTheCentreClosesItOneNearItDoesNot) {
     }
 }
 
+// The bottom shop button lies under the open list; it still opens the shop, as a button
+// standing over the list, and the list stays open and where it was. The other buttons under
+// the list take no press, and the list still scrolls beside the shop button.
+TEST_F(List, TheBottomShopButtonStillOpensTheShopWhileTheListIsOpen) {
+    open();
+    g.dump();
+    const float top = g.dump()["achievements"]["offset"];
+    const engine::Vec2 shop = Game::centreOf(g.layer->bottomShopButton);
+    ASSERT_TRUE(g.layer->achievementTable->getViewRect().containsPoint(shop))
+        << "the shop button lies under the list";
+    for (int press = 0; press < 2; ++press) g.tap(g.layer->bottomShopButton);
+    EXPECT_EQ(g.dump()["hostCalls"],
+              json::array({json::array({"showTyrooShop"}), json::array({"showTyrooShop"})}));
+    EXPECT_TRUE(g.layer->achievementTableShown);
+    EXPECT_EQ(g.dump()["achievements"]["offset"], top);
+
+    // Under the list the others stay still (achievements, profile: under its rows).
+    auto* menu = g.layer->bottomShopButton->getParent();
+    for (int i : {2, 3}) g.tap(menu->getChildren()[i]);
+    EXPECT_EQ(g.dump()["hostCalls"], json::array());
+    dragUp(120, 4);
+    g.frames(30);
+    EXPECT_GT(g.dump()["achievements"]["offset"].get<float>(), top) << "the list scrolls";
+
+    // Closed, the list leaves the bottom menu's own button, which answers as before.
+    g.back();
+    g.frames(kListFrames);
+    ASSERT_FALSE(g.layer->achievementTableShown);
+    g.tap(g.layer->bottomShopButton);
+    EXPECT_EQ(g.dump()["hostCalls"], json::array({json::array({"showTyrooShop"})}));
+    EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+}
+
+// A touch that ends more than 300 points from the centre line closes the list wherever it
+// began, over the list too: a swipe off its side closes it, one that ends within 300 points
+// (a scroll, or a swipe to the very edge of the band) leaves it open.
+TEST_F(List, ASwipeFromTheListClosesItWhenItEndsFarFromTheCentre) {
+    struct Case {
+        const char* name;
+        const char* drag;
+        bool closes;
+    };
+    const float c = 568;  // the centre line of the 1136-point screen
+    ASSERT_EQ(g.layer->visibleSize.width / 2, c);
+    const Case cases[] = {
+        {"right, off the list", "drag 700 300 1000 300 10", true},
+        {"left, off the list", "drag 400 300 100 300 10", true},
+        {"right, to 300 from the centre", "drag 700 300 868 300 10", false},
+        {"up the list, ending past 300", "drag 700 150 900 400 10", true},
+        {"up the list", "drag 700 150 700 400 10", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!g.layer->achievementTableShown) open();
+        g.run(k.drag);
+        g.frames(kListFrames);
+        EXPECT_EQ(g.layer->achievementTableShown, !k.closes);
+        EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+        EXPECT_TRUE(g.calls(g.dump()["hostCalls"], "showAd").empty());
+    }
+}
+
 TEST_F(List, APlayButtonUnderTheListTakesNoPress) {
     open();
     g.pressPlay();

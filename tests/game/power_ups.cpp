@@ -440,3 +440,108 @@ TEST_F(PowerUps, PauseEndsAnUntakenOfferAndKeepsAnEffectInForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pickup taken in the last frames of its life: the delivery thrown while it shrinks would
+// bring its untaken count past fifteen. The take has ended that count, so the effect holds,
+// its banner comes, and it lasts its eight deliveries.
+TEST_F(PowerUps, TakeInThePickupsLastFramesKeepsTheEffectItsBannerAndItsEightDeliveries) {
+    struct Case {
+        int r, kind, factor;
+        const char* banner;
+    };
+    for (const Case& c : {Case{90, 2, 2, "Double runs for six balls!"},
+                          Case{10, 1, 1, "No wicket for six balls!"}}) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            s->setVisible(c.kind == 1);
+        offer(c.r);
+        layer->powerShownBalls = 15;  // the next delivery is its last
+        MyBall* taker = struckBallAt(pickup()->getPosition() + engine::Vec2(30, 30));
+        play.frames(1);
+        ASSERT_EQ(layer->activePower, c.kind);
+        ASSERT_NE(pickup(), nullptr) << "still shrinking";
+        taker->state = MyBall::STATE_FINISHED;
+
+        layer->framesToNextBall = layer->frameCounter + 1;
+        play.frames(1);
+        layer->framesToNextBall = playtest::kNoDelivery;
+        EXPECT_EQ(layer->pendingPower, c.kind);
+        EXPECT_EQ(layer->activePower, c.kind);
+        EXPECT_EQ(layer->powerBallCounter, 1) << "the first delivery of the effect";
+        EXPECT_FALSE(layer->powerVisible);
+        play.frames(13);
+        ASSERT_NE(banner(), nullptr);
+        EXPECT_EQ(banner()->getString(), c.banner);
+        EXPECT_FALSE(layer->stumpMiddle->isVisible());
+
+        MyBall* four = struckBallAt(engine::Vec2(layer->visibleSize.width + 5, 500));
+        four->body->SetGravityScale(0);
+        const int before = layer->innings.runs;
+        play.frames(1);
+        EXPECT_EQ(layer->innings.runs - before, 4 * c.factor);
+
+        // Seven more deliveries in force; the ninth's throw ends it.
+        layer->removeAllBalls();
+        layer->framesToNextBall = 30;
+        layer->frameCounter = 0;
+        const auto d = playtest::watchDeliveries(
+            play, 60 * 60,
+            [](const std::vector<playtest::Delivery>& out) { return out.size() >= 7; });
+        ASSERT_EQ(d.size(), 7u);
+        EXPECT_EQ(layer->activePower, c.kind);
+        EXPECT_EQ(layer->powerBallCounter, 8);
+        EXPECT_FALSE(layer->stumpMiddle->isVisible());
+        layer->framesToNextBall = layer->frameCounter + 1;
+        play.frames(1);
+        layer->framesToNextBall = playtest::kNoDelivery;
+        EXPECT_EQ(layer->activePower, 0);
+        EXPECT_EQ(layer->powerBallCounter, 0);
+        EXPECT_EQ(layer->stumpMiddle->isVisible(), c.kind == 1) << "back after no stumps";
+        layer->removeAllBalls();
+        layer->RemovePowerText(0);
+    }
+}
+
+// An effect cut short, whatever the reason, leaves nothing of itself behind: the stumps come
+// back after no stumps (at once on the field, with the batsman after a popup) and the next
+// effect counts its deliveries from 0.
+TEST_F(PowerUps, EffectCutShortBringsTheStumpsBackAndStartsTheCountAgain) {
+    struct Case {
+        const char* name;
+        bool throughRestart;
+    };
+    for (const Case& c : {Case{"on the field", false}, Case{"by a restart from the pause", true}}) {
+        SCOPED_TRACE(c.name);
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            s->setVisible(true);
+        offer(10);
+        take();
+        ASSERT_EQ(layer->activePower, 1);
+        ASSERT_FALSE(layer->stumpMiddle->isVisible());
+        layer->powerBallCounter = 3;
+        if (c.throughRestart) {
+            layer->goPauseButton(nullptr);
+            ASSERT_EQ(layer->currentPopup, POPUP_PAUSE);
+            layer->RestartGame(nullptr);
+            EXPECT_EQ(layer->activePower, 0);
+            EXPECT_FALSE(layer->stumpMiddle->isVisible()) << "not over the pause menu";
+            play.frames(playtest::kSlideFrames);
+            ASSERT_EQ(layer->currentPopup, POPUP_NONE);
+        } else {
+            layer->RemovePowerEffect();
+        }
+        EXPECT_EQ(layer->pendingPower, 0);
+        EXPECT_EQ(layer->activePower, 0);
+        EXPECT_EQ(layer->powerBallCounter, 0);
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            EXPECT_TRUE(s->isVisible());
+        if (c.throughRestart) {
+            play.firstTouch();
+            layer->framesToNextBall = playtest::kNoDelivery;
+        }
+    }
+}
+
+}  // namespace
