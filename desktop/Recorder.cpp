@@ -70,7 +70,6 @@ bool Recorder::open(const std::string& path, std::string& error) {
     }
     path_ = path;
     pendingFrames_ = 0;
-    warnedFingers_ = false;
     return true;
 }
 
@@ -130,16 +129,7 @@ void Recorder::input(const platform::InputRecord& r) {
         case Kind::TOUCH_MOVED:
         case Kind::TOUCH_ENDED:
         case Kind::TOUCH_CANCELLED:
-            if (r.touchId != 0) {
-                // The game sees this finger; the replay will not.
-                if (r.kind == Kind::TOUCH_BEGAN && !warnedFingers_) {
-                    warnedFingers_ = true;
-                    flushFrames();
-                    comment("finger " + std::to_string(r.touchId) + " down at " + at +
-                            ": only the first finger is recorded; the replay may differ from here");
-                }
-                return;
-            }
+            // The window follows one pointer only, so every touch here is the script's finger.
             if (r.kind == Kind::TOUCH_CANCELLED) {
                 // Lifted in the replay, so that the script stays valid.
                 flushFrames();

@@ -58,7 +58,6 @@ class Recorder {
     std::FILE* file_ = nullptr;
     std::string path_;
     long long pendingFrames_ = 0;
-    bool warnedFingers_ = false;
 };
 
 }  // namespace desktop

@@ -13,6 +13,7 @@ PACKAGES=(
     nlohmann-json3-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core fonts-droid-fallback
     openjdk-17-jdk-headless
+    lintian desktop-file-utils appstream
 )
 
 missing=()

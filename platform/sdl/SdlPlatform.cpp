@@ -134,7 +134,7 @@ void SdlPlatform::installBackend() {
 void SdlPlatform::shutdown() {
     if (running_) engine::setBackend(engine::Backend());
     running_ = false;
-    fingers_.clear();
+    finger_.reset();
     audio_.reset();
     fonts_.reset();
     graphics_.reset();
@@ -273,27 +273,22 @@ void SdlPlatform::touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 pixel
     engine::View* view = engine::Director::getInstance()->getView();
     if (!view) return;
     const engine::Vec2 design = view->pixelsToDesign(pixels);
-    auto it = std::find_if(fingers_.begin(), fingers_.end(),
-                           [&](const Finger& f) { return f.mouse == mouse && f.sdlId == sdlId; });
+    // The game reads one touch, as on the phone: the pointer that went down first is followed
+    // until it is lifted; a second finger, or the mouse while a finger is down, is no touch.
+    const bool ours = finger_ && finger_->mouse == mouse && finger_->sdlId == sdlId;
     engine::Touch t;
+    t.id = 0;
     if (phase == BEGAN) {
-        if (it != fingers_.end()) return;  // already down (a lost release): keep the first
-        int id = 0;
-        while (std::any_of(fingers_.begin(), fingers_.end(),
-                           [id](const Finger& f) { return f.id == id; })) {
-            ++id;
-        }
-        fingers_.push_back(Finger{mouse, sdlId, id, design, design});
-        t.id = id;
+        if (finger_) return;  // ours already down (a lost release: keep it), or another one
+        finger_ = Finger{mouse, sdlId, design, design};
         t.location = t.previousLocation = t.startLocation = design;
     } else {
-        if (it == fingers_.end()) return;  // a move or release of a touch that never began
-        t.id = it->id;
+        if (!ours) return;  // a move or release of a touch that never began, or not followed
         t.location = design;
-        t.previousLocation = it->last;
-        t.startLocation = it->start;
-        it->last = design;
-        if (phase == ENDED || phase == CANCELLED) fingers_.erase(it);
+        t.previousLocation = finger_->last;
+        t.startLocation = finger_->start;
+        finger_->last = design;
+        if (phase == ENDED || phase == CANCELLED) finger_.reset();
     }
     if (observer_) {
         InputRecord record;
@@ -301,7 +296,6 @@ void SdlPlatform::touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 pixel
                       : phase == MOVED ? InputRecord::Kind::TOUCH_MOVED
                       : phase == ENDED ? InputRecord::Kind::TOUCH_ENDED
                                        : InputRecord::Kind::TOUCH_CANCELLED;
-        record.touchId = t.id;
         record.location = t.location;
         observer_(record);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,6 @@ struct InputRecord {
         FOREGROUND,
     };
     Kind kind;
-    int touchId = -1;       // touches
     engine::Vec2 location;  // touches: design points
     engine::KeyCode key = engine::KeyCode::NONE;
 };
@@ -120,10 +120,10 @@ class SdlPlatform {
     SDL_Window* window() const { return window_; }
 
   private:
+    // The one pointer the game follows: the mouse's left button or the first finger down.
     struct Finger {
         bool mouse;
         int64_t sdlId;  // SDL finger id (mouse: 0)
-        int id;         // engine touch id
         engine::Vec2 start, last;
     };
     void handle(const SDL_Event& event);
@@ -144,7 +144,7 @@ class SdlPlatform {
     std::unique_ptr<SdlGraphics> graphics_;
     std::unique_ptr<SdlFonts> fonts_;
     std::unique_ptr<SdlAudio> audio_;
-    std::vector<Finger> fingers_;
+    std::optional<Finger> finger_;
     std::function<void(const InputRecord&)> observer_;
     uint64_t lastFrameCounter_ = 0;
     uint64_t frameDueCounter_ = 0;  // when the previous frame was due

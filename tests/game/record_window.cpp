@@ -139,7 +139,7 @@ TEST_F(RecordTest, WindowInputIsWrittenAsScriptLinesBetweenFrameCounts) {
         mouse(SDL_MOUSEBUTTONDOWN, 90, 40, SDL_BUTTON_RIGHT);                    // not a finger
         mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);  // SDL's copy
         mouse(SDL_MOUSEMOTION, 150, 60);
-        finger(SDL_FINGERDOWN, 42, 0.5f, 0.25f);  // a second finger: the game sees it
+        finger(SDL_FINGERDOWN, 42, 0.5f, 0.25f);  // a second finger: no touch
         finger(SDL_FINGERUP, 42, 0.5f, 0.25f);
         step(*s, 2);
         mouse(SDL_MOUSEMOTION, 160, 70, 0);  // no button held: no touch
@@ -161,22 +161,13 @@ TEST_F(RecordTest, WindowInputIsWrittenAsScriptLinesBetweenFrameCounts) {
     recording = readFile(data.path() + "/record.txt");
 
     const std::vector<std::string> want = {
-        "frames 3",
-        "down 200 540",
-        "move 300 520",
-        "# finger 1 down at 568 480: only the first finger is recorded; the replay may differ "
-        "from here",
-        "frames 2",
-        "up 302 518",
-        "frames 1",
-        "key back",
-        "key space",
-        "background",
-        "foreground",
-        "frames 4",
-        "tap 10 20",
-        "frames 1",
-        "# the end, after frame 12",
+        "frames 3",     "down 200 540",
+        "move 300 520", "frames 2",
+        "up 302 518",   "frames 1",
+        "key back",     "key space",
+        "background",   "foreground",
+        "frames 4",     "tap 10 20",
+        "frames 1",     "# the end, after frame 12",
     };
     EXPECT_EQ(body(recording), want) << recording;
 
@@ -389,3 +380,47 @@ TEST_F(RecordTest, NumbersAndSettingsEntriesReadBackExactly) {
 }
 
 }  // namespace
+
+// A touch screen plays the game as the mouse does: the first finger presses PLAY, starts the
+// deliveries and swings the bat, at the same design points. Other fingers on the glass at the
+// same time change nothing at all: the game with them ends where the game without them ends.
+TEST_F(RecordTest, FingersPlayTheGameAndOnlyTheFirstOneCounts) {
+    auto play = [&](bool otherFingers) {
+        TempDir data;
+        primeStore(data.path(), {"store bool firsttime true", "store int helpShownforDay 1"});
+        auto s = window(data.path(), 1000, 600, 23);
+        EXPECT_TRUE(s);
+        if (!s) return nlohmann::json();
+        step(*s, kFramesToGame);
+        step(*s, 160);  // the menu has slid in
+        // In a 1000 x 600 window, PLAY (568, 220 in design points) is at 0.5, 0.656.
+        auto tap = [&](float x, float y) {
+            finger(SDL_FINGERDOWN, 1, x, y);
+            if (otherFingers) finger(SDL_FINGERDOWN, 2, 0.9f, 0.1f);
+            step(*s, 1);
+            if (otherFingers) finger(SDL_FINGERMOTION, 2, 0.1f, 0.9f);
+            finger(SDL_FINGERUP, 1, x, y);
+            if (otherFingers) finger(SDL_FINGERUP, 2, 0.1f, 0.9f);
+            step(*s, 40);
+        };
+        tap(0.5f, 0.656f);
+        tap(0.5f, 0.5f);
+        for (int shot = 0; shot < 6; ++shot) {
+            finger(SDL_FINGERDOWN, 1, 0.35f, 0.7f);
+            for (int i = 1; i <= 8; ++i) {
+                step(*s, 1);
+                if (otherFingers && i == 3) finger(SDL_FINGERDOWN, 3, 0.6f, 0.6f);
+                finger(SDL_FINGERMOTION, 1, 0.35f, 0.7f - 0.06f * float(i));
+                if (otherFingers && i == 5) finger(SDL_FINGERUP, 3, 0.6f, 0.6f);
+            }
+            finger(SDL_FINGERUP, 1, 0.35f, 0.22f);
+            step(*s, 50);
+        }
+        return s->dump();
+    };
+    const nlohmann::json alone = play(false);
+    EXPECT_TRUE(alone["playStarted"]) << "the fingers pressed PLAY and started the play";
+    EXPECT_GT(alone["innings"]["balls"], 0) << "the deliveries came";
+    nlohmann::json withOthers = play(true);
+    EXPECT_EQ(withOthers.dump(), alone.dump());
+}

@@ -110,47 +110,58 @@ class InputTest : public testing::Test {
     std::vector<engine::KeyCode> released_;
 };
 
-TEST_F(InputTest, MouseAndFingersBecomeTouchesInDesignPoints) {
+// The game follows one pointer, as on the phone, where it reads the first touch: the mouse's
+// left button or the first finger down, until it is lifted. A second finger, or the mouse
+// while a finger is down, is no touch; a finger is never also a mouse click.
+TEST_F(InputTest, TheFirstPointerDownBecomesTheTouchInDesignPoints) {
     mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
     mouse(SDL_MOUSEMOTION, 150, 60);
     // What SDL makes of a finger for mouse-only programs, and of a mouse for touch-only ones:
     // the real event arrives too, so these copies must be dropped.
     mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
     finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f);
-    finger(SDL_FINGERDOWN, 7, 42, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 7, 42, 0.5f, 0.25f);  // while the mouse is down: not followed
     finger(SDL_FINGERMOTION, 7, 42, 0.75f, 0.25f);
     finger(SDL_FINGERUP, 7, 42, 0.75f, 0.5f);
     mouse(SDL_MOUSEBUTTONUP, 150, 60);
     // A release without a press (the press happened outside the window) is no touch.
     mouse(SDL_MOUSEBUTTONUP, 1, 1);
+    // A finger on its own plays as the mouse does, at the same design points.
+    finger(SDL_FINGERDOWN, 7, 43, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 7, 44, 0.1f, 0.9f);  // a second finger: ignored to its release
+    mouse(SDL_MOUSEBUTTONDOWN, 20, 20);         // the mouse while a finger is down: ignored
+    finger(SDL_FINGERMOTION, 7, 44, 0.2f, 0.9f);
+    finger(SDL_FINGERMOTION, 7, 43, 0.75f, 0.25f);
+    mouse(SDL_MOUSEBUTTONUP, 20, 20);
+    finger(SDL_FINGERUP, 7, 43, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 7, 44, 0.2f, 0.9f);
     ASSERT_TRUE(platform_.pumpEvents());
 
     const struct {
         const char* phase;
-        int id;
         Vec2 location, previous, start;
     } want[] = {
-        {"began", 0, Vec2(200, 540), Vec2(200, 540), Vec2(200, 540)},
-        {"moved", 0, Vec2(300, 520), Vec2(200, 540), Vec2(200, 540)},
-        {"began", 1, Vec2(568, 480), Vec2(568, 480), Vec2(568, 480)},
-        {"moved", 1, Vec2(852, 480), Vec2(568, 480), Vec2(568, 480)},
-        {"ended", 1, Vec2(852, 320), Vec2(852, 480), Vec2(568, 480)},
-        {"ended", 0, Vec2(300, 520), Vec2(300, 520), Vec2(200, 540)},
+        {"began", Vec2(200, 540), Vec2(200, 540), Vec2(200, 540)},
+        {"moved", Vec2(300, 520), Vec2(200, 540), Vec2(200, 540)},
+        {"ended", Vec2(300, 520), Vec2(300, 520), Vec2(200, 540)},
+        {"began", Vec2(568, 480), Vec2(568, 480), Vec2(568, 480)},
+        {"moved", Vec2(852, 480), Vec2(568, 480), Vec2(568, 480)},
+        {"ended", Vec2(852, 320), Vec2(852, 480), Vec2(568, 480)},
     };
     ASSERT_EQ(seen_.size(), std::size(want));
     for (size_t i = 0; i < seen_.size(); ++i) {
         SCOPED_TRACE("touch event " + std::to_string(i));
         EXPECT_EQ(seen_[i].phase, want[i].phase);
-        EXPECT_EQ(seen_[i].id, want[i].id);
+        EXPECT_EQ(seen_[i].id, 0);
         EXPECT_EQ(seen_[i].location, want[i].location);
         EXPECT_EQ(seen_[i].previous, want[i].previous);
         EXPECT_EQ(seen_[i].start, want[i].start);
     }
-    // With every finger up, the next one is the first finger again.
-    finger(SDL_FINGERDOWN, 7, 43, 0.5f, 0.5f);
+    // With every finger up, the next one is followed again.
+    finger(SDL_FINGERDOWN, 7, 45, 0.5f, 0.5f);
     ASSERT_TRUE(platform_.pumpEvents());
     ASSERT_EQ(seen_.size(), std::size(want) + 1);
-    EXPECT_EQ(seen_.back().id, 0);
+    EXPECT_EQ(seen_.back().phase, "began");
 }
 
 TEST_F(InputTest, KeysWindowStateAndQuit) {
