@@ -48,12 +48,14 @@ struct InputRecord {
         TOUCH_CANCELLED,
         KEY_PRESSED,
         KEY_RELEASED,
+        SCROLL,
         BACKGROUND,
         FOREGROUND,
     };
     Kind kind;
     int touchId = -1;       // touches
-    engine::Vec2 location;  // touches: design points
+    engine::Vec2 location;  // touches and scrolls: design points
+    float lines = 0;        // scrolls: wheel notches, positive towards the user
     engine::KeyCode key = engine::KeyCode::NONE;
 };
 
