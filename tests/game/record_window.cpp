@@ -147,6 +147,13 @@ TEST_F(RecordTest, WindowInputIsWrittenAsScriptLinesBetweenFrameCounts) {
         key(SDL_KEYDOWN, SDLK_ESCAPE);
         step(*s, 1);
         key(SDL_KEYUP, SDLK_ESCAPE);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.preciseY = -2;
+        wheel.wheel.mouseX = 100, wheel.wheel.mouseY = 50;
+        SDL_PushEvent(&wheel);
+        key(SDL_KEYDOWN, SDLK_DOWN);
+        key(SDL_KEYUP, SDLK_DOWN);
         key(SDL_KEYDOWN, SDLK_F11);  // full screen and back: the window's, not the game's
         key(SDL_KEYDOWN, SDLK_F11);
         key(SDL_KEYUP, SDLK_SPACE);
@@ -170,6 +177,8 @@ TEST_F(RecordTest, WindowInputIsWrittenAsScriptLinesBetweenFrameCounts) {
         "up 302 518",
         "frames 1",
         "key back",
+        "wheel 200 540 2",
+        "key down",
         "key space",
         "background",
         "foreground",
