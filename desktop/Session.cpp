@@ -23,6 +23,7 @@
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
+#include "desktop/EnergyReadout.h"
 #include "desktop/HostServices.h"
 #include "desktop/Recorder.h"
 #include "engine/Application.h"
@@ -182,6 +183,7 @@ Session::~Session() {
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
+    energyreadout::reset();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -339,6 +341,7 @@ bool Session::stepWindow() {
     if (platform_->sdl.isInBackground()) return true;
     catchUpClock();
     frame();
+    energyreadout::update(gameLayer(), platform_->sdl.pointer());
     return true;
 }
 

@@ -334,6 +334,9 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
                     break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    pointer_.reset();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     setBackground(true);
@@ -368,7 +371,11 @@ void SdlPlatform::handle(const SDL_Event& e) {
                   windowToPixels(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (engine::View* view = engine::Director::getInstance()->getView())
+                pointer_ =
+                    view->pixelsToDesign(windowToPixels(float(e.motion.x), float(e.motion.y)));
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
             touch(MOVED, true, 0, windowToPixels(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_MOUSEWHEEL: {

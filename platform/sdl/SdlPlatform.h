@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ class SdlPlatform {
     SdlGraphics* graphics() const { return graphics_.get(); }
     SdlFonts* fonts() const { return fonts_.get(); }
     SdlAudio* audio() const { return audio_.get(); }
+    // Where the mouse is over the window, in design points, held or not (none when it has
+    // left the window, or before it moved in; never in headless mode).
+    std::optional<engine::Vec2> pointer() const { return pointer_; }
     // The window (null when headless).
     SDL_Window* window() const { return window_; }
 
@@ -147,6 +151,7 @@ class SdlPlatform {
     std::unique_ptr<SdlFonts> fonts_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<Finger> fingers_;
+    std::optional<engine::Vec2> pointer_;
     std::function<void(const InputRecord&)> observer_;
     uint64_t lastFrameCounter_ = 0;
     uint64_t frameDueCounter_ = 0;  // when the previous frame was due
