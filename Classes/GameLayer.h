@@ -407,6 +407,9 @@ class GameLayer : public engine::Layer,
     void startGame();
     void ExitClicked();
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Enter and Space on the game's own screens (a keyboard's answer to the green button):
+    // true when the screen had a default action and it was taken.
+    bool pressDefaultButton();
     // Where the road into play hands over to the in-game help and the out-of-energy panel:
     // builds tutorial step `step`, false when there is no step to show (play then starts
     // normally); shows the panel that offers energy instead of the play.

@@ -233,6 +233,7 @@ void GameLayer::startGame() {
 
 void GameLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key == engine::KeyCode::BACK) ExitClicked();
+    if (key == engine::KeyCode::ENTER || key == engine::KeyCode::SPACE) pressDefaultButton();
 }
 
 void GameLayer::ExitClicked() {

@@ -146,22 +146,11 @@ void Recorder::input(const platform::InputRecord& r) {
             // The game acts on the release; the replay presses and releases at that moment.
             return;
         case Kind::KEY_RELEASED:
-            switch (r.key) {
-                case engine::KeyCode::BACK:
-                    command("key back");
-                    return;
-                case engine::KeyCode::SPACE:
-                    command("key space");
-                    return;
-                case engine::KeyCode::ENTER:
-                    command("key enter");
-                    return;
-                case engine::KeyCode::C:
-                    command("key c");
-                    return;
-                default:
-                    return;
-            }
+            if (const char* name = engine::nameOfKey(r.key)) command(std::string("key ") + name);
+            return;
+        case Kind::SCROLL:
+            command("wheel " + at + " " + number(r.lines));
+            return;
         case Kind::BACKGROUND:
             command("background");
             return;

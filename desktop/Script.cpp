@@ -34,7 +34,8 @@ enum class Arg {
     BOOL,      // true or false
     DOUBLE,    // anything strtod reads whole
     WORD,      // any word (a settings key)
-    KEY,       // back, space, enter or c
+    KEY,       // a name of engine::KEY_NAMES
+    LINES,     // wheel notches, -MAX_WHEEL_LINES to MAX_WHEEL_LINES
     HOST,      // desktop or headless
     CALLBACK,  // one of the host's call-backs
     REST,      // the rest of the line, spaces included (may be empty)
@@ -95,6 +96,13 @@ bool readArg(Arg kind, const std::string& text, ScriptLine& out, std::string& er
             }
             out.numbers.push_back(v);
             return true;
+        case Arg::LINES:
+            if (!parseDouble(text, v) || !within(v, -MAX_WHEEL_LINES, MAX_WHEEL_LINES)) {
+                error = quoted + " is not a wheel turn (notches, -1000 to 1000)";
+                return false;
+            }
+            out.numbers.push_back(v);
+            return true;
         case Arg::EPOCH:
             if (!parseDouble(text, v) || !within(v, 0, MAX_EPOCH)) {
                 error = quoted + " is not a device clock (seconds since 1970, 0 to 128849018820)";
@@ -133,8 +141,11 @@ bool readArg(Arg kind, const std::string& text, ScriptLine& out, std::string& er
             }
             break;
         case Arg::KEY:
-            if (text != "back" && text != "space" && text != "enter" && text != "c") {
-                error = "unknown key " + quoted + " (known: back, space, enter, c)";
+            if (engine::keyNamed(text) == engine::KeyCode::NONE) {
+                std::string known;
+                for (const engine::KeyName& k : engine::KEY_NAMES)
+                    known += std::string(known.empty() ? "" : ", ") + k.name;
+                error = "unknown key " + quoted + " (known: " + known + ")";
                 return false;
             }
             break;
@@ -274,14 +285,20 @@ const std::vector<ScriptCommand>& ScriptCommands::table() {
          noFrames,
          nothingMore,
          [](Session&, L l) {
-             const std::string& name = l.words[0];
-             const engine::KeyCode key = name == "back"    ? engine::KeyCode::BACK
-                                         : name == "space" ? engine::KeyCode::SPACE
-                                         : name == "enter" ? engine::KeyCode::ENTER
-                                                           : engine::KeyCode::C;
+             const engine::KeyCode key = engine::keyNamed(l.words[0]);
              auto* events = engine::Director::getInstance()->getEventDispatcher();
              events->dispatchKeyPressed(key);
              events->dispatchKeyReleased(key);
+         }},
+        {"wheel",
+         {{"X", Arg::COORD}, {"Y", Arg::COORD}, {"LINES", Arg::LINES}},
+         Finger::ANY,
+         noFrames,
+         nothingMore,
+         [](Session&, L l) {
+             auto* events = engine::Director::getInstance()->getEventDispatcher();
+             events->dispatchScroll(engine::Vec2(float(l.numbers[0]), float(l.numbers[1])),
+                                    float(l.numbers[2]));
          }},
         {"background",
          {},

@@ -23,6 +23,8 @@ constexpr long long MAX_FRAMES = 100000000;
 // The farthest a script may put the finger from the origin, in design points (far beyond any
 // screen, well inside what a float and the physics can carry).
 constexpr double MAX_COORDINATE = 1e6;
+// The most notches one `wheel` line may turn, either way.
+constexpr double MAX_WHEEL_LINES = 1000;
 // The latest device clock a script may set: the game counts the clock in whole minutes in an
 // int, which holds up to 6053-01-23 02:07 UTC (a time_t and the calendar hold far more).
 constexpr double MAX_EPOCH = 2147483647.0 * 60;

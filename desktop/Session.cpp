@@ -23,6 +23,7 @@
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
+#include "desktop/EnergyReadout.h"
 #include "desktop/HostServices.h"
 #include "desktop/Recorder.h"
 #include "engine/Application.h"
@@ -34,6 +35,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/View.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace desktop {
@@ -124,6 +126,18 @@ Session::Session(const SessionOptions& options) : options_(options) {
         error_ = "the platform could not start";
         return;
     }
+    if (!options_.headless) {
+        // A desktop window or screen of any shape shows the whole picture at its own shape,
+        // between bars of the sky's and the grass's colours (the field's grass starts 193
+        // points up); a phone, and a headless run, stretch it to fit exactly.
+        engine::View* view = engine::Director::getInstance()->getView();
+        view->setKeepsAspect(true);
+        engine::View::Margins margins;
+        margins.above = engine::Color4B(61, 143, 232, 255);
+        margins.below = engine::Color4B(60, 130, 41, 255);
+        margins.horizon = 193;
+        view->setMargins(margins);
+    }
     if (!warning_.empty() && !options_.headless) platform_->sdl.showNotice("Crease", warning_);
     hostMode_ = options_.headless ? "headless" : "desktop";
     if (options_.headless)
@@ -182,6 +196,7 @@ Session::~Session() {
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
+    energyreadout::reset();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -339,6 +354,7 @@ bool Session::stepWindow() {
     if (platform_->sdl.isInBackground()) return true;
     catchUpClock();
     frame();
+    energyreadout::update(gameLayer(), platform_->sdl.pointer());
     return true;
 }
 

@@ -32,8 +32,40 @@ enum class KeyCode : int {
     ENTER = 35,
     F11 = 57,
     C = 126,
+    // The list keys: a scroll view under them moves by a line, a page or to an end.
+    UP_ARROW = 28,
+    DOWN_ARROW = 29,
+    PAGE_UP = 38,
+    PAGE_DOWN = 44,
+    HOME = 37,
+    END = 39,
     OTHER = 1000,
 };
+
+// The keys by the names scripts and recordings give them ("back", "space", "enter", "c",
+// "up", "down", "pageup", "pagedown", "home", "end"): one table for reading and writing both.
+struct KeyName {
+    KeyCode key;
+    const char* name;
+};
+inline constexpr KeyName KEY_NAMES[] = {
+    {KeyCode::BACK, "back"},      {KeyCode::SPACE, "space"},
+    {KeyCode::ENTER, "enter"},    {KeyCode::C, "c"},
+    {KeyCode::UP_ARROW, "up"},    {KeyCode::DOWN_ARROW, "down"},
+    {KeyCode::PAGE_UP, "pageup"}, {KeyCode::PAGE_DOWN, "pagedown"},
+    {KeyCode::HOME, "home"},      {KeyCode::END, "end"},
+};
+// The key of a name, or NONE; the name of a key, or null when it has none.
+inline KeyCode keyNamed(const std::string& name) {
+    for (const KeyName& k : KEY_NAMES)
+        if (name == k.name) return k.key;
+    return KeyCode::NONE;
+}
+inline const char* nameOfKey(KeyCode key) {
+    for (const KeyName& k : KEY_NAMES)
+        if (key == k.key) return k.name;
+    return nullptr;
+}
 
 class Event {
   public:

@@ -187,6 +187,24 @@ EventDispatcher::Taker EventDispatcher::claimingTaker(const Touch& touch) {
     return {};
 }
 
+bool EventDispatcher::dispatchScroll(Vec2 at, float lines) {
+    if (claimants_.empty() || !Director::hasInstance()) return false;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    std::vector<Candidate> candidates;
+    collectTakers(scene, menus_, claimants_, candidates);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        TouchClaimant* c = it->claimant;
+        if (!c || std::find(claimants_.begin(), claimants_.end(), c) == claimants_.end()) continue;
+        Node* node = c->claimantNode();
+        node->retain();
+        const bool taken = c->claimScroll(at, lines);
+        node->release();
+        if (taken) return true;
+    }
+    return false;
+}
+
 EventDispatcher::Claim* EventDispatcher::findClaim(int touchId) {
     for (Claim& c : claims_) {
         if (c.touchId == touchId) return &c;

@@ -30,6 +30,12 @@ class TouchClaimant {
     virtual void claimedTouchMoved(const Touch& touch) = 0;
     virtual void claimedTouchEnded(const Touch& touch) = 0;
     virtual void claimedTouchCancelled(const Touch& touch) = 0;
+    // A mouse wheel turned `lines` notches (positive: towards the user, down a list) with the
+    // pointer at `at` (design points); true to take it. Most claimants take none.
+    virtual bool claimScroll(Vec2 at, float lines) {
+        (void)at, (void)lines;
+        return false;
+    }
 };
 
 class EventDispatcher {
@@ -73,6 +79,9 @@ class EventDispatcher {
     // KeyCode::BACK).
     void dispatchKeyReleased(KeyCode key);
     void dispatchKeyPressed(KeyCode key);
+    // A mouse wheel: offered to the claimants under the pointer, topmost first, until one
+    // takes it (see TouchClaimant::claimScroll); false when none did.
+    bool dispatchScroll(Vec2 at, float lines);
     // Delivers a custom event to the listeners of that name, in order of priority.
     void dispatchCustomEvent(const std::string& name, void* data = nullptr);
 

@@ -105,14 +105,63 @@ bool ScrollView::isReachable() const {
 void ScrollView::onEnter() {
     Layer::onEnter();
     dispatcher()->addTouchClaimant(this);
+    // The game acts on a key's release, and a replay presses and releases at once: the list
+    // moves on the release too.
+    keys_ = EventListenerKeyboard::create();
+    keys_->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (scrollByKey(key)) event->stopPropagation();
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(keys_, this);
 }
 
 void ScrollView::onExit() {
-    if (Director::hasInstance()) dispatcher()->removeTouchClaimant(this);
+    if (Director::hasInstance()) {
+        dispatcher()->removeTouchClaimant(this);
+        if (keys_) dispatcher()->removeEventListener(keys_);
+    }
+    keys_ = nullptr;
     dragging_ = false;
     touchId_ = -1;
     stopGlide();
     Layer::onExit();
+}
+
+bool ScrollView::claimScroll(Vec2 at, float lines) {
+    if (!getViewRect().containsPoint(at)) return false;
+    return scrollByLines(lines);
+}
+
+bool ScrollView::scrollByLines(float lines) {
+    if (!isReachable() || dragging_) return false;
+    stopGlide();
+    moveTo(limited(getContentOffset() + Vec2(0, lines * LINE_POINTS)));
+    return true;
+}
+
+bool ScrollView::scrollByKey(KeyCode key) {
+    const float page = std::max(LINE_POINTS, viewSize_.height - LINE_POINTS) / LINE_POINTS;
+    switch (key) {
+        case KeyCode::UP_ARROW:
+            return scrollByLines(-1);
+        case KeyCode::DOWN_ARROW:
+            return scrollByLines(1);
+        case KeyCode::PAGE_UP:
+            return scrollByLines(-page);
+        case KeyCode::PAGE_DOWN:
+            return scrollByLines(page);
+        case KeyCode::HOME:
+        case KeyCode::END: {
+            if (!isReachable() || dragging_) return false;
+            stopGlide();
+            // The start of the list is its top: the lowest offset.
+            const Vec2 end =
+                key == KeyCode::HOME ? getMinContainerOffset() : getMaxContainerOffset();
+            moveTo(Vec2(getContentOffset().x, end.y));
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void ScrollView::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parentOpacity) {

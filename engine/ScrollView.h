@@ -4,7 +4,8 @@
 // its ancestors are visible and running) is the view's alone, before any menu under it; once
 // it has moved more than SCROLL_THRESHOLD points it scrolls the container, and when it lifts
 // the container glides on and slows down as a phone list does. A touch that lifts without
-// having scrolled is a tap (see onTap).
+// having scrolled is a tap (see onTap). A mouse wheel over the view, and the arrow, Page and
+// Home/End keys while it is shown, scroll it too, as a desktop list does.
 #pragma once
 
 #include "engine/EventDispatcher.h"
@@ -34,6 +35,9 @@ class ScrollView : public Layer, public TouchClaimant {
     // and how long it takes to spring back (seconds).
     static constexpr float BOUNCE_LIMIT = 0.25f;
     static constexpr float BOUNCE_BACK_SECONDS = 0.15f;
+    // Points a wheel notch or an arrow key moves the container; a Page key moves the view's
+    // height less one line.
+    static constexpr float LINE_POINTS = 40.0f;
 
     // A view of `viewSize` points over `container` (an empty node when null), autoreleased.
     static ScrollView* create(Size viewSize, Node* container = nullptr) {
@@ -84,6 +88,14 @@ class ScrollView : public Layer, public TouchClaimant {
     void claimedTouchMoved(const Touch& touch) override;
     void claimedTouchEnded(const Touch& touch) override;
     void claimedTouchCancelled(const Touch& touch) override;
+    bool claimScroll(Vec2 at, float lines) override;
+
+    // Moves the container `lines` lines down the list (negative: up), within its limits, as a
+    // wheel does; any glide stops. False (and nothing moves) while the view is not shown.
+    bool scrollByLines(float lines);
+    // The keys of a list: a line, a page, or the start or the end; false for any other key
+    // or while the view is not shown.
+    bool scrollByKey(KeyCode key);
 
   protected:
     // A touch that lifted without scrolling, at a point of the container's space.
@@ -101,6 +113,8 @@ class ScrollView : public Layer, public TouchClaimant {
     void glide(float dt);
     void stopGlide();
 
+    // The list keys, while the view runs.
+    EventListenerKeyboard* keys_ = nullptr;
     Size viewSize_;
     Node* container_ = nullptr;
     ScrollViewDelegate* delegate_ = nullptr;

@@ -1,5 +1,8 @@
 // The rendering view: the frame size in pixels and the design resolution mapped onto it.
-// Exact fit stretches the design area over the whole frame, x and y independently.
+// Exact fit stretches the design area over the whole frame, x and y independently (a phone's
+// screen). A view that keeps the aspect (a desktop window, set by its platform) scales the
+// design area by one factor to fit inside the frame and centres it; the margins left over are
+// painted with the margin colours after the scene, over anything drawn outside the design area.
 #pragma once
 
 #include <string>
@@ -24,12 +27,25 @@ class View : public Ref {
     // The area in points the game draws in, stretched over the whole target.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
-    // With exact fit, the visible size is the design size.
+    // Keep the design area's shape inside the frame (true), or stretch it (false, the default).
+    void setKeepsAspect(bool keeps) { keepsAspect_ = keeps; }
+    bool keepsAspect() const { return keepsAspect_; }
+    // The margins' paint: `above` over the design height `horizon` (points), `below` under it.
+    struct Margins {
+        Color4B above = Color4B(0, 0, 0, 255);
+        Color4B below = Color4B(0, 0, 0, 255);
+        float horizon = 0;
+    };
+    void setMargins(const Margins& margins) { margins_ = margins; }
+    const Margins& getMargins() const { return margins_; }
+    // Where the design area lies in the frame, in pixels (top-left origin).
+    Rect getViewportPixels() const;
+    // The visible size is the design size either way: a kept aspect shows all of it.
     Size getVisibleSize() const { return design_; }
     Vec2 getVisibleOrigin() const { return Vec2(); }
-    // Pixels per point across and down; they differ when the target's shape does.
-    float getScaleX() const { return design_.width > 0 ? frame_.width / design_.width : 1; }
-    float getScaleY() const { return design_.height > 0 ? frame_.height / design_.height : 1; }
+    // Pixels per point across and down; with exact fit they differ when the target's shape does.
+    float getScaleX() const;
+    float getScaleY() const;
     // Window pixels (top-left origin) to design points (bottom-left origin).
     Vec2 pixelsToDesign(Vec2 pixels) const;
     // World points to target pixels.
@@ -41,6 +57,8 @@ class View : public Ref {
     std::string name_;
     Size frame_;
     Size design_;
+    bool keepsAspect_ = false;
+    Margins margins_;
 };
 
 }  // namespace engine

@@ -328,6 +328,9 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
                     break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    pointer_.reset();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     setBackground(true);
@@ -362,9 +365,33 @@ void SdlPlatform::handle(const SDL_Event& e) {
                   windowToPixels(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (engine::View* view = engine::Director::getInstance()->getView())
+                pointer_ =
+                    view->pixelsToDesign(windowToPixels(float(e.motion.x), float(e.motion.y)));
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
             touch(MOVED, true, 0, windowToPixels(float(e.motion.x), float(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // SDL's y grows away from the user; a list moves down towards the user.
+            float lines = -e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) lines = -lines;
+            if (lines == 0) break;
+            engine::View* view = engine::Director::getInstance()->getView();
+            if (!view) break;
+            const engine::Vec2 at =
+                view->pixelsToDesign(windowToPixels(float(e.wheel.mouseX), float(e.wheel.mouseY)));
+            if (observer_) {
+                InputRecord record;
+                record.kind = InputRecord::Kind::SCROLL;
+                record.location = at;
+                record.lines = lines;
+                observer_(record);
+            }
+            events->dispatchScroll(at, lines);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -390,6 +417,12 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) code = engine::KeyCode::BACK;
             if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
             if (key == SDLK_c) code = engine::KeyCode::C;
+            if (key == SDLK_UP) code = engine::KeyCode::UP_ARROW;
+            if (key == SDLK_DOWN) code = engine::KeyCode::DOWN_ARROW;
+            if (key == SDLK_PAGEUP) code = engine::KeyCode::PAGE_UP;
+            if (key == SDLK_PAGEDOWN) code = engine::KeyCode::PAGE_DOWN;
+            if (key == SDLK_HOME) code = engine::KeyCode::HOME;
+            if (key == SDLK_END) code = engine::KeyCode::END;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
             if (code == engine::KeyCode::NONE || e.key.repeat) break;
             if (observer_) {

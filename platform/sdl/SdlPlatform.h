@@ -49,11 +49,13 @@ struct InputRecord {
         TOUCH_CANCELLED,
         KEY_PRESSED,
         KEY_RELEASED,
+        SCROLL,
         BACKGROUND,
         FOREGROUND,
     };
     Kind kind;
-    engine::Vec2 location;  // touches: design points
+    engine::Vec2 location;  // touches and scrolls: design points
+    float lines = 0;        // scrolls: wheel notches, positive towards the user
     engine::KeyCode key = engine::KeyCode::NONE;
 };
 
@@ -116,6 +118,9 @@ class SdlPlatform {
     SdlGraphics* graphics() const { return graphics_.get(); }
     SdlFonts* fonts() const { return fonts_.get(); }
     SdlAudio* audio() const { return audio_.get(); }
+    // Where the mouse is over the window, in design points, held or not (none when it has
+    // left the window, or before it moved in; never in headless mode).
+    std::optional<engine::Vec2> pointer() const { return pointer_; }
     // The window (null when headless).
     SDL_Window* window() const { return window_; }
 
@@ -145,6 +150,7 @@ class SdlPlatform {
     std::unique_ptr<SdlFonts> fonts_;
     std::unique_ptr<SdlAudio> audio_;
     std::optional<Finger> finger_;
+    std::optional<engine::Vec2> pointer_;
     std::function<void(const InputRecord&)> observer_;
     uint64_t lastFrameCounter_ = 0;
     uint64_t frameDueCounter_ = 0;  // when the previous frame was due

@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "engine/Action.h"
 #include "engine/Application.h"
+#include "engine/LayerColor.h"
 
 using namespace engine;
 using coretest::RecordingNode;
@@ -103,6 +104,62 @@ TEST_F(Frames, ExactFitStretchesXAndYIndependentlyAndFlipsY) {
     const Vec2 design = view->pixelsToDesign(Vec2(500, 250));
     EXPECT_FLOAT_EQ(design.x, 284);
     EXPECT_FLOAT_EQ(design.y, 480);
+}
+
+// A desktop view keeps the design area's shape: one scale, centred, and the pointer mapped
+// through the same placement (the corners of the area are the corners of the design), with
+// the margins painted last in the sky's colour above the horizon and the grass's below.
+TEST_F(Frames, AKeptAspectFitsTheAreaCentredAndPaintsTheMarginsOverTheScene) {
+    View* view = director->getView();
+    view->setKeepsAspect(true);
+    View::Margins margins;
+    margins.above = Color4B(61, 143, 232, 255);
+    margins.below = Color4B(60, 130, 41, 255);
+    margins.horizon = 193;
+    view->setMargins(margins);
+    const struct {
+        Size frame;
+        Rect viewport;  // pixels, top-left origin
+        int bars;       // margins painted: above and below, or four at the sides
+    } cases[] = {
+        {Size(1280, 800), Rect(0, 39.43662f, 1280, 721.12677f), 2},  // 16:10: bars above, below
+        {Size(2272, 640), Rect(568, 0, 1136, 640), 4},               // twice as wide: sides
+        {Size(1136, 640), Rect(0, 0, 1136, 640), 0},                 // the design's own shape
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
+        view->setFrameSize(c.frame);
+        const Rect v = view->getViewportPixels();
+        EXPECT_FLOAT_EQ(v.origin.x, c.viewport.origin.x);
+        EXPECT_FLOAT_EQ(v.origin.y, c.viewport.origin.y);
+        EXPECT_FLOAT_EQ(v.size.width, c.viewport.size.width);
+        EXPECT_FLOAT_EQ(v.size.height, c.viewport.size.height);
+        EXPECT_FLOAT_EQ(view->getScaleX(), view->getScaleY());
+        const Vec2 topLeft = view->pixelsToDesign(Vec2(v.getMinX(), v.getMinY()));
+        const Vec2 bottomRight = view->pixelsToDesign(Vec2(v.getMaxX(), v.getMaxY()));
+        EXPECT_NEAR(topLeft.x, 0, 1e-3);
+        EXPECT_NEAR(topLeft.y, 640, 1e-3);
+        EXPECT_NEAR(bottomRight.x, 1136, 1e-3);
+        EXPECT_NEAR(bottomRight.y, 0, 1e-3);
+        const Vec2 corner = view->designToPixels().apply(Vec2(1136, 640));
+        EXPECT_NEAR(corner.x, v.getMaxX(), 1e-3);
+        EXPECT_NEAR(corner.y, v.getMinY(), 1e-3);
+        // A picture over the whole design area and beyond it: the bars come after it.
+        coretest::RecordingGraphics graphics(int(c.frame.width), int(c.frame.height));
+        drawInto(graphics);
+        auto* wide = LayerColor::create(Color4B(255, 0, 0, 255), 3000, 3000);
+        wide->setPosition(-1000, -1000);
+        scene->addChild(wide);
+        director->drawScene();
+        wide->removeFromParent();
+        engine::setBackend(engine::Backend{});
+        ASSERT_EQ(graphics.quads.size(), size_t(1 + c.bars));
+        for (size_t i = 1; i < graphics.quads.size(); ++i) {
+            const QuadCommand& bar = graphics.quads[i];
+            const bool above = bar.topLeft.y < v.getMinY() + v.size.height * (640 - 193) / 640;
+            EXPECT_EQ(bar.color, above ? margins.above : margins.below) << i;
+        }
+    }
 }
 
 TEST_F(Frames, ResetTearsDownTheTreeAndItsTimers) {

@@ -56,7 +56,7 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithAReasonAndRunNothing) {
     const char* bad[] = {
         "jump 3",         "frames",         "frames -2",        "frames many",
         "wait soon",      "tap 10",         "move 1 2",         "up 1 2",
-        "drag 1 2 3 4",   "key home",       "clock +",          "clock later",
+        "drag 1 2 3 4",   "key menu",       "clock +",          "clock later",
         "clock set noon", "host onNothing", "store float k 1",  "store int k 1.5",
         "store bool k 2", "dump now",       "hostset onlyName", "hostset isVideoAvailable maybe",
     };
@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"StoreBoolNotABool", "store bool k 2", 4, "not a bool"},
         BadScript{"HostUnknownCallback", "host onNothing", 4, "call-back"},
         BadScript{"HostsetUnknownValue", "hostset isVideoAvailable maybe", 4, "no answer"},
-        BadScript{"KeyUnknown", "key home", 4, "unknown key"},
+        BadScript{"KeyUnknown", "key menu", 4, "unknown key"},
+        BadScript{"WheelTurnedTooFar", "wheel 568 300 1e9", 4, "not a wheel turn"},
         BadScript{"DumpWithArgument", "dump now", 4, "'dump' takes no arguments"},
         BadScript{"BackgroundWithArgument", "background now", 4, "no arguments"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });

@@ -193,6 +193,25 @@ TEST_F(Tutorial, ATapDuringAShotStepDoesNothing) {
     EXPECT_FALSE(layer->playStarted);
 }
 
+// A keyboard's Enter or Space is the tap where a tap is asked for (the picture, then "Tap to
+// Start"), and nothing during a shot step, where a swipe is.
+TEST_F(Tutorial, EnterOrSpaceTapsThePictureAndThePromptButNotAShot) {
+    pressPlay();
+    run("key space");
+    EXPECT_EQ(help()["helpStep"], 0);
+    EXPECT_TRUE(help()["hand"]);
+    sideways();
+    frames(kWaitFrames);
+    upward();
+    frames(kWaitFrames);
+    ASSERT_TRUE(help()["helpPicture"]);
+    run("key enter");
+    EXPECT_FALSE(help()["helpPicture"]);
+    EXPECT_EQ(prompt(), "Tap to Start");
+    run("key space");
+    EXPECT_TRUE(layer->playStarted);
+}
+
 TEST_F(Tutorial, BackKeyAtAnyStepOrWaitLeavesItAndTheNextStartRunsItAgain) {
     struct Case {
         const char* name;

@@ -147,6 +147,13 @@ TEST_F(RecordTest, WindowInputIsWrittenAsScriptLinesBetweenFrameCounts) {
         key(SDL_KEYDOWN, SDLK_ESCAPE);
         step(*s, 1);
         key(SDL_KEYUP, SDLK_ESCAPE);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.preciseY = -2;
+        wheel.wheel.mouseX = 100, wheel.wheel.mouseY = 50;
+        SDL_PushEvent(&wheel);
+        key(SDL_KEYDOWN, SDLK_DOWN);
+        key(SDL_KEYUP, SDLK_DOWN);
         key(SDL_KEYDOWN, SDLK_F11);  // full screen and back: the window's, not the game's
         key(SDL_KEYDOWN, SDLK_F11);
         key(SDL_KEYUP, SDLK_SPACE);
@@ -161,13 +168,10 @@ TEST_F(RecordTest, WindowInputIsWrittenAsScriptLinesBetweenFrameCounts) {
     recording = readFile(data.path() + "/record.txt");
 
     const std::vector<std::string> want = {
-        "frames 3",     "down 200 540",
-        "move 300 520", "frames 2",
-        "up 302 518",   "frames 1",
-        "key back",     "key space",
-        "background",   "foreground",
-        "frames 4",     "tap 10 20",
-        "frames 1",     "# the end, after frame 12",
+        "frames 3",   "down 200 540", "move 300 520", "frames 2",
+        "up 302 518", "frames 1",     "key back",     "wheel 200 540 2",
+        "key down",   "key space",    "background",   "foreground",
+        "frames 4",   "tap 10 20",    "frames 1",     "# the end, after frame 12",
     };
     EXPECT_EQ(body(recording), want) << recording;
 
@@ -423,4 +427,33 @@ TEST_F(RecordTest, FingersPlayTheGameAndOnlyTheFirstOneCounts) {
     EXPECT_GT(alone["innings"]["balls"], 0) << "the deliveries came";
     nlohmann::json withOthers = play(true);
     EXPECT_EQ(withOthers.dump(), alone.dump());
-}
+    // A 16:10 window shows the whole 16:9 picture between bars: the pointer at the picture's
+    // corners is at the design's corners, as the recording writes it down.
+    TEST_F(RecordTest, A16By10WindowMapsThePointerThroughThePicturesPlace) {
+        TempDir data;
+        {
+            auto s = window(data.path(), 1280, 800);
+            ASSERT_TRUE(s);
+            step(*s, 3);
+            // The picture is 1280 x 721.1 pixels, 39.4 pixels from the top.
+            for (const auto& [x, y] :
+                 {std::pair{0, 40}, std::pair{1279, 760}, std::pair{640, 400}}) {
+                mouse(SDL_MOUSEBUTTONDOWN, x, y);
+                mouse(SDL_MOUSEBUTTONUP, x, y);
+                step(*s, 1);
+            }
+        }
+        std::vector<std::pair<double, double>> downs;
+        for (const std::string& line : lines(readFile(data.path() + "/record.txt"))) {
+            double x, y;
+            if (std::sscanf(line.c_str(), "down %lf %lf", &x, &y) == 2) downs.emplace_back(x, y);
+        }
+        const double scale = 1280.0 / 1136;
+        const std::pair<double, double> want[] = {
+            {0, (760.56 - 40) / scale}, {1279 / scale, (760.56 - 760) / scale}, {568, 320}};
+        ASSERT_EQ(downs.size(), std::size(want));
+        for (size_t i = 0; i < downs.size(); ++i) {
+            EXPECT_NEAR(downs[i].first, want[i].first, 0.01) << i;
+            EXPECT_NEAR(downs[i].second, want[i].second, 0.01) << i;
+        }
+    }

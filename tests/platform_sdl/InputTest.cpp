@@ -164,6 +164,47 @@ TEST_F(InputTest, TheFirstPointerDownBecomesTheTouchInDesignPoints) {
     EXPECT_EQ(seen_.back().phase, "began");
 }
 
+// The wheel reaches the game at the pointer, in design points and notches (positive towards
+// the user, down a list), whichever way the system says it turns; the list keys arrive as the
+// game's own key codes.
+TEST_F(InputTest, TheWheelAndTheListKeysArriveInTheGamesTerms) {
+    std::vector<platform::InputRecord> records;
+    platform_.setInputObserver([&](const platform::InputRecord& r) { records.push_back(r); });
+    auto wheel = [](float y, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.preciseY = y;
+        e.wheel.y = int(y);
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 100;
+        e.wheel.mouseY = 50;
+        SDL_PushEvent(&e);
+    };
+    wheel(-2, SDL_MOUSEWHEEL_NORMAL);
+    wheel(0.5f, SDL_MOUSEWHEEL_NORMAL);
+    wheel(-1, SDL_MOUSEWHEEL_FLIPPED);
+    wheel(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID);  // a touch pad's copy: dropped
+    wheel(0, SDL_MOUSEWHEEL_NORMAL);                     // no turn: nothing
+    for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME, SDLK_END}) {
+        key(SDL_KEYDOWN, k);
+        key(SDL_KEYUP, k);
+    }
+    ASSERT_TRUE(platform_.pumpEvents());
+
+    std::vector<float> lines;
+    for (const platform::InputRecord& r : records) {
+        if (r.kind != platform::InputRecord::Kind::SCROLL) continue;
+        lines.push_back(r.lines);
+        EXPECT_EQ(r.location, Vec2(200, 540));
+    }
+    EXPECT_EQ(lines, (std::vector<float>{2, -0.5f, -1}));
+    using engine::KeyCode;
+    EXPECT_EQ(released_,
+              (std::vector<KeyCode>{KeyCode::UP_ARROW, KeyCode::DOWN_ARROW, KeyCode::PAGE_UP,
+                                    KeyCode::PAGE_DOWN, KeyCode::HOME, KeyCode::END}));
+}
+
 TEST_F(InputTest, KeysWindowStateAndQuit) {
     CountingApp app;
     key(SDL_KEYDOWN, SDLK_ESCAPE);
