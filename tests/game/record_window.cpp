@@ -427,33 +427,34 @@ TEST_F(RecordTest, FingersPlayTheGameAndOnlyTheFirstOneCounts) {
     EXPECT_GT(alone["innings"]["balls"], 0) << "the deliveries came";
     nlohmann::json withOthers = play(true);
     EXPECT_EQ(withOthers.dump(), alone.dump());
-    // A 16:10 window shows the whole 16:9 picture between bars: the pointer at the picture's
-    // corners is at the design's corners, as the recording writes it down.
-    TEST_F(RecordTest, A16By10WindowMapsThePointerThroughThePicturesPlace) {
-        TempDir data;
-        {
-            auto s = window(data.path(), 1280, 800);
-            ASSERT_TRUE(s);
-            step(*s, 3);
-            // The picture is 1280 x 721.1 pixels, 39.4 pixels from the top.
-            for (const auto& [x, y] :
-                 {std::pair{0, 40}, std::pair{1279, 760}, std::pair{640, 400}}) {
-                mouse(SDL_MOUSEBUTTONDOWN, x, y);
-                mouse(SDL_MOUSEBUTTONUP, x, y);
-                step(*s, 1);
-            }
-        }
-        std::vector<std::pair<double, double>> downs;
-        for (const std::string& line : lines(readFile(data.path() + "/record.txt"))) {
-            double x, y;
-            if (std::sscanf(line.c_str(), "down %lf %lf", &x, &y) == 2) downs.emplace_back(x, y);
-        }
-        const double scale = 1280.0 / 1136;
-        const std::pair<double, double> want[] = {
-            {0, (760.56 - 40) / scale}, {1279 / scale, (760.56 - 760) / scale}, {568, 320}};
-        ASSERT_EQ(downs.size(), std::size(want));
-        for (size_t i = 0; i < downs.size(); ++i) {
-            EXPECT_NEAR(downs[i].first, want[i].first, 0.01) << i;
-            EXPECT_NEAR(downs[i].second, want[i].second, 0.01) << i;
+}
+
+// A 16:10 window shows the whole 16:9 picture between bars: the pointer at the picture's
+// corners is at the design's corners, as the recording writes it down.
+TEST_F(RecordTest, A16By10WindowMapsThePointerThroughThePicturesPlace) {
+    TempDir data;
+    {
+        auto s = window(data.path(), 1280, 800);
+        ASSERT_TRUE(s);
+        step(*s, 3);
+        // The picture is 1280 x 721.1 pixels, 39.4 pixels from the top.
+        for (const auto& [x, y] : {std::pair{0, 40}, std::pair{1279, 760}, std::pair{640, 400}}) {
+            mouse(SDL_MOUSEBUTTONDOWN, x, y);
+            mouse(SDL_MOUSEBUTTONUP, x, y);
+            step(*s, 1);
         }
     }
+    std::vector<std::pair<double, double>> downs;
+    for (const std::string& line : lines(readFile(data.path() + "/record.txt"))) {
+        double x, y;
+        if (std::sscanf(line.c_str(), "down %lf %lf", &x, &y) == 2) downs.emplace_back(x, y);
+    }
+    const double scale = 1280.0 / 1136;
+    const std::pair<double, double> want[] = {
+        {0, (760.56 - 40) / scale}, {1279 / scale, (760.56 - 760) / scale}, {568, 320}};
+    ASSERT_EQ(downs.size(), std::size(want));
+    for (size_t i = 0; i < downs.size(); ++i) {
+        EXPECT_NEAR(downs[i].first, want[i].first, 0.01) << i;
+        EXPECT_NEAR(downs[i].second, want[i].second, 0.01) << i;
+    }
+}
