@@ -283,4 +283,30 @@ TEST_F(ScriptTest, ExecutableReachesTheGameSceneAndLaterStartsTakeTheLaterBranch
     EXPECT_EQ(nlohmann::json::parse(out)["fuel"], 50.0);
 }
 
+// A new player's tutorial, an unasked interstitial answer, a few taps and the back key: the
+// sequence that once left the demo ball's body on a freed picture, on several seeds. The
+// answer changes nothing; the back key leaves the tutorial for the pause popup, every piece
+// of it gone.
+TEST_F(ScriptTest, ExecutableLeavesATutorialAfterAStrayInterstitialAnswerCleanly) {
+    for (const char* seed : {"1", "2", "3", "7"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        TempDir data;
+        std::string out, err;
+        ASSERT_EQ(runCrease(std::string("--headless --seed ") + seed +
+                                " --clock 1767268800 --data-dir " + data.path() +
+                                " --script " CREASE_SCRIPTS_DIR
+                                "/tutorial_left_after_stray_interstitial.txt",
+                            out, err),
+                  0)
+            << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
+        const nlohmann::json d = nlohmann::json::parse(out);
+        EXPECT_EQ(d["popup"], int(POPUP_PAUSE));
+        for (const char* piece : {"demoBall", "demoBallBody", "hand", "arrow", "helpPicture",
+                                  "tickOne", "overlayShown"})
+            EXPECT_FALSE(d["help"][piece]) << piece;
+        for (const nlohmann::json& call : d["hostCalls"])
+            EXPECT_NE(call[1], "Play_End") << "no innings was played";
+    }
+}
+
 }  // namespace
