@@ -299,6 +299,7 @@ TEST_F(ScriptTest, ExecutableLeavesATutorialAfterAStrayInterstitialAnswerCleanly
                             out, err),
                   0)
             << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
+        EXPECT_NE(err.find("an interstitial closed with none awaited"), std::string::npos);
         const nlohmann::json d = nlohmann::json::parse(out);
         EXPECT_EQ(d["popup"], int(POPUP_PAUSE));
         for (const char* piece : {"demoBall", "demoBallBody", "hand", "arrow", "helpPicture",
