@@ -179,7 +179,14 @@ void GameLayer::handleVideoGratified() {
 }
 
 void GameLayer::onInterstitialAdClosed(engine::Ref*) {
-    // The out popup held back for the advertisement opens once it has closed.
+    // The out popup held back for the advertisement opens once it has closed. An answer with
+    // no advertisement asked for (a host that calls back twice, or unasked) would open it over
+    // a running play with no Play_End report, or under the continue prompt: it does nothing.
+    if (!interstitialAwaited) {
+        engine::log("gamelayer : an interstitial closed with none awaited");
+        return;
+    }
+    interstitialAwaited = false;
     removeAllBalls();
     showPopup(POPUP_OUT);
 }

@@ -33,7 +33,9 @@
 //                  tick stopped                          playing
 //   wicket         CallPopup scheduled; the tick         CallPopup (0.7 s) -> interstitial, or
 //                  stopped                               menu (out)
-//   interstitial   the host's advert; CallPopup done     onInterstitialAdClosed -> menu (out)
+//   interstitial   interstitialAwaited, the host's       onInterstitialAdClosed -> menu (out);
+//                  advert; CallPopup done                the answer in any other state is
+//                                                        logged and does nothing
 //
 // isPlayRunning holds in tutorial, waiting and playing, and on the pause popup and its leaving
 // (the tick stands paused there); canPausePlay in the same states but the tutorial's. A play
@@ -265,14 +267,10 @@ void GameLayer::ExitClicked() {
         if (isScheduled(&GameLayer::tickOne)) unschedule(&GameLayer::tickOne);
         playLayer->removeChildByTag(HELP_HAND_TAG, true);
         playLayer->removeChildByTag(HELP_ARROW_TAG, true);
-        playLayer->removeChildByTag(HELP_BALL_TAG, true);
+        removeHelpBall();
         if (helpNode) {
             helpNode->removeFromParentAndCleanup(true);
             helpNode = nullptr;
-        }
-        if (helpBallBody) {
-            world->DestroyBody(helpBallBody);
-            helpBallBody = nullptr;
         }
         overlayShown = false;
         innings.balls = 0;
