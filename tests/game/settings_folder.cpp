@@ -174,7 +174,7 @@ TEST_F(SettingsFolder, OneDamagedLineCostsThatLineOnly) {
     EXPECT_TRUE(std::filesystem::exists(data.path() + "/settings.corrupt-1"));
     const std::string clean = readFile(data.path() + "/settings");
     EXPECT_NE(clean.find("\ns NAME1 Bo\n"), std::string::npos) << clean;
-    EXPECT_NE(clean.find("\nend\n"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("\nend crc32 "), std::string::npos) << clean;
 }
 
 TEST_F(SettingsFolder, AZeroLengthFileIsMovedAsideAndSaidAloud) {
