@@ -193,7 +193,7 @@ TEST_P(DamagedRecord, KeepsWhatStillReadsAndSetsTheDamagedFileAside) {
     const json dump = careerDump();
     engine::setLogSink(nullptr);
     const bool said = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("career") != std::string::npos && l.find("did not read") != std::string::npos;
+        return l.find("career") != std::string::npos && l.find("dropped") != std::string::npos;
     });
     EXPECT_TRUE(said) << "the log says what was dropped";
     EXPECT_EQ(dump["played"], c.played);
