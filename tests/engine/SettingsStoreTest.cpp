@@ -17,6 +17,7 @@
 #include "ServiceFixtures.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/DurableFile.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 
@@ -251,6 +252,12 @@ TEST_P(DamagedFiles, KeepEveryEntryThatReadsWholeAndCopyTheFileAside) {
 }
 
 const std::string GOOD_HEAD = "crease-settings 1\ni hs 57\nb firsttime true\n";
+// A file as the store writes it, with one byte changed after the checksum was taken.
+const std::string CHANGED_UNDER_ITS_CHECKSUM = [] {
+    std::string text = GOOD_HEAD + engine::endLine(GOOD_HEAD);
+    text[text.find("hs 57") + 3] = '8';
+    return text;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, DamagedFiles,
@@ -274,6 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 GOOD_HEAD,
                                 {{"hs", "57"}, {"firsttime", "true"}},
                                 "no end line"},
+                    DamagedFile{"a_value_changed_under_the_checksum",
+                                CHANGED_UNDER_ITS_CHECKSUM,
+                                {{"hs", "87"}, {"firsttime", "true"}},
+                                "checksum does not match"},
+                    DamagedFile{"cut_inside_the_end_line",
+                                GOOD_HEAD + engine::endLine(GOOD_HEAD).substr(0, 12),
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "cut off"},
+                    DamagedFile{"cut_before_the_end_line_break",
+                                GOOD_HEAD + "end",
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "end line is cut off"},
                     DamagedFile{"text_after_the_end",
                                 GOOD_HEAD + "end\ni hs 58\n",
                                 {{"hs", "57"}, {"firsttime", "true"}},

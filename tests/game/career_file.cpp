@@ -13,6 +13,7 @@
 
 #include "CreaseProcess.h"
 #include "GameTestSupport.h"
+#include "desktop/AnalyticsLog.h"
 #include "desktop/Career.h"
 #include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
@@ -120,7 +121,8 @@ std::vector<nlohmann::json> dumpsOf(const std::string& out) {
     return dumps;
 }
 
-class CareerFiles : public ::testing::TestWithParam<CareerCase> {
+// Runs of the real executable on a data folder of the test's, with the wicket script.
+class CareerRuns : public ::testing::Test {
   protected:
     void SetUp() override {
         useUtc();
@@ -135,6 +137,8 @@ class CareerFiles : public ::testing::TestWithParam<CareerCase> {
     TempDir root, scripts;
     std::string script;
 };
+
+class CareerFiles : public CareerRuns, public ::testing::WithParamInterface<CareerCase> {};
 
 TEST_P(CareerFiles, KeepWhatReadsOrLeaveTheFileAlone) {
     const CareerCase& c = GetParam();
@@ -351,6 +355,90 @@ INSTANTIATE_TEST_SUITE_P(Career, CareerFiles,
                                                       Outcome::REFUSED, 0, "Permission denied",
                                                       Child::PERMISSIONS_HOLD}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The folder's lock in a state no lock can be taken from: the run writes nothing at all there
+// (no settings, career or analytics), and says so.
+struct UnlockableCase {
+    const char* name;
+    std::function<void(const std::string& data)> make;
+};
+
+void PrintTo(const UnlockableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnlockableFolders : public CareerRuns,
+                          public ::testing::WithParamInterface<UnlockableCase> {};
+
+TEST_P(UnlockableFolders, WriteNothingAndSaySo) {
+    const std::string data = root.path() + "/data";
+    std::filesystem::create_directories(data);
+    GetParam().make(data);
+    const std::string desktopScript = scripts.path() + "/desktop.txt";
+    std::ofstream(desktopScript) << "hostmode desktop\n" << WICKET_SCRIPT;
+    std::string out, err;
+    ASSERT_EQ(runCrease("--headless --seed 3 --clock 1699999980 --data-dir " + data + " --script " +
+                            desktopScript,
+                        out, err),
+              0)
+        << err;
+    const std::vector<nlohmann::json> dumps = dumpsOf(out);
+    ASSERT_EQ(dumps.size(), 2u) << out;
+    EXPECT_EQ(dumps[1]["career"]["played"], 1) << "the innings counts in the run";
+    EXPECT_EQ(count(err, "crease: progress will not be saved: cannot take the lock"), 1) << err;
+    EXPECT_NE(err.find("writes nothing there (no settings, career or analytics)"),
+              std::string::npos)
+        << err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.lock"}) << "nothing else is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Career, UnlockableFolders,
+                         ::testing::Values(UnlockableCase{"a_folder_in_its_place",
+                                                          [](const std::string& d) {
+                                                              std::filesystem::create_directories(
+                                                                  d + "/settings.lock");
+                                                          }},
+                                           UnlockableCase{"a_link_to_nowhere",
+                                                          [](const std::string& d) {
+                                                              link("no-such-folder/lock",
+                                                                   d + "/settings.lock");
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The analytics log is kept to its cap by one old log, and never waited on.
+TEST_F(CareerRuns, TheAnalyticsLogRotatesAtItsCapAndAPipeInItsPlaceIsLeftAlone) {
+    const std::string desktopScript = scripts.path() + "/desktop.txt";
+    std::ofstream(desktopScript) << "hostmode desktop\n" << WICKET_SCRIPT;
+    auto playAt = [&](const std::string& data) {
+        std::string out, err;
+        EXPECT_EQ(runCrease("--headless --seed 3 --clock 1699999980 --data-dir " + data +
+                                " --script " + desktopScript,
+                            out, err),
+                  0)
+            << err;
+        return dumpsOf(out);
+    };
+    const std::string full = root.path() + "/full";
+    const std::string old(host::ANALYTICS_LOG_MAX_BYTES, 'x');
+    writeText(full + "/analytics.log", old);
+    writeText(full + "/analytics.log.1", "the one before");
+    playAt(full);
+    EXPECT_EQ(readFile(full + "/analytics.log.1"), old) << "the full log is the old one now";
+    const std::string fresh = readFile(full + "/analytics.log");
+    EXPECT_NE(fresh.find("LogFlurryEvent \"Event_Wicket\""), std::string::npos) << fresh;
+    EXPECT_LT(fresh.size(), host::ANALYTICS_LOG_MAX_BYTES);
+
+    const std::string piped = root.path() + "/piped";
+    std::filesystem::create_directories(piped);
+    ASSERT_EQ(::mkfifo((piped + "/analytics.log").c_str(), 0644), 0);
+    const std::vector<nlohmann::json> dumps = playAt(piped);  // returns: nothing waits on it
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[1]["career"]["played"], 1);
+    EXPECT_EQ(entryOf(piped + "/analytics.log"), "mode " + std::to_string(S_IFIFO));
+}
 
 // Every value of `a` is the one of `b` or the default: nothing read is ever changed.
 void expectKeptOrAbsent(const career::Career& kept, const career::Career& whole, size_t offset) {
