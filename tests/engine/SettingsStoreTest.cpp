@@ -523,3 +523,32 @@ TEST(SettingsStore, AProcessKilledWhileWritingNeverLeavesAnUnreadableFile) {
     EXPECT_GT(sawProgress, 0) << "the writer never got a write in before it was killed";
     EXPECT_GT(lastN, 0);
 }
+
+// A file the store wrote, with each of its bytes flipped in turn: the store notices every one
+// (it reads the file as damaged) and never takes a changed value as whole.
+TEST(SettingsStore, EveryFlippedByteOfAWrittenFileIsNoticed) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        SettingsStore store;
+        store.open(path);
+        store.setIntegerForKey("hs", 445);
+        store.setBoolForKey("firsttime", true);
+        store.setDoubleForKey("currentFuel", 35.5);
+        store.setStringForKey("NAME0", "Ann Lee");
+    }
+    const std::string text = readWhole(path);
+    ASSERT_FALSE(text.empty());
+    LogCapture quiet;
+    size_t noticed = 0;
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        std::string flipped = text;
+        flipped[offset] = char(flipped[offset] ^ 1);
+        ScratchDir each;
+        SettingsStore store;
+        const bool whole = store.open(each.write("settings.txt", flipped));
+        noticed += !whole;
+        EXPECT_FALSE(whole) << "a flip at offset " << offset << " went unnoticed";
+    }
+    std::printf("settings flip sweep: %zu of %zu byte flips noticed\n", noticed, text.size());
+}

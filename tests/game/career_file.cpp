@@ -458,8 +458,9 @@ void expectKeptOrAbsent(const career::Career& kept, const career::Career& whole,
 }
 
 // A real career file, cut at every offset: each cut is noticed, and what reads of it is what
-// the whole file holds. CREASE_CAREER_FILE=PATH sweeps another file instead.
-TEST(CareerFile, EveryTruncationOfARealFileIsNoticedAndKeepsOnlyWhatItHeld) {
+// the whole file holds; a byte flipped anywhere is noticed too. CREASE_CAREER_FILE=PATH sweeps
+// another file instead.
+TEST(CareerFile, EveryTruncationOrFlipOfARealFileIsNoticedAndKeepsOnlyWhatItHeld) {
     useUtc();
     TempDir data, scripts;
     std::string text;
@@ -497,10 +498,20 @@ TEST(CareerFile, EveryTruncationOfARealFileIsNoticedAndKeepsOnlyWhatItHeld) {
                                   << " lost data without a word";
         expectKeptOrAbsent(kept, whole, offset);
     }
+    // And every byte flipped in turn (its lowest bit) is noticed too.
+    size_t flipsNoticed = 0;
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        std::string flipped = text;
+        flipped[offset] = char(flipped[offset] ^ 1);
+        std::vector<std::string> changed;
+        career::Career::parse(flipped, changed);
+        flipsNoticed += !changed.empty();
+        EXPECT_FALSE(changed.empty()) << "a flip at offset " << offset << " went unnoticed";
+    }
     std::printf(
         "career truncation sweep: %zu bytes, %zu offsets, %zu noticed, %zu kept every "
-        "total, %zu read empty (all noticed)\n",
-        text.size(), text.size(), noticed, keptEveryTotal, readEmpty);
+        "total, %zu read empty (all noticed); %zu of %zu byte flips noticed\n",
+        text.size(), text.size(), noticed, keptEveryTotal, readEmpty, flipsNoticed, text.size());
 }
 
 // What the killed child does: innings after innings, each saved as the game saves it.
