@@ -44,8 +44,9 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
+// The words of `line` into `out` (kept from line to line, so that it is allocated once).
+void words(std::string_view line, std::vector<std::string_view>& out) {
+    out.clear();
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isSpace(line[i])) ++i;
@@ -54,7 +55,6 @@ std::vector<std::string_view> words(std::string_view line) {
         if (j > i) out.push_back(line.substr(i, j - i));
         i = j;
     }
-    return out;
 }
 
 long long saturated(long long a, long long b) {
@@ -371,6 +371,15 @@ std::string Career::serialize() const {
 
 Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) {
     Career c;
+    // A file of nothing but bad lines is named to the log a hundred lines at most.
+    constexpr size_t NAMED = 100;
+    size_t unnamed = 0;
+    auto drop = [&](auto describe) {
+        if (dropped.size() < NAMED)
+            dropped.push_back(describe());
+        else
+            ++unnamed;
+    };
     // A byte-order mark is what some editors put in front of UTF-8; it is not damage.
     const std::string_view text = engine::withoutByteOrderMark(raw);
     // A file with the header must end with the end line; one without it is of the first
@@ -378,6 +387,7 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
     bool sawFirst = false, versioned = false, sawEnd = false, sawFigure = false;
     size_t pos = 0;
     int lineNumber = 0;
+    std::vector<std::string_view> w;
     while (pos < text.size()) {
         const size_t lineStart = pos;
         size_t eol = text.find('\n', pos);
@@ -386,9 +396,9 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
         const std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNumber;
-        const std::vector<std::string_view> w = words(line);
+        words(line, w);
         if (w.empty() || w[0][0] == '#') continue;
-        const std::string where = "line " + std::to_string(lineNumber) + " ";
+        const auto where = [lineNumber] { return "line " + std::to_string(lineNumber) + " "; };
         if (!sawFirst) {
             sawFirst = true;
             std::string_view trimmed = line;
@@ -398,7 +408,9 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
                 continue;
             }
             if (std::string_view(HEADER).substr(0, trimmed.size()) == trimmed) {
-                dropped.push_back(where + quoted(line) + ": the header is cut off");
+                drop([&] {
+                    return std::string(where() + quoted(line) + ": the header is cut off");
+                });
                 versioned = true;
                 continue;
             }
@@ -408,25 +420,30 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
         if (const engine::EndLine end = engine::checkEndLine(bare, text.substr(0, lineStart));
             end != engine::EndLine::NONE) {
             if (cut) {
-                dropped.push_back(where + quoted(line) + ": the end line is cut off");
+                drop([&] {
+                    return std::string(where() + quoted(line) + ": the end line is cut off");
+                });
                 continue;
             }
-            if (sawEnd) dropped.push_back(where + "a second end line");
+            if (sawEnd) drop([&] { return std::string(where() + "a second end line"); });
             sawEnd = true;
             if (end == engine::EndLine::MISMATCHED)
-                dropped.push_back(where +
-                                  "the checksum does not match the file (changed since "
-                                  "it was written)");
+                drop([&] {
+                    return std::string(where() +
+                                       "the checksum does not match the file (changed since "
+                                       "it was written)");
+                });
             continue;
         }
         if (sawEnd) {
-            dropped.push_back(where + quoted(line) + ": text after the end line");
+            drop([&] { return std::string(where() + quoted(line) + ": text after the end line"); });
             continue;
         }
         // Without a line break the last line may have been cut anywhere, even inside a
         // number that still reads ("best 445" cut to "best 4"): it is not taken.
         if (cut) {
-            dropped.push_back(where + quoted(line) + ": the last line is cut off");
+            drop(
+                [&] { return std::string(where() + quoted(line) + ": the last line is cut off"); });
             continue;
         }
         bool ok = false;
@@ -440,8 +457,9 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
             ok = parseTotal(w, c);
         }
         sawFigure = sawFigure || ok;
-        if (!ok) dropped.push_back(where + quoted(line));
+        if (!ok) drop([&] { return std::string(where() + quoted(line)); });
     }
+    if (unnamed > 0) dropped.push_back(std::to_string(unnamed) + " more lines that did not read");
     if (versioned && !sawEnd) dropped.push_back("no end line (the file is truncated)");
     if (!versioned && !sawFigure && dropped.empty())
         dropped.push_back(text.empty() ? "the file is empty" : "nothing in the file reads");

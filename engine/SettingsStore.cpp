@@ -169,12 +169,22 @@ struct Parsed {
     std::map<std::string, SettingsStore::Value> values;
     // The file as a whole cannot be read (empty, no header, another version): nothing kept.
     std::string fatal;
-    // One description per line (or problem) that was dropped.
+    // One description per line (or problem) that was dropped, the first hundred lines...
     std::vector<std::string> dropped;
+    // ...and how many more there were.
+    size_t unnamed = 0;
 };
 
 Parsed parse(const std::string& raw) {
     Parsed out;
+    // A file of nothing but bad lines is described a hundred lines at most.
+    constexpr size_t NAMED = 100;
+    auto drop = [&](std::string what) {
+        if (out.dropped.size() < NAMED)
+            out.dropped.push_back(std::move(what));
+        else
+            ++out.unnamed;
+    };
     // A byte-order mark is what some editors put in front of UTF-8; it is not damage. The
     // lines are read in place: a long value is copied once, into its entry.
     const std::string_view text = withoutByteOrderMark(raw);
@@ -202,7 +212,7 @@ Parsed parse(const std::string& raw) {
             continue;
         }
         if (sawTrailer) {
-            out.dropped.push_back(where + "text after the end line");
+            drop(where + "text after the end line");
             continue;
         }
         // The end line carries the checksum of every byte before it; a change anywhere in
@@ -210,25 +220,25 @@ Parsed parse(const std::string& raw) {
         if (const EndLine end = checkEndLine(line, text.substr(0, lineStart));
             end != EndLine::NONE) {
             if (cut) {
-                out.dropped.push_back(where + "the end line is cut off");
+                drop(where + "the end line is cut off");
                 continue;
             }
             sawTrailer = true;
             if (end == EndLine::MISMATCHED)
-                out.dropped.push_back(where +
-                                      "the checksum does not match the file (changed "
-                                      "since it was written)");
+                drop(where +
+                     "the checksum does not match the file (changed "
+                     "since it was written)");
             continue;
         }
         // The end line is missing, so the last line may have been cut anywhere, even inside a
         // value that still parses: it is not taken.
         if (cut) {
-            out.dropped.push_back(where + "the last line is cut off (no end line)");
+            drop(where + "the last line is cut off (no end line)");
             continue;
         }
         SettingsStore::Type type;
         if (line.size() < 3 || line[1] != ' ' || !typeFromLetter(line[0], type)) {
-            out.dropped.push_back(where + "not an entry \"TYPE KEY VALUE\" with TYPE b, i, d or s");
+            drop(where + "not an entry \"TYPE KEY VALUE\" with TYPE b, i, d or s");
             continue;
         }
         size_t space = line.find(' ', 2);
@@ -238,11 +248,11 @@ Parsed parse(const std::string& raw) {
             space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         std::string key, value;
         if (rawKey.empty() || !unescape(rawKey, key) || key.empty()) {
-            out.dropped.push_back(where + "a bad key");
+            drop(where + "a bad key");
             continue;
         }
         if (!unescape(rawValue, value)) {
-            out.dropped.push_back(where + "a bad escape in the value of \"" + key + "\"");
+            drop(where + "a bad escape in the value of \"" + key + "\"");
             continue;
         }
         out.values[key] = SettingsStore::Value{type, std::move(value)};
@@ -482,9 +492,9 @@ bool SettingsStore::open(const std::string& path) {
             constexpr size_t SHOWN = 20;
             for (size_t i = 0; i < parsed.dropped.size() && i < SHOWN; ++i)
                 log("settings: %s %s; dropped", path.c_str(), parsed.dropped[i].c_str());
+            const size_t more = parsed.dropped.size() + parsed.unnamed - SHOWN;
             if (parsed.dropped.size() > SHOWN)
-                log("settings: %s: %zu more damaged lines dropped", path.c_str(),
-                    parsed.dropped.size() - SHOWN);
+                log("settings: %s: %zu more damaged lines dropped", path.c_str(), more);
             // The damaged file stays for inspection; the file itself is written clean.
             std::string failed = problem_;
             const std::string copy = canSave ? copyAside(target, file.text, failed) : "";
