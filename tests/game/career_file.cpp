@@ -567,6 +567,29 @@ TEST(CareerFile, AProcessKilledWhileSavingNeverLeavesADamagedFile) {
         kills, progressed, last, leftovers);
 }
 
+// The wicket's save is on disk once going to the background returns, as a phone expects.
+TEST(CareerFile, TheWicketsSaveIsOnDiskWhenTheBackgroundReturns) {
+    useUtc();
+    TempDir dir;
+    desktop::Session session(options(dir.path(), kEpoch, 3));
+    ASSERT_TRUE(session.ok()) << session.error();
+    run(session, "store bool firsttime true");
+    run(session, "store int helpShownforDay 1");
+    run(session, "frames 75");
+    run(session, "tap 568 220");
+    run(session, "frames 32");
+    run(session, "tap 700 420");
+    for (int f = 0; f < 60 * 20 && session.dump()["career"]["played"] == 0; ++f)
+        session.runFrames(1);
+    ASSERT_EQ(session.dump()["career"]["played"], 1) << "the wicket fell";
+    run(session, "background");
+    // Read as bytes: exactly what a kill right now would leave.
+    std::vector<std::string> dropped;
+    const career::Career onDisk = career::Career::parse(readFile(dir.path() + "/career"), dropped);
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(onDisk.played, 1);
+}
+
 // A disk that fills during play: the wicket's save fails, the player hears it once, and the
 // record on disk is the one from before, whole. Needs a small tmpfs of its own (root, and a
 // mount namespace the test may make); skipped with a message otherwise.
