@@ -19,6 +19,7 @@
 #include "AppDelegate.h"
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "desktop/Career.h"
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
@@ -28,6 +29,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/DurableFile.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -120,8 +122,16 @@ void Session::start() {
                  "; close it first, or give this one its own --data-dir";
         return;
     }
+    // Only the run that holds the folder's lock writes there: settings, career, analytics.
+    engine::resetSaveFailures();
+    career::open(store.holdsLock());
     if (!store.problem().empty()) warning_ = "progress will not be saved: " + store.problem();
-    if (!store.notice().empty()) warning_ += (warning_.empty() ? "" : "\n") + store.notice();
+    if (!store.holdsLock())
+        warning_ +=
+            "; without the folder's lock this run writes nothing there (no settings, "
+            "career or analytics)";
+    for (const std::string& notice : {store.notice(), career::notice()})
+        if (!notice.empty()) warning_ += (warning_.empty() ? "" : "\n") + notice;
 
     std::string resources = options_.resourceDir;
     if (resources.empty()) resources = findResourceDir("");
@@ -223,6 +233,8 @@ Session::~Session() {
     // and sounds; then the platform, then the application.
     coach::reset();
     energyreadout::reset();
+    // The career's last save is on disk before the run ends, as the settings' is.
+    career::close();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -239,10 +251,21 @@ void Session::frame() {
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
+        noticeFailedSave();
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
     if (recorder_ && !recordingFailureReported_) reportRecordingFailure();
+}
+
+void Session::noticeFailedSave() {
+    // The writers report from their threads; the player hears of the first failure once, on
+    // the terminal and in the window, and the log has every one.
+    const std::string failed = engine::takeSaveFailureNotice();
+    if (failed.empty()) return;
+    saveNotice_ = failed;
+    std::fprintf(stderr, "crease: %s\n", failed.c_str());
+    if (!options_.headless) platform_->sdl.showNotice("Crease", failed);
 }
 
 void Session::setBackground(bool background) {

@@ -75,6 +75,9 @@ class Session {
     // cannot be saved, or their file was damaged), a line each; "" when there is nothing. The
     // window also shows it.
     const std::string& warning() const { return warning_; }
+    // The first save of the run that failed, as the player was told it (terminal and window);
+    // "" while none has.
+    const std::string& saveNotice() const { return saveNotice_; }
 
     // Runs n frames of FRAME_SECONDS.
     void runFrames(int n);
@@ -139,11 +142,13 @@ class Session {
     // Tells the terminal and the window, once, that the recording has stopped being written.
     void reportRecordingFailure();
     void catchUpClock();
+    void noticeFailedSave();
 
     SessionOptions options_;
     bool ok_ = false;
     std::string error_;
     std::string warning_;
+    std::string saveNotice_;
     unsigned long frames_ = 0;
     struct Platform;
     std::unique_ptr<Platform> platform_;
