@@ -13,10 +13,11 @@
 // Which to call where:
 // - Anything whose result reaches play, a dump or a file the game keeps (node transforms, and
 //   through them bounding boxes and touches; particles; the list's glide; the coach's figures;
-//   the career panel) calls these, never std::sin, std::cos, std::atan2, std::exp, std::pow
-//   and their float forms.
+//   the career panel; the shot table's strokes) calls these, never std::sin, std::cos,
+//   std::atan2, std::exp, std::pow and their float forms.
 // - The C library stays for what is only shown or heard and never read back: the renderer's
-//   drawing (platform/), the generated sounds (tools/assetgen), benchmark inputs.
+//   drawing (platform/), the generated sounds (tools/assetgen), the test tones of tests/, and
+//   the finger paths of timing benchmarks, whose outcome is never compared.
 // - std::sqrt, std::fmod, std::remainder, std::floor, std::round and std::fabs are exact by
 //   IEEE 754 and may be used anywhere.
 // - Box2D's own sinf/cosf (b2Rot) are the library's, compiled as Debian ships it.
