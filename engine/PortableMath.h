@@ -7,8 +7,8 @@
 // are our own, made of + - * / on doubles in a fixed order (their source file is compiled
 // without contraction into fused multiply-adds), so they round the same everywhere. Each is
 // correctly rounded to float but for rare inputs within about 1e-16 of a rounding midpoint,
-// where it may be one unit in the last place off (tests/engine/PortableMathTest.cpp holds the
-// measured bound and a table of exact bits).
+// where it may round to the other neighbour, a hair over half a unit in the last place off
+// (tests/engine/PortableMathTest.cpp holds the measured bound and a table of exact bits).
 //
 // Which to call where:
 // - Anything whose result reaches play, a dump or a file the game keeps (node transforms, and
