@@ -10,6 +10,7 @@
 #include "desktop/DialogKit.h"
 #include "engine/Backend.h"
 #include "engine/Label.h"
+#include "engine/PortableMath.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -77,7 +78,7 @@ class Painter {
         engine::Sprite* s = engine::Sprite::createWithSpriteFrame(frame_);
         s->setScale(length / 8, width / 8);
         s->setPosition(engine::Vec2((a.x + b.x) / 2, (a.y + b.y) / 2));
-        s->setRotation(-std::atan2(dy, dx) * 57.29578f);
+        s->setRotation(-engine::portable::atan2(dy, dx) * 57.29578f);
         s->setColor(colour);
         s->setOpacity(opacity);
         root_->addChild(s, 4);

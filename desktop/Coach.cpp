@@ -27,6 +27,7 @@
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
+#include "engine/PortableMath.h"
 #include "engine/SettingsStore.h"
 
 namespace coach {
@@ -114,7 +115,8 @@ float degrees(float radians) {
 
 // Figures for the dump, to `decimals` places (in double, so that they print short).
 double rounded(float v, int decimals) {
-    const double scale = std::pow(10.0, decimals);
+    double scale = 1;  // 10^decimals, exactly
+    for (int i = 0; i < decimals; ++i) scale *= 10;
     return std::round(double(v) * scale) / scale;
 }
 
@@ -309,7 +311,7 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
             if (!touching && !t.left) {
                 t.left = true;
                 t.figures.ballSpeed = velocity.Length();
-                t.figures.ballAngle = degrees(std::atan2(velocity.y, velocity.x));
+                t.figures.ballAngle = degrees(engine::portable::atan2(velocity.y, velocity.x));
             }
             if (t.left && frame >= t.contactFrame + AFTER_FRAMES) close(t);
         } else if (touching) {
