@@ -136,7 +136,9 @@ void wheel(Painter& paint, engine::Vec2 at, engine::Size size, const WheelShots&
         if (n == 0) continue;
         Shot mean{z, ZONE_RUNS[z], int(std::lround(shots.restHeight[size_t(z)]))};
         const Spoke s = spokeOf(mean, FIELD_WIDTH);
-        const float width = std::min(16.0f, 4.0f + 2.0f * std::log10(float(n)));
+        // Thicker by 2 points for each tenfold of shots it stands for, up to 16.
+        float width = 4.0f;
+        for (long long tens = n; tens >= 10 && width < 16.0f; tens /= 10) width += 2.0f;
         paint.line(place(s.fromX, s.fromY), place(s.toX, s.toY), width, runsColour(s.runs),
                    uint8_t(opacity / 2));
     }
