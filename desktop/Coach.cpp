@@ -23,6 +23,8 @@
 #include "GameLayer.h"
 #include "MyBall.h"
 #include "MyContactListener.h"
+#include "NodeTags.h"
+#include "desktop/DialogKit.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
@@ -34,6 +36,8 @@ namespace coach {
 namespace {
 
 const char* const SETTING = "coachOverlay";
+// The label's name on the play container (tests look for it).
+const char* const LABEL_NAME = "coach";
 // How long the figures of a ball stay on the field.
 constexpr unsigned long SHOW_FRAMES = 120;
 // A swing whose fastest moment is within this many frames of the contact is on time.
@@ -46,8 +50,9 @@ constexpr float SWING_SPEED = 1.5f;
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 // Keys: after the host's dialogs (which take every key while they are up), before the game.
 constexpr int KEY_PRIORITY = -500;
-// Over the field and the game's own panels, under the host's dialogs.
-constexpr int OVERLAY_Z = 999999;
+// On the play container, with the field: under every popup, prompt, panel, banner and dialog
+// of the game and the host (all of them stand higher there, or over the container).
+constexpr int OVERLAY_Z = 0;
 const engine::Color4B INK(29, 42, 58, 255);
 
 struct Figures {
@@ -100,6 +105,8 @@ struct State {
     unsigned long frame = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys;
     engine::RefPtr<engine::Label> label;
+    // A screen of the game's or the host's is up over the field (as of the last frame).
+    bool underScreen = false;
 };
 
 State& state() {
@@ -229,9 +236,9 @@ bool switchedOn() {
     return engine::SettingsStore::getInstance().getBoolForKey(SETTING, false);
 }
 
-// Whether the last ball's figures are on the field now.
+// Whether the last ball's figures are on the field now (not while a screen is over it).
 bool showing(const State& s) {
-    return switchedOn() && s.last && s.frame < s.last->frame + SHOW_FRAMES;
+    return switchedOn() && s.last && s.frame < s.last->frame + SHOW_FRAMES && !s.underScreen;
 }
 
 void dropLabel(State& s) {
@@ -239,15 +246,27 @@ void dropLabel(State& s) {
     s.label = nullptr;
 }
 
+// Something of the game's or the host's own is up over the field: a popup (or the menus on
+// their way out), a tap prompt, the continue prompt, the out-of-energy panel, the help
+// picture, a banner, the achievements list or a host dialog. The figures wait under it.
+bool screenUp(const GameLayer* layer) {
+    return layer->currentPopup != POPUP_NONE || layer->overlayShown || layer->outOfEnergyShown ||
+           layer->thirdUmpireLayer || layer->wicketSaved || layer->helpNode ||
+           layer->achievementPanel || layer->achievementTableShown ||
+           layer->playLayer->getChildByTag(TAP_PROMPT_TAG) ||
+           layer->getChildByTag(POWER_BANNER_TAG) || host::dialogShown();
+}
+
 // The label exists only while the overlay is switched on: switched off (the default), the
 // scene holds nothing of the coach, so the host's dialogs and the game see the scene as it is.
 void updateOverlay(State& s, GameLayer* layer) {
-    engine::Node* scene = layer->getParent();
-    if (!switchedOn() || !scene) {
+    engine::Node* field = layer->playLayer;
+    s.underScreen = field && screenUp(layer);
+    if (!switchedOn() || !field) {
         dropLabel(s);
         return;
     }
-    if (!s.label || s.label->getParent() != scene) {
+    if (!s.label || s.label->getParent() != field) {
         dropLabel(s);
         const engine::Size screen = layer->visibleSize;
         s.label = engine::Label::createWithTTF("", GAME_FONT, 26, engine::Size(760, 120),
@@ -256,7 +275,8 @@ void updateOverlay(State& s, GameLayer* layer) {
         s.label->enableOutline(INK, 2);
         // Under the score board, clear of the buttons at the top corners and the edges' boards.
         s.label->setPosition(engine::Vec2(screen.width / 2, screen.height - 170));
-        scene->addChild(s.label.get(), OVERLAY_Z);
+        s.label->setName(LABEL_NAME);
+        field->addChild(s.label.get(), OVERLAY_Z);
         if (s.last) s.label->setString(describe(*s.last));
     }
     s.label->setVisible(showing(s));

@@ -297,6 +297,15 @@ void Panel::addTable(const std::vector<TableRow>& rows, engine::Vec2 centre) {
     }
 }
 
+bool dialogShown() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* root = dynamic_cast<PanelNode*>(child))
+            if (root->panel && !root->panel->isClosed()) return true;
+    return false;
+}
+
 void alert(const std::string& title, const std::string& message) {
     PanelContent content;
     content.title = title;
