@@ -6,6 +6,7 @@
 // every screen of the game and the host, and hides while one is up.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +223,48 @@ TEST(CoachTiming, ALaterSwingIsLaterAgainstTheBall) {
     EXPECT_GT(figures[1]["ballSpeed"].get<double>(), figures[0]["ballSpeed"].get<double>())
         << "a swing on the ball sends it off fastest";
     EXPECT_GT(figures[1]["ballSpeed"].get<double>(), figures[2]["ballSpeed"].get<double>());
+}
+
+// A fixed shot in a real field's units: the world's bat (115 points from the top hand to the
+// toe) is a real 85 cm one, the run of 1125 points from the stumps to the bowler's edge a
+// real 20.12 m pitch. The dump keeps the world's figures beside the real ones, and the
+// overlay says the real ones.
+TEST(CoachUnits, AFixedShotIsSaidInARealFieldsUnits) {
+    gametest::useUtc();
+    const Outcome on = play(BALLS[1], true);
+    ASSERT_FALSE(on.dumps.empty());
+    const json& f = on.dumps[0]["coach"]["last"];
+    ASSERT_EQ(f["kind"], "hit") << f.dump();
+    const double bat = 0.85 / (115.0 / 32), field = 20.12 / ((1136.0 - 11) / 32);
+    EXPECT_NEAR(f["batScale"].get<double>(), bat, 1e-4);
+    EXPECT_NEAR(f["fieldScale"].get<double>(), field, 1e-4);
+    const struct {
+        const char* world;
+        const char* real;
+        double scale;
+    } pairs[] = {{"fromHands", "fromHandsReal", bat},
+                 {"batSpeed", "batSpeedReal", field},
+                 {"ballSpeed", "ballSpeedReal", field}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.real);
+        EXPECT_NEAR(f[p.real].get<double>(), f[p.world].get<double>() * p.scale, 2e-3);
+    }
+    EXPECT_LT(f["fromHandsReal"].get<double>(), 0.85) << "a point on a real bat";
+    char words[160];
+    std::snprintf(words, sizeof words, "Met %.0f cm down the bat",
+                  f["fromHands"].get<double>() * bat * 100);
+    EXPECT_EQ(on.overlayText.rfind(words, 0), 0u) << on.overlayText;
+    std::snprintf(words, sizeof words, "\nBat %.1f m/s; ball off forward at %.1f m/s",
+                  f["batSpeedReal"].get<double>(), f["ballSpeedReal"].get<double>());
+    EXPECT_NE(on.overlayText.find(words), std::string::npos) << on.overlayText;
+
+    const Outcome miss = play(BALLS[3], true);
+    const json& m = miss.dumps[0]["coach"]["last"];
+    ASSERT_EQ(m["kind"], "miss");
+    EXPECT_NEAR(m["closestReal"].get<double>(), m["closest"].get<double>() * bat, 2e-3);
+    std::snprintf(words, sizeof words, "Missed: the bat came within %.0f cm",
+                  m["closest"].get<double>() * bat * 100);
+    EXPECT_EQ(miss.overlayText, words);
 }
 
 // The C key switches the overlay on; the next session on the folder starts with it on, and
