@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "engine/Director.h"
 #include "engine/SettingsStore.h"
 #include "menus_game.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace {
 
@@ -250,6 +253,38 @@ TEST(Menus, DumpShowsTheButtonsAndTheRoadIntoPlay) {
     EXPECT_EQ(d["newGameRequested"], true);
     EXPECT_EQ(d["paidPlayStarting"], true);
     EXPECT_EQ(d["interstitialDue"], false);
+}
+
+}  // namespace
+
+namespace {
+
+// The field's hoardings carry no words where the main menu's PLAY button stands over them:
+// drawn alone, the field shows only the bare board strip across the button's width.
+TEST(Menus, NoHoardingWordsHideBehindThePlayButton) {
+    Game g;
+    ASSERT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+    const engine::Rect button = g.layer->playButton->getBoundingBox();
+    const engine::Vec2 left = g.layer->playButton->getParent()->convertToWorldSpace(
+        engine::Vec2(button.getMinX(), button.getMinY()));
+    for (engine::Node* child : g.layer->playLayer->getChildren())
+        child->setVisible(child->getTag() == 1100);  // the sky and the field picture
+    engine::Director::getInstance()->drawScene();
+    engine::Image image;
+    ASSERT_TRUE(g.session().platform().graphics()->readPixels(image));
+    ASSERT_EQ(image.width, int(W));
+    // The board strip runs from 417 to 447 points under the top edge; its boards from 420 to
+    // 444, in the strip's dark blue everywhere else.
+    int off = 0;
+    for (int y = 421; y <= 443; ++y) {
+        for (int x = int(left.x); x <= int(left.x + button.size.width); ++x) {
+            const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+            const int d = std::abs(p[0] - 0x1d) + std::abs(p[1] - 0x34) + std::abs(p[2] - 0x61);
+            if (d > 24) ++off;
+        }
+    }
+    EXPECT_EQ(off, 0) << "pixels of a hoarding under the PLAY button, x " << left.x << " to "
+                      << left.x + button.size.width;
 }
 
 }  // namespace
