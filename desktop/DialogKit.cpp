@@ -81,6 +81,8 @@ engine::Label* text(const std::string& string, float size, engine::Size box,
         engine::Label::createWithTTF(string, FONT, size, box, h, engine::TextVAlignment::CENTER);
     label->setTextColor(colour);
     label->enableOutline(INK, 2);
+    // Every text fits its box (a button's words its button), smaller down to a floor, then cut.
+    label->setFitToBox(size * 0.6f);
     return label;
 }
 

@@ -399,7 +399,8 @@ void Label::layout() {
     const bool fit = minimumFontSize_ > 0 && minimumFontSize_ < fontSize_ &&
                      (dimensions_.width > 0 || dimensions_.height > 0);
     float size = fontSize_;
-    while (!layoutAt(size, scale, ellipsis_) && fit) {
+    // Fitted, the ellipsis waits for the floor: a smaller size may show the text whole.
+    while (!layoutAt(size, scale, ellipsis_ && !fit) && fit) {
         if (size <= minimumFontSize_) {
             layoutAt(size, scale, true);
             break;
@@ -457,7 +458,35 @@ bool Label::layoutAt(float size, float scale, bool cut) {
     // The outline grows every line by its width on both sides.
     const float rim = outline_ ? 2.0f * std::max(1.0f, std::round(outlineWidth_ * scale)) : 0;
     const bool wideEnough = maxWidth <= 0 || float(widest) + rim <= maxWidth + kFitSlack;
-    return wideEnough && m.lines.size() <= boxLines;
+    return wideEnough && m.lines.size() <= boxLines && inkFitsHeight(boxHeight, rim / 2);
+}
+
+bool Label::inkFitsHeight(float boxHeight, float rim) {
+    Impl& m = *impl_;
+    // Lines that fit their spacing fit; a box less than a line high still holds one when the
+    // glyphs drawn (not the font's whole line) stay inside it, as drawn in place.
+    if (boxHeight <= 0 || m.textPixels.height <= boxHeight + kFitSlack || m.font == 0) return true;
+    const float top = vAlign_ == TextVAlignment::TOP      ? 0
+                      : vAlign_ == TextVAlignment::CENTER ? (boxHeight - m.textPixels.height) / 2
+                                                          : boxHeight - m.textPixels.height;
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+        Image glyphs;
+        if (m.lines[i].empty() || !m.fonts->renderLine(m.font, m.lines[i], 0, glyphs)) continue;
+        int first = -1, last = -1;
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x)
+                if (glyphs.pixel(x, y)[3] >= 128) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        if (first < 0) continue;
+        const float y = float(std::lround(top)) + float(i) * float(m.lineSkip);
+        if (y + float(first) - rim < -kFitSlack ||
+            y + float(last + 1) + rim > boxHeight + kFitSlack)
+            return false;
+    }
+    return true;
 }
 
 namespace {
@@ -545,10 +574,13 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         for (size_t i = 0; i < m.lines.size(); ++i) {
             if (m.lines[i].empty()) continue;
             Placed p;
-            const float free = box.width - float(m.widths[i]);
-            const float left = hAlign_ == TextHAlignment::LEFT     ? 0
-                               : hAlign_ == TextHAlignment::CENTER ? free / 2
-                                                                   : free;
+            // An outline grows the glyphs on both sides: a line set against an edge of a box
+            // keeps its outline inside too (a label without a box is its text's own width).
+            const float inset = dimensions_.width > 0 ? float(outline) : 0;
+            const float free = box.width - float(m.widths[i]) - 2.0f * inset;
+            const float left = inset + (hAlign_ == TextHAlignment::LEFT     ? 0
+                                        : hAlign_ == TextHAlignment::CENTER ? free / 2
+                                                                            : free);
             p.x = int(std::lround(left));
             p.y = int(std::lround(top)) + int(i) * m.lineSkip;
             if (!fonts->renderLine(m.font, m.lines[i], 0, p.glyphs)) continue;

@@ -101,6 +101,9 @@ class Label : public Node {
     void layout();
     // One layout at `size` points (cut to the box when `cut`); true when it fits the box.
     bool layoutAt(float size, float scale, bool cut);
+    // Whether the glyphs of the lines laid out, placed as drawn, stay inside a box of
+    // `boxHeight` pixels with `rim` pixels of outline around them.
+    bool inkFitsHeight(float boxHeight, float rim);
     void markDirty() { layoutDirty_ = true; }
 
     std::string text_;

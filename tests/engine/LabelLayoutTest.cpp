@@ -146,6 +146,12 @@ TEST_F(LabelLayoutTest, FitToBoxShrinksToTheFloorThenCuts) {
         EXPECT_EQ(label->getContentSize().width, c.box.width) << "the box stays the box";
         EXPECT_EQ(label->getFontSize(), 10) << "the size asked for is kept";
     }
+    // With the ellipsis on too, a smaller size comes before the cut.
+    Label* cut = Label::createWithTTF("999999", "fonts/TREBUCBD.TTF", 10, Size(30, 12));
+    cut->setEllipsis(true);
+    cut->setFitToBox(5);
+    EXPECT_EQ(cut->getLines(), std::vector<std::string>{"999999"});
+    EXPECT_EQ(cut->getDrawnFontSize(), 8);
     // Text that fits again takes its own size back; switched off, the text runs over.
     Label* label = Label::createWithTTF("999999", "fonts/TREBUCBD.TTF", 10, Size(30, 12));
     label->setFitToBox(5);
