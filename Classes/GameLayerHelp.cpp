@@ -160,6 +160,7 @@ void GameLayer::removeIngameHelp() {
         engine::Label::createWithTTF("Tap to Start", GAME_FONT, 32, engine::Size(w, 35),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     prompt->setTextColor(engine::Color4B(0, 0, 0, 255));
+    prompt->setFitToBox(32 * 0.6f);
     prompt->setPosition(w / 2, 0.4f * h);
     playLayer->addChild(prompt, TAP_PROMPT_Z, TAP_PROMPT_TAG);
 

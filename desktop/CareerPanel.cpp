@@ -92,6 +92,7 @@ class Painter {
                                                    engine::TextVAlignment::CENTER);
         label->setTextColor(colour);
         label->enableOutline(INK, 2);
+        label->setFitToBox(size * 0.6f);
         label->setPosition(at);
         root_->addChild(label, 5);
     }
