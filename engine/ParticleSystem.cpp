@@ -223,34 +223,51 @@ void ParticleSystem::update(float dt) {
         if (config_.duration < elapsed_) stopSystem();
     }
 
-    const bool gravity = config_.mode == ParticleConfig::Mode::GRAVITY;
+    // Each particle is moved in place; the living ones close up over the dead. The mode is
+    // the same for every particle, so each mode has its own loop.
+    const float flip = config_.yCoordFlipped;
+    const Vec2 gravity = config_.gravity;
+    Particle* const all = particles_.data();
+    const size_t count = particles_.size();
     size_t alive = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0) continue;
-        if (gravity) {
-            Vec2 radial;
-            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
-            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
-            radial = radial * p.radialAccel;
-            p.dir += (radial + tangential + config_.gravity) * dt;
-            p.pos.x += p.dir.x * dt;
-            p.pos.y += p.dir.y * dt * config_.yCoordFlipped;
-        } else {
-            p.angle += p.degreesPerSecond * dt;
-            p.radius += p.deltaRadius * dt;
-            p.pos.x = -std::cos(p.angle) * p.radius;
-            p.pos.y = -std::sin(p.angle) * p.radius * config_.yCoordFlipped;
-        }
+    auto common = [dt](Particle& p) {
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;
         p.color.b += p.deltaColor.b * dt;
         p.color.a += p.deltaColor.a * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
-        particles_[alive++] = p;
+    };
+    if (config_.mode == ParticleConfig::Mode::GRAVITY) {
+        for (size_t i = 0; i < count; ++i) {
+            Particle& p = all[i];
+            p.timeToLive -= dt;
+            if (p.timeToLive <= 0) continue;
+            Vec2 radial;
+            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
+            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
+            radial = radial * p.radialAccel;
+            p.dir += (radial + tangential + gravity) * dt;
+            p.pos.x += p.dir.x * dt;
+            p.pos.y += p.dir.y * dt * flip;
+            common(p);
+            if (alive != i) all[alive] = p;
+            ++alive;
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            Particle& p = all[i];
+            p.timeToLive -= dt;
+            if (p.timeToLive <= 0) continue;
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos.x = -std::cos(p.angle) * p.radius;
+            p.pos.y = -std::sin(p.angle) * p.radius * flip;
+            common(p);
+            if (alive != i) all[alive] = p;
+            ++alive;
+        }
     }
     particles_.resize(alive);
 
