@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
@@ -104,11 +105,29 @@ bool ParticleSystem::init(const std::string& file) {
 }
 
 bool ParticleSystem::initWithData(const std::string& bytes, const std::string& name) {
+    // A blast reads the same particle file each time it goes off; parsing it (its embedded
+    // picture with it) took a good part of a millisecond on the frame of the blast. The last
+    // files read are kept with their bytes, and the same bytes under the same name are not
+    // parsed again.
+    struct Parsed {
+        std::string name, bytes;
+        ParticleConfig config;
+    };
+    static std::deque<Parsed> parsed;
+    constexpr size_t KEPT = 8;
+    auto known = std::find_if(parsed.begin(), parsed.end(),
+                              [&](const Parsed& p) { return p.name == name && p.bytes == bytes; });
     ParticleConfig config;
-    std::string error;
-    if (!parseParticleFile(bytes, config, error)) {
-        log("particles: %s: %s", name.c_str(), error.c_str());
-        return false;
+    if (known != parsed.end()) {
+        config = known->config;
+    } else {
+        std::string error;
+        if (!parseParticleFile(bytes, config, error)) {
+            log("particles: %s: %s", name.c_str(), error.c_str());
+            return false;
+        }
+        if (parsed.size() >= KEPT) parsed.pop_front();
+        parsed.push_back(Parsed{name, bytes, config});
     }
     Texture* texture = textureFor(config, name);
     // Without a graphics backend no texture can exist; the particles still run.
