@@ -103,8 +103,9 @@ class SixAtItsPeak {
         capture();
     }
     bool ok() const {
+        // The floor leaves out the stars that fall off the target or have faded out.
         return graphics && six && stars > 0 && six->getParticleCount() == stars && floor &&
-               floorStars == size_t(stars);
+               floorStars > 0 && floorStars <= size_t(stars);
     }
 
     // One frame through the engine, recorded: the stars' batch as the backend got it, then
@@ -207,6 +208,7 @@ void bare(benchmark::State& state, bool geometry) {
     }
     for (auto _ : state) g_six->bareFrame(geometry);
     state.counters["quads"] = double(g_six->floor->kept().size());
+    state.counters["floor_stars"] = double(g_six->floorStars);
     state.counters["blends_by_texture"] = g_six->floor->blendsByTexture();
     // The copies give the engine's picture exactly (the geometry call rasterises its own way).
     if (!geometry)
