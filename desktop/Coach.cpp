@@ -13,12 +13,15 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <limits>
-#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "GameLayer.h"
 #include "MyBall.h"
@@ -111,9 +114,12 @@ struct BatSample {
     float spin;
 };
 
+using Tracks = std::vector<std::pair<const MyBall*, Track>>;
+
 struct State {
     std::deque<BatSample> bat;  // the last HISTORY_FRAMES frames, oldest first
-    std::map<const MyBall*, Track> tracks;
+    Tracks tracks;              // the balls of the last frame, in the game's order
+    Tracks seen;                // this frame's, made in place (kept to spare an allocation)
     std::optional<Figures> last;
     unsigned long frame = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys;
@@ -203,11 +209,30 @@ void setScales(Figures& f, const GameLayer* layer, b2Vec2 grip) {
     f.fieldScale = pitch > 0 ? REAL_PITCH_METRES / pitch : 1;
 }
 
-float batDistance(const GameLayer* layer, const MyBall* ball) {
+// The gap between two boxes (0 when they meet): never more than between what they hold.
+float gap(const b2AABB& a, const b2AABB& b) {
+    const float dx =
+        std::max({0.0f, a.lowerBound.x - b.upperBound.x, b.lowerBound.x - a.upperBound.x});
+    const float dy =
+        std::max({0.0f, a.lowerBound.y - b.upperBound.y, b.lowerBound.y - a.upperBound.y});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The least distance between the bat and the ball, when it is below `below`; otherwise
+// infinity or any figure not below it. A bat shape whose box is clearly farther than `below`
+// from the ball's is not measured (most frames of a delivery, the ball is far from the bat).
+float batDistance(const GameLayer* layer, const MyBall* ball, float below) {
+    // Well over the error of the distance routine, so that the least is the same either way.
+    constexpr float MARGIN = 0.01f;
     float best = std::numeric_limits<float>::infinity();
     const b2Fixture* ballFixture = ball->body->GetFixtureList();
     if (!ballFixture) return best;
+    b2AABB ballBox;
+    ballFixture->GetShape()->ComputeAABB(&ballBox, ball->body->GetTransform(), 0);
     for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB batBox;
+        f->GetShape()->ComputeAABB(&batBox, layer->batBody->GetTransform(), 0);
+        if (gap(batBox, ballBox) > std::min(best, below) + MARGIN) continue;
         b2DistanceInput input;
         input.proxyA.Set(f->GetShape(), 0);
         input.proxyB.Set(ballFixture->GetShape(), 0);
@@ -342,15 +367,19 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
         finish(s, f);
     };
 
-    std::map<const MyBall*, Track> seen;
+    Tracks& seen = s.seen;
+    seen.clear();
     for (const MyBall* ball : layer->balls) {
         if (!ball->body) continue;
-        auto found = s.tracks.find(ball);
+        // The balls keep their order from frame to frame: the last frame's track of this ball
+        // is mostly where this one will go.
+        auto found = std::find_if(s.tracks.begin(), s.tracks.end(),
+                                  [ball](const auto& t) { return t.first == ball; });
         Track t;
         if (found != s.tracks.end() && found->second.body == ball->body &&
             found->second.ballIndex == ball->ballIndex) {
             t = found->second;
-            s.tracks.erase(found);
+            found->first = nullptr;  // taken
         }
         t.body = ball->body;
         t.ballIndex = ball->ballIndex;
@@ -388,7 +417,7 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
         } else if (ball->struck || ball->touchedBall) {
             t.done = true;  // set off by another ball, not by the bat
         } else {
-            t.closest = std::min(t.closest, batDistance(layer, ball));
+            t.closest = std::min(t.closest, batDistance(layer, ball, t.closest));
             if (position.x < grip.x && velocity.x < 0) {
                 Figures f;
                 f.closest = t.closest;
@@ -398,13 +427,20 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
                 finish(s, f);
             }
         }
-        seen[ball] = t;
+        seen.emplace_back(ball, t);
     }
     // A ball gone between two frames after it left the bat (scored, or cleared by the blast)
     // still has its figures.
+    // (Closed in the order of the balls' addresses, as they always were: the last one closed
+    // is the one the dump shows.)
+    std::vector<std::pair<const MyBall*, Track*>> gone;
     for (auto& [ball, t] : s.tracks)
-        if (!t.done && t.left) close(t);
-    s.tracks = std::move(seen);
+        if (ball && !t.done && t.left) gone.emplace_back(ball, &t);
+    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) {
+        return std::less<const MyBall*>()(a.first, b.first);
+    });
+    for (auto& g : gone) close(*g.second);
+    std::swap(s.tracks, s.seen);
     updateOverlay(s, layer);
 }
 

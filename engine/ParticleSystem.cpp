@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/Backend.h"
 #include "engine/Director.h"
@@ -105,11 +106,29 @@ bool ParticleSystem::init(const std::string& file) {
 }
 
 bool ParticleSystem::initWithData(const std::string& bytes, const std::string& name) {
+    // A blast reads the same particle file each time it goes off; parsing it (its embedded
+    // picture with it) took a good part of a millisecond on the frame of the blast. The last
+    // files read are kept with their bytes, and the same bytes under the same name are not
+    // parsed again.
+    struct Parsed {
+        std::string name, bytes;
+        ParticleConfig config;
+    };
+    static std::deque<Parsed> parsed;
+    constexpr size_t KEPT = 8;
+    auto known = std::find_if(parsed.begin(), parsed.end(),
+                              [&](const Parsed& p) { return p.name == name && p.bytes == bytes; });
     ParticleConfig config;
-    std::string error;
-    if (!parseParticleFile(bytes, config, error)) {
-        log("particles: %s: %s", name.c_str(), error.c_str());
-        return false;
+    if (known != parsed.end()) {
+        config = known->config;
+    } else {
+        std::string error;
+        if (!parseParticleFile(bytes, config, error)) {
+            log("particles: %s: %s", name.c_str(), error.c_str());
+            return false;
+        }
+        if (parsed.size() >= KEPT) parsed.pop_front();
+        parsed.push_back(Parsed{name, bytes, config});
     }
     Texture* texture = textureFor(config, name);
     // Without a graphics backend no texture can exist; the particles still run.
@@ -224,34 +243,51 @@ void ParticleSystem::update(float dt) {
         if (config_.duration < elapsed_) stopSystem();
     }
 
-    const bool gravity = config_.mode == ParticleConfig::Mode::GRAVITY;
+    // Each particle is moved in place; the living ones close up over the dead. The mode is
+    // the same for every particle, so each mode has its own loop.
+    const float flip = config_.yCoordFlipped;
+    const Vec2 gravity = config_.gravity;
+    Particle* const all = particles_.data();
+    const size_t count = particles_.size();
     size_t alive = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0) continue;
-        if (gravity) {
-            Vec2 radial;
-            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
-            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
-            radial = radial * p.radialAccel;
-            p.dir += (radial + tangential + config_.gravity) * dt;
-            p.pos.x += p.dir.x * dt;
-            p.pos.y += p.dir.y * dt * config_.yCoordFlipped;
-        } else {
-            p.angle += p.degreesPerSecond * dt;
-            p.radius += p.deltaRadius * dt;
-            p.pos.x = -portable::cos(p.angle) * p.radius;
-            p.pos.y = -portable::sin(p.angle) * p.radius * config_.yCoordFlipped;
-        }
+    auto common = [dt](Particle& p) {
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;
         p.color.b += p.deltaColor.b * dt;
         p.color.a += p.deltaColor.a * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
-        particles_[alive++] = p;
+    };
+    if (config_.mode == ParticleConfig::Mode::GRAVITY) {
+        for (size_t i = 0; i < count; ++i) {
+            Particle& p = all[i];
+            p.timeToLive -= dt;
+            if (p.timeToLive <= 0) continue;
+            Vec2 radial;
+            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
+            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
+            radial = radial * p.radialAccel;
+            p.dir += (radial + tangential + gravity) * dt;
+            p.pos.x += p.dir.x * dt;
+            p.pos.y += p.dir.y * dt * flip;
+            common(p);
+            if (alive != i) all[alive] = p;
+            ++alive;
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            Particle& p = all[i];
+            p.timeToLive -= dt;
+            if (p.timeToLive <= 0) continue;
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos.x = -portable::cos(p.angle) * p.radius;
+            p.pos.y = -portable::sin(p.angle) * p.radius * flip;
+            common(p);
+            if (alive != i) all[alive] = p;
+            ++alive;
+        }
     }
     particles_.resize(alive);
 

@@ -1,5 +1,6 @@
 #include "engine/SettingsStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -8,13 +9,17 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "engine/DurableFile.h"
@@ -146,8 +151,23 @@ bool unescape(std::string_view s, std::string& out) {
     return true;
 }
 
-std::string serialize(const std::map<std::string, SettingsStore::Value>& values) {
-    std::string out =
+// Appends `s` as escape() writes it: most keys and values need no escape and go in whole.
+void appendEscaped(std::string& out, const std::string& s, bool isKey) {
+    const bool plain = std::all_of(s.begin(), s.end(), [isKey](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u != 0x7f && c != '\\' && !(isKey && c == ' ');
+    });
+    if (plain)
+        out += s;
+    else
+        out += escape(s, isKey);
+}
+
+// The file's text, made in `out` (kept by the writer from one write to the next, so that its
+// room is made once).
+void serializeInto(std::string& out, const std::map<std::string, SettingsStore::Value>& values) {
+    out.clear();
+    out +=
         "# Crease settings. One entry a line: TYPE KEY VALUE; b bool, i int, d double, "
         "s string.\n";
     out += HEADER;
@@ -155,13 +175,35 @@ std::string serialize(const std::map<std::string, SettingsStore::Value>& values)
     for (const auto& [key, value] : values) {
         out += typeLetter(value.type);
         out += ' ';
-        out += escape(key, true);
+        appendEscaped(out, key, true);
         out += ' ';
-        out += escape(value.text, false);
+        appendEscaped(out, value.text, false);
         out += '\n';
     }
     out += endLine(out);
-    return out;
+}
+
+// The settings writer runs only when the frame leaves its core free (SCHED_IDLE, or the
+// weakest nice level where that is refused), unless `low` is false: then as any thread.
+// Nothing happens where the platform has neither.
+void setWriterPriority(long thread, bool low) {
+#if defined(__linux__)
+    sched_param none{};
+    none.sched_priority = 0;
+    if (syscall(SYS_sched_setscheduler, pid_t(thread), low ? SCHED_IDLE : SCHED_OTHER, &none) != 0)
+        setpriority(PRIO_PROCESS, id_t(thread), low ? 19 : 0);
+#else
+    (void)thread;
+    (void)low;
+#endif
+}
+
+long currentThreadId() {
+#if defined(__linux__)
+    return long(syscall(SYS_gettid));
+#else
+    return 0;
+#endif
 }
 
 // What a file held: the entries that read whole, and what was wrong with the rest.
@@ -305,7 +347,10 @@ std::string tryReserve(const std::string& probe, size_t bytes) {
 
 // The one thread that touches the file after open. It keeps its own copy of the values (the
 // file's image), so that a hand-over costs the frame thread only the changed entries: it takes
-// every change handed over since its last write, applies them and writes one file.
+// every change handed over since its last write, applies them and writes one file (none when
+// they come to no difference). It runs at the idle priority, so that on a phone's one free core
+// it writes between frames and never in one; a caller that waits for the file, the store
+// closing, or a backlog of BACKLOG hand-overs have it work as any thread until that write.
 struct SettingsStore::Writer {
     std::mutex mutex;
     std::condition_variable changed;
@@ -316,8 +361,19 @@ struct SettingsStore::Writer {
     long writes = 0;
     bool stopping = false;
     bool waiting = false;  // the thread sleeps for work
+    bool rewrite = false;  // the file is written with the next batch, changed or not
+    // The writer's thread (0 until it runs), and whether it runs as any thread for a caller
+    // that waits for the file.
+    long thread_id = 0;
+    bool hurried = false;
+    int waiters = 0;
+    // Hand-overs not yet taken after which the writer is hurried for its next batch, so that a
+    // frame thread that never leaves its core free still has its changes written.
+    static constexpr uint64_t BACKLOG = 64;
+    bool pressed = false;
     std::map<std::string, Value> image;
     std::string target;
+    std::string text;       // the file's text, its room kept from one write to the next
     std::string lastError;  // logged once until a write works again
     std::thread thread;
 
@@ -329,11 +385,13 @@ struct SettingsStore::Writer {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
+            hurry();
         }
         changed.notify_all();
         thread.join();
     }
-    void handOver(std::vector<Change>& changes) {
+    // `force`: write the file with this hand-over even when it changes nothing.
+    void handOver(std::vector<Change>& changes, bool force = false) {
         bool wake = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -342,48 +400,104 @@ struct SettingsStore::Writer {
             } else {
                 for (Change& c : changes) inbox.push_back(std::move(c));
             }
+            rewrite = rewrite || force;
             ++handed;
+            if (handed - taken > BACKLOG && !pressed) {
+                pressed = true;
+                hurry();
+            }
             wake = waiting;
         }
         changes.clear();
         // A busy writer finds the new work when it finishes; no wake-up call is paid then.
         if (wake) changed.notify_all();
     }
+    // The writer works at the lowest priority the platform allows, so that it never takes the
+    // core from a frame; a caller that waits for the file (the game leaving, a test) has it
+    // work as any thread until the file is written. Called with the lock held.
+    void hurry() {
+        if (hurried || thread_id == 0) return;
+        hurried = true;
+        setWriterPriority(thread_id, false);
+    }
     void waitWritten() {
         std::unique_lock<std::mutex> lock(mutex);
         const uint64_t target = handed;
+        ++waiters;
+        if (written < target) hurry();
         changed.wait(lock, [&] { return written >= target; });
+        --waiters;
+        settle();
+    }
+    // Back to the idle priority once nothing hurries the writer. Called with the lock held.
+    void settle() {
+        if (!hurried || waiters > 0 || stopping || pressed) return;
+        hurried = false;
+        setWriterPriority(thread_id, true);
     }
     long writeCount() {
         std::lock_guard<std::mutex> lock(mutex);
         return writes;
     }
+    // Applies the changes to the image; whether it differs from before, once all are in (a
+    // value set and set back between two hand-overs comes to no difference).
+    bool apply(std::vector<Change>& work) {
+        std::map<std::string, std::optional<Value>> before;  // each key as it was, once
+        for (Change& c : work) {
+            auto it = image.find(c.key);
+            if (!before.count(c.key))
+                before[c.key] =
+                    it == image.end() ? std::optional<Value>() : std::optional<Value>(it->second);
+            if (c.erase) {
+                if (it != image.end()) image.erase(it);
+            } else if (it != image.end()) {
+                it->second = std::move(c.value);
+            } else {
+                image.emplace(c.key, std::move(c.value));
+            }
+        }
+        work.clear();
+        for (const auto& [key, was] : before) {
+            auto it = image.find(key);
+            if (!was != (it == image.end())) return true;
+            if (was && (was->type != it->second.type || was->text != it->second.text)) return true;
+        }
+        return false;
+    }
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
+        thread_id = currentThreadId();
+        // A caller may already wait (the first write of a store).
+        hurried = waiters > 0 || stopping || pressed;
+        setWriterPriority(thread_id, !hurried);
         std::vector<Change> work;
         for (;;) {
             waiting = true;
             changed.wait(lock, [&] { return stopping || taken < handed; });
             waiting = false;
             if (taken == handed) return;  // stopping, nothing left
+            if (stopping || waiters > 0) hurry();
             work.swap(inbox);
+            const bool force = rewrite;
+            rewrite = false;
             const uint64_t batch = taken = handed;
             lock.unlock();
-            for (Change& c : work) {
-                if (c.erase)
-                    image.erase(c.key);
-                else
-                    image[c.key] = std::move(c.value);
+            // Changes that come back to what the file holds (a value set and set back between
+            // two hand-overs) write nothing.
+            const bool write = apply(work) || force;
+            if (write) {
+                serializeInto(text, image);
+                const std::string error = replaceFile(target, text);
+                if (!error.empty() && error != lastError) reportSaveFailure("the settings", error);
+                if (error.empty() && !lastError.empty())
+                    log("settings: %s is written again", target.c_str());
+                lastError = error;
             }
-            work.clear();
-            const std::string error = replaceFile(target, serialize(image));
-            if (!error.empty() && error != lastError) reportSaveFailure("the settings", error);
-            if (error.empty() && !lastError.empty())
-                log("settings: %s is written again", target.c_str());
-            lastError = error;
             lock.lock();
             written = batch;
-            ++writes;
+            if (write) ++writes;
+            pressed = false;
+            settle();
             changed.notify_all();
         }
     }
@@ -643,8 +757,9 @@ void SettingsStore::changed(Change change) {
 
 void SettingsStore::handOver() {
     if (!writer_ || (changes_.empty() && !rewrite_)) return;
+    const bool force = rewrite_;
     rewrite_ = false;
-    writer_->handOver(changes_);
+    writer_->handOver(changes_, force);
 }
 
 void SettingsStore::beginBatch() {

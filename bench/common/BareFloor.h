@@ -2,15 +2,17 @@
 // from the engine's own choices. Every quad of the frame is captured once, drawn with everything
 // blended, as the SDL call it becomes; a capture counts as opaque when drawing it alone over
 // black and over white gives the same pixels; the floor then draws each quad once, from the
-// last opaque one that covers the whole target on (nothing under it can be seen), blending only
-// where the picture has transparency: each such quad, or each texture with such a quad,
-// whichever draws faster.
+// last opaque one that covers the whole target on (nothing under it can be seen, not even the
+// clear), leaving out those wholly off the target or wholly transparent, blending only where
+// the picture has transparency: each such quad, or each texture with such a quad, whichever
+// draws faster.
 #pragma once
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -52,6 +54,12 @@ class BareFloor {
         // software renderer every change of a texture's blend mode costs a new blitter, so a
         // sheet with opaque and transparent frames may be cheaper blended throughout. The
         // floor is the faster of the two.
+        // Under an opaque quad that covers the whole target, the clear cannot be seen either.
+        clears_ = !(isOpaque[first] && coversTarget(all[first]));
+        // A quad wholly off the target, or blended with no alpha at all, draws nothing.
+        std::vector<bool> seen(all.size());
+        for (size_t i = first; i < all.size(); ++i)
+            seen[i] = onTarget(all[i]) && (isOpaque[i] || all[i].color[3] != 0);
         std::vector<Kept> byQuad, byTexture;
         std::map<SDL_Texture*, bool> textureOpaque;
         for (size_t i = first; i < all.size(); ++i)
@@ -59,6 +67,7 @@ class BareFloor {
                                                 ? textureOpaque[all[i].texture] && isOpaque[i]
                                                 : bool(isOpaque[i]);
         for (size_t i = first; i < all.size(); ++i) {
+            if (!seen[i]) continue;
             const bool quadOpaque = isOpaque[i];
             const bool opaqueThroughout =
                 all[i].texture ? textureOpaque[all[i].texture] : quadOpaque;
@@ -84,10 +93,13 @@ class BareFloor {
     bool blendsByTexture() const { return blendsByTexture_; }
     const std::vector<Kept>& kept() const { return kept_; }
 
+    // The clear before the quads, unless the first of them hides it.
     void clear() const {
+        if (!clears_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
+    bool clears() const { return clears_; }
     void draw(const Kept& k) const { draw(k.copy, k.blend); }
     // The whole floor frame.
     void drawFrame() const {
@@ -170,6 +182,18 @@ class BareFloor {
         return true;
     }
 
+    // Whether any of the quad can land on the target (a turned quad: its bounding circle).
+    bool onTarget(const Copy& c) const {
+        float x0 = c.dst[0], y0 = c.dst[1], x1 = c.dst[0] + c.dst[2], y1 = c.dst[1] + c.dst[3];
+        if (c.angle != 0) {
+            const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+            const float r = std::sqrt(c.dst[2] * c.dst[2] + c.dst[3] * c.dst[3]) / 2;
+            x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+        }
+        return c.dst[2] != 0 && c.dst[3] != 0 && x1 > 0 && y1 > 0 && x0 < float(width_) &&
+               y0 < float(height_);
+    }
+
     bool coversTarget(const Copy& c) const {
         return c.angle == 0 && c.dst[0] <= 0 && c.dst[1] <= 0 && c.dst[0] + c.dst[2] >= width_ &&
                c.dst[1] + c.dst[3] >= height_;
@@ -180,6 +204,7 @@ class BareFloor {
     int width_ = 0, height_ = 0;
     size_t captured_ = 0;
     bool blendsByTexture_ = false;
+    bool clears_ = true;
     std::vector<Kept> kept_;
 };
 

@@ -1,130 +1,201 @@
-// One headless game frame during a busy play (the batsman, the drag joint held by a finger,
-// six live balls), without drawing, beside the bare Box2D step of the same world in
-// the same run. The game frame is the tick with its fixed step, the sprite sync, the per-ball
-// rules and the engine's schedules and actions; the goal is at most 1.3 times the bare step.
-// The ratio is printed after the table.
+// Every headless game frame of a long play (the batsman, the finger on the bat swinging it,
+// the game bowling its own balls, scoring them, blasting them), without drawing, beside the
+// bare Box2D step of a bare copy of the same world (bench/common/BareWorld.h: the same bodies,
+// joints and balls, made with Box2D's calls alone, no contact listener of ours), frame by frame
+// in the same run. Each repetition times 1,800 frames (30 s of play) of both, taking turns at
+// going first, and gives the mean, the median and the 99th percentile of each side; the frames
+// with an event (a ball bowled or gone, runs scored) are also counted apart. The goal is the
+// mean over all frames at most 1.1 times the bare step's, which is also the headless game
+// running at least 0.9 times as fast as the bare step alone could. The ratios are printed after
+// the table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "GameLayer.h"
 #include "MyBall.h"
+#include "bench/common/BareWorld.h"
 #include "bench/common/Ratio.h"
 #include "bench/common/ReturningPlayerGame.h"
-#include "desktop/Session.h"
 
 namespace {
 
-// Every measured step sees exactly this many live balls.
-constexpr size_t kBalls = 6;
+constexpr int kFrames = 1800;
 
-class BusyPlay {
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const size_t k = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - 1);
+    std::nth_element(v.begin(), v.begin() + long(k), v.end());
+    return v[k];
+}
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+class LongPlay {
   public:
-    BusyPlay() : game_(7, "crease-bench") {
+    LongPlay() : game_(7, "crease-bench") {
         layer = game_.layer;
         if (!layer) return;
-        // The play button and the menus' slide, then the stumps away so that it never ends.
+        // The play button and the menus' slide; the finger goes down on the bat.
         layer->NewGameClicked(nullptr);
         game_.frames(31);
-        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
-            if (s) s->setVisible(false);
-        // The balls are bowled here, never by the game: a delivery of its own may offer a
-        // power-up, and the no-stumps kind brings the stumps back when it runs out, so that a
-        // ball on them ends the play and every later frame would step nothing.
-        layer->framesToNextBall = 1 << 30;
+        hideStumps();
         game_.line("down 700 400");
-        game_.frames(120);
-        prepare();
+        game_.frames(60);
+        bare = std::make_unique<bench::BareWorld>(*layer->world, [this](const b2Body* body) {
+            for (const MyBall* ball : layer->balls)
+                if (ball->body == body) return ball->deliveryForce;
+            return b2Vec2_zero;
+        });
+        mirrored_ = bare->mirror(*layer->world);
+    }
+    bool ok() const { return layer && layer->mouseJoint && mirrored_; }
+
+    // The stumps stay away, so that the play never ends (a no-stumps power-up that runs out
+    // brings them back: they go again before the next frame).
+    void hideStumps() {
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            if (s && s->isVisible()) s->setVisible(false);
     }
 
-    // Between measured frames: the finger keeps swinging the bat, and balls are bowled (or the
-    // oldest retired) so that exactly kBalls are live.
+    // Between two frames, outside the timing: the finger moves on, and the bare world is
+    // brought level with the game's.
     void prepare() {
         ++beat_;
-        const float angle = beat_ * 0.15f;
+        const float angle = float(beat_) * 0.15f;
         game_.line("move " + std::to_string(700 + 150 * std::cos(angle)) + " " +
                    std::to_string(380 + 150 * std::sin(angle)));
-        while (layer->balls.size() < kBalls) {
-            layer->throwBall(beat_ % 3 == 0 ? 3 : 0);
-            ++beat_;
-        }
-        while (layer->balls.size() > kBalls) {
-            layer->balls[0]->state = MyBall::STATE_FINISHED;
-            layer->removeOtherBalls();
-        }
+        hideStumps();
+        mirrored_ = mirrored_ && bare->mirror(*layer->world);
     }
 
-    void frame() { game_.frames(1); }
-    bool ok() const { return layer && layer->mouseJoint; }
-    // Fixed steps the game has taken: one a frame while the play runs.
-    unsigned long steps() const { return layer->physicsSteps; }
+    struct Frame {
+        double game = 0, bare = 0;  // microseconds
+        bool event = false;
+        bool stepped = false;
+    };
+
+    Frame frame(bool gameFirst) {
+        Frame f;
+        const std::set<const MyBall*> before(layer->balls.begin(), layer->balls.end());
+        const int runs = layer->innings.runs;
+        const unsigned long steps = layer->physicsSteps;
+        auto timeGame = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            game_.frames(1);
+            f.game = micros(start);
+        };
+        auto timeBare = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            bare->step(GameLayer::FIXED_TIMESTEP, 8, 3);
+            f.bare = micros(start);
+        };
+        if (gameFirst) {
+            timeGame();
+            timeBare();
+        } else {
+            timeBare();
+            timeGame();
+        }
+        f.stepped = layer->physicsSteps == steps + 1;
+        f.event = layer->innings.runs != runs ||
+                  before != std::set<const MyBall*>(layer->balls.begin(), layer->balls.end());
+        return f;
+    }
 
     GameLayer* layer = nullptr;
+    std::unique_ptr<bench::BareWorld> bare;
 
   private:
+    static double micros(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+
     bench::ReturningPlayerGame game_;
-    int beat_ = 0;
+    bool mirrored_ = false;
+    long beat_ = 0;
 };
 
-BusyPlay* g_play = nullptr;
+LongPlay* g_play = nullptr;
 
-void bareStep() {
-    g_play->layer->world->Step(GameLayer::FIXED_TIMESTEP, 8, 3);
-}
-
-// Each iteration runs the other one unmeasured, then brings the balls to kBalls, then
-// measures, so that both benchmarks see the same kind of world and the play goes on. (Topping
-// up before the other one ran let the game frame retire balls first, so the bare step saw
-// fewer balls than the game frame did.) The "balls" counter shows what each measured saw.
-template <class Measured, class Unmeasured>
-void alternate(benchmark::State& state, Measured measured, Unmeasured unmeasured) {
+void BM_AllFrames(benchmark::State& state) {
     if (!g_play->ok()) {
-        state.SkipWithError("no busy play");
+        state.SkipWithError("no play, or a world the bare copy cannot hold");
         return;
     }
-    size_t balls = 0;
-    const unsigned long stepsBefore = g_play->steps();
+    std::vector<double> game, bare, gameEvents, bareEvents, gameQuiet;
+    double balls = 0, bareBodies = 0;
+    bool stalled = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        unmeasured();
-        g_play->prepare();
-        balls += g_play->layer->balls.size();
-        state.ResumeTiming();
-        measured();
+        for (int i = 0; i < kFrames; ++i) {
+            g_play->prepare();
+            balls += double(g_play->layer->balls.size());
+            bareBodies += g_play->bare->bodyCount();
+            const LongPlay::Frame f = g_play->frame(i % 2 == 0);
+            stalled = stalled || !f.stepped;
+            game.push_back(f.game);
+            bare.push_back(f.bare);
+            (f.event ? gameEvents : gameQuiet).push_back(f.game);
+            if (f.event) bareEvents.push_back(f.bare);
+        }
+        state.SetIterationTime(std::accumulate(game.begin(), game.end(), 0.0) / 1e6);
     }
-    state.counters["balls"] = double(balls) / double(state.iterations());
     // A frame that stepped nothing (the play ended) would pass for a fast one.
-    if (g_play->steps() - stepsBefore != static_cast<unsigned long>(state.iterations()))
-        state.SkipWithError("the play stopped: a game frame took no physics step");
+    if (stalled || !g_play->ok()) {
+        state.SkipWithError("the play stopped, or the bare copy lost the game's world");
+        return;
+    }
+    const double frames = double(game.size());
+    state.counters["game_mean_us"] = mean(game);
+    state.counters["bare_mean_us"] = mean(bare);
+    state.counters["game_median_us"] = percentile(game, 0.5);
+    state.counters["bare_median_us"] = percentile(bare, 0.5);
+    state.counters["game_p99_us"] = percentile(game, 0.99);
+    state.counters["bare_p99_us"] = percentile(bare, 0.99);
+    state.counters["event_frames"] = double(gameEvents.size());
+    state.counters["game_event_mean_us"] = mean(gameEvents);
+    state.counters["bare_event_mean_us"] = mean(bareEvents);
+    state.counters["game_quiet_median_us"] = percentile(gameQuiet, 0.5);
+    state.counters["balls"] = balls / frames;
+    state.counters["bare_bodies"] = bareBodies / frames;
+    // Seconds of play a second of the machine runs, the game and the bare step alone.
+    state.counters["game_x_realtime"] = 1e6 / 60 / mean(game);
+    state.counters["bare_x_realtime"] = 1e6 / 60 / mean(bare);
 }
 
-void BM_GameFrame(benchmark::State& state) {
-    alternate(
-        state, [] { g_play->frame(); },
-        [] {
-            bareStep();
-            g_play->layer->world->ClearForces();
-        });
-}
-
-void BM_BareStep(benchmark::State& state) {
-    alternate(state, bareStep, [] { g_play->frame(); });
-}
-
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_BareStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_AllFrames)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    BusyPlay play;
+    LongPlay play;
     g_play = &play;
     const int status = bench::runWithRatios(
-        argc, argv, {{"BM_GameFrame", "BM_BareStep", 1.3, "game frame / bare step", ""}});
+        argc, argv,
+        {{"BM_AllFrames", "BM_AllFrames", 1.1, "game frame / bare step, mean over all frames",
+          "game_mean_us", "bare_mean_us"},
+         {"BM_AllFrames", "BM_AllFrames", 0, "game frame / bare step, medians", "game_median_us",
+          "bare_median_us"},
+         {"BM_AllFrames", "BM_AllFrames", 0, "game frame / bare step, 99th percentiles",
+          "game_p99_us", "bare_p99_us"},
+         {"BM_AllFrames", "BM_AllFrames", 0, "event frames / bare step on them, means",
+          "game_event_mean_us", "bare_event_mean_us"},
+         {"BM_AllFrames", "BM_AllFrames", 0, "event frame mean / quiet frame median (game)",
+          "game_event_mean_us", "game_quiet_median_us"}});
     g_play = nullptr;
     return status;
 }

@@ -1,15 +1,22 @@
 // One offscreen frame (SDL's software renderer, 1136 x 640) of a play: the field, the batsman,
-// a few balls and the six's fireworks at their peak (400 stars), drawn through the engine with
-// each of the backend's two ways of drawing a particle batch, beside the least work bare SDL
-// can do for the same picture (bench/common/BareFloor.h: each quad once, nothing covered,
-// blending only where the picture has transparency), with the stars as one copy each or as
-// one geometry call. The goal is at most 1.5 times the faster floor. Also the particle update
-// of 400 particles, in nanoseconds a particle.
+// a few balls and a six's fireworks at their real peak (a six emits for its 0.3 s; the stars
+// then stand at their most until the first dies), drawn through the engine with each of the
+// backend's two ways of drawing a particle batch, beside the least work bare SDL can do for the
+// same picture (bench/common/BareFloor.h: each visible quad once, nothing covered, blending only
+// where the picture has transparency), with the stars as one copy each or as one geometry call.
+// The goal is at most 1.2 times the faster floor. `--stars=400` runs the same at 400 stars, a
+// stress case (the six kept emitting until it has them), not a frame the game shows.
+// Also the particle update alone at the real peak and at 400, beside a bare loop of the same
+// arithmetic on the same particles (BM_BareParticleLoop), goal at most 1.2.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,7 +35,8 @@
 
 namespace {
 
-constexpr int kStars = 400;
+// The stars of the frame: 0, the six's real peak; otherwise kept emitting until it has these.
+int g_stress = 0;
 
 // Forwards everything to the real backend and keeps the particle batch of one frame.
 class Capture : public engine::GraphicsBackend {
@@ -79,16 +87,25 @@ class SixAtItsPeak {
         layer->showBlastSix();
         six = dynamic_cast<ParticleSix*>(layer->playLayer->getChildByTag(SIX_FIREWORKS_TAG));
         if (!six) return;
-        six->setDuration(engine::ParticleSystem::DURATION_INFINITY);
-        for (int i = 0; i < 600 && six->getParticleCount() < kStars; ++i) six->update(1.0f / 60);
+        if (g_stress > 0) {
+            six->setDuration(engine::ParticleSystem::DURATION_INFINITY);
+            for (int i = 0; i < 600 && six->getParticleCount() < g_stress; ++i)
+                six->update(1.0f / 60);
+        } else {
+            // The six emits for its duration; its stars live longer than that, so the count
+            // stands at its most once it stops emitting.
+            for (int i = 0; i < 600 && six->isActive(); ++i) six->update(1.0f / 60);
+        }
+        stars = six->getParticleCount();
         // Frozen from here: the frames below only draw.
         six->setAutoRemoveOnFinish(false);
         six->unscheduleAllCallbacks();
         capture();
     }
     bool ok() const {
-        return graphics && six && six->getParticleCount() == kStars && floor &&
-               floorStars == size_t(kStars);
+        // The floor leaves out the stars that fall off the target or have faded out.
+        return graphics && six && stars > 0 && six->getParticleCount() == stars && floor &&
+               floorStars > 0 && floorStars <= size_t(stars);
     }
 
     // One frame through the engine, recorded: the stars' batch as the backend got it, then
@@ -101,7 +118,7 @@ class SixAtItsPeak {
         engine::setBackend(recording);
         engine::Director::getInstance()->drawScene();
         engine::setBackend(b);
-        stars = recorder.stars;
+        starQuads = recorder.stars;
         starTexture =
             recorder.stars.empty() ? nullptr : graphics->sdlTexture(recorder.stars[0].texture);
         if (!starTexture) return;
@@ -148,8 +165,9 @@ class SixAtItsPeak {
     platform::SdlGraphics* graphics = nullptr;
     ParticleSix* six = nullptr;
     std::unique_ptr<bench::BareFloor> floor;
-    size_t floorStars = 0;                   // star copies the floor draws
-    std::vector<engine::QuadCommand> stars;  // as the backend got them
+    size_t floorStars = 0;                       // star copies the floor draws
+    int stars = 0;                               // in the frame
+    std::vector<engine::QuadCommand> starQuads;  // as the backend got them
     SDL_Texture* starTexture = nullptr;
     std::vector<SDL_Vertex> starVertices;
     std::vector<int> starIndices;
@@ -170,6 +188,7 @@ void engineFrame(benchmark::State& state, platform::SdlGraphics::BatchPath path)
     for (auto _ : state) director->drawScene();
     g_six->graphics->setBatchPath(platform::SdlGraphics::BatchPath::AUTO);
     state.counters["quads"] = double(g_six->quads());
+    state.counters["stars"] = g_six->stars;
 }
 
 void BM_EngineFrameStarCopies(benchmark::State& state) {
@@ -189,6 +208,7 @@ void bare(benchmark::State& state, bool geometry) {
     }
     for (auto _ : state) g_six->bareFrame(geometry);
     state.counters["quads"] = double(g_six->floor->kept().size());
+    state.counters["floor_stars"] = double(g_six->floorStars);
     state.counters["blends_by_texture"] = g_six->floor->blendsByTexture();
     // The copies give the engine's picture exactly (the geometry call rasterises its own way).
     if (!geometry)
@@ -202,15 +222,15 @@ void BM_BareSdlStarGeometry(benchmark::State& state) {
     bare(state, true);
 }
 
-// The backend's two batch paths alone, for the 400 stars of the frame as they are and grown
-// to the explosion's size (the stars are about 8 points across, its flares up to 84).
+// The backend's two batch paths alone, for the stars of the frame as they are and grown to
+// the explosion's size (the stars are about 8 points across, its flares up to 84).
 void starBatch(benchmark::State& state, platform::SdlGraphics::BatchPath path) {
     if (!g_six->ok()) {
         state.SkipWithError("no six at its peak");
         return;
     }
     const float scale = float(state.range(0));
-    std::vector<engine::QuadCommand> quads = g_six->stars;
+    std::vector<engine::QuadCommand> quads = g_six->starQuads;
     for (engine::QuadCommand& q : quads) {
         const engine::Vec2 c = (q.topLeft + q.bottomRight) * 0.5f;
         for (engine::Vec2* v : {&q.topLeft, &q.topRight, &q.bottomLeft, &q.bottomRight})
@@ -234,19 +254,83 @@ void BM_StarBatchGeometry(benchmark::State& state) {
     starBatch(state, platform::SdlGraphics::BatchPath::GEOMETRY);
 }
 
-// The update alone: 400 stars under way, reborn as they die, no drawing.
-void BM_ParticleUpdate400(benchmark::State& state) {
-    engine::RefPtr<ParticleSix> six(ParticleSix::createWithTotalParticles(kStars));
+// The particle update alone: `state.range(0)` stars of a six under way, long-lived so that
+// none dies and none is born while it is timed (the update is then the same arithmetic on
+// every particle, frame after frame).
+engine::RefPtr<ParticleSix> flyingSix(int stars) {
+    engine::RefPtr<ParticleSix> six(ParticleSix::createWithTotalParticles(stars));
     six->setDuration(engine::ParticleSystem::DURATION_INFINITY);
-    six->setEmissionRate(1e6f);  // the budget stays full
+    six->setLife(1e6f);
+    six->setLifeVar(0);
+    six->setEmissionRate(1e6f);
     six->setRandomSeed(3);
-    for (int i = 0; i < 10; ++i) six->update(1.0f / 60);
-    double particles = 0;
+    for (int i = 0; i < 10 && six->getParticleCount() < stars; ++i) six->update(1.0f / 60);
+    six->setEmissionRate(0);  // the budget is full: nothing more is emitted
+    return six;
+}
+
+void BM_ParticleUpdate(benchmark::State& state) {
+    engine::RefPtr<ParticleSix> six = flyingSix(int(state.range(0)));
     for (auto _ : state) {
         six->update(1.0f / 60);
-        particles += six->getParticleCount();
+        benchmark::DoNotOptimize(six->getParticles().data());
     }
-    state.counters["particles"] = particles / double(state.iterations());
+    state.counters["particles"] = six->getParticleCount();
+}
+
+// The floor: the same particles, as plain records, moved by a bare loop of the same arithmetic
+// (gravity mode, as the six's; the dead closed up over).
+struct BareParticle {
+    float x, y, dx, dy;
+    float r, g, b, a, dr, dg, db, da;
+    float size, deltaSize, rotation, deltaRotation, timeToLive;
+    float radialAccel, tangentialAccel;
+};
+
+void BM_BareParticleLoop(benchmark::State& state) {
+    engine::RefPtr<ParticleSix> six = flyingSix(int(state.range(0)));
+    std::vector<BareParticle> ps;
+    for (const engine::Particle& p : six->getParticles())
+        ps.push_back({p.pos.x, p.pos.y, p.dir.x, p.dir.y, p.color.r, p.color.g, p.color.b,
+                      p.color.a, p.deltaColor.r, p.deltaColor.g, p.deltaColor.b, p.deltaColor.a,
+                      p.size, p.deltaSize, p.rotation, p.deltaRotation, p.timeToLive, p.radialAccel,
+                      p.tangentialAccel});
+    // The six's gravity, y up, and the frame's step: values the loop cannot fold away, as the
+    // engine's cannot.
+    float gx = 0, gy = -90, flip = 1, dt = 1.0f / 60;
+    benchmark::DoNotOptimize(gx);
+    benchmark::DoNotOptimize(gy);
+    benchmark::DoNotOptimize(flip);
+    benchmark::DoNotOptimize(dt);
+    for (auto _ : state) {
+        size_t alive = 0;
+        for (size_t i = 0; i < ps.size(); ++i) {
+            BareParticle& p = ps[i];
+            p.timeToLive -= dt;
+            if (p.timeToLive <= 0) continue;
+            float rx = 0, ry = 0;
+            const float length = std::sqrt(p.x * p.x + p.y * p.y);
+            if (length > 0) rx = p.x / length, ry = p.y / length;
+            const float tx = -ry * p.tangentialAccel, ty = rx * p.tangentialAccel;
+            rx *= p.radialAccel;
+            ry *= p.radialAccel;
+            p.dx += (rx + tx + gx) * dt;
+            p.dy += (ry + ty + gy) * dt;
+            p.x += p.dx * dt;
+            p.y += p.dy * dt * flip;
+            p.r += p.dr * dt;
+            p.g += p.dg * dt;
+            p.b += p.db * dt;
+            p.a += p.da * dt;
+            p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+            p.rotation += p.deltaRotation * dt;
+            if (alive != i) ps[alive] = p;
+            ++alive;
+        }
+        ps.resize(alive);
+        benchmark::DoNotOptimize(ps.data());
+    }
+    state.counters["particles"] = double(ps.size());
 }
 
 BENCHMARK(BM_EngineFrameStarCopies)->Unit(benchmark::kMillisecond);
@@ -256,83 +340,111 @@ BENCHMARK(BM_BareSdlStarCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSdlStarGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StarBatchCopies)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StarBatchGeometry)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleUpdate400)->Unit(benchmark::kMicrosecond);
+// 34: the real peak of a six; 400: the stress case.
+BENCHMARK(BM_ParticleUpdate)->Arg(34)->Arg(400)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_BareParticleLoop)->Arg(34)->Arg(400)->Unit(benchmark::kNanosecond);
 
-// Keeps each benchmark's time per iteration to print the ratios: with repetitions, the median
-// of the repetitions.
-class MedianReporter : public benchmark::ConsoleReporter {
+// Keeps each benchmark's time per iteration, one a repetition, to print the ratios: the median
+// of the repetitions' ratios (the k-th of one side over the k-th of the other), with their range.
+class PairReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            // "BM_StarBatchCopies/4/repeats:5": the name with its argument, if any.
             const std::string name = r.benchmark_name();
-            const std::string key = name.substr(0, name.find('/'));
-            add(key, r.GetAdjustedRealTime(), times_);
-            if (key.rfind("BM_StarBatch", 0) == 0) add(name, r.GetAdjustedRealTime(), times_);
-            add(key, r.GetAdjustedCPUTime(), cpu_);
+            const size_t first = name.find('/');
+            const size_t second = first == std::string::npos ? first : name.find('/', first + 1);
+            std::string key = name.substr(0, first);
+            if (first != std::string::npos &&
+                std::isdigit(static_cast<unsigned char>(name[first + 1])))
+                key = name.substr(0, second);
+            times[key].push_back(r.GetAdjustedRealTime());
             const auto particles = r.counters.find("particles");
-            if (particles != r.counters.end()) add(key, particles->second.value, perIteration_);
+            if (particles != r.counters.end()) counts[key] = particles->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The medians, once the benchmarks have run.
-    void finish() {
-        for (const auto& [from, to] : {std::make_pair(&times_, &times), std::make_pair(&cpu_, &cpu),
-                                       std::make_pair(&perIteration_, &perIteration)})
-            for (const auto& [key, values] : *from) (*to)[key] = bench::median(values);
-    }
-    std::map<std::string, double> times, cpu, perIteration;
-
-  private:
-    using Series = std::map<std::string, std::vector<double>>;
-    static void add(const std::string& key, double value, Series& series) {
-        series[key].push_back(value);
-    }
-    Series times_, cpu_, perIteration_;
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, double> counts;
 };
+
+// Prints `a` over the faster of `floors`, repetition by repetition; false when missing.
+bool printRatio(PairReporter& r, const std::string& what, const std::string& a,
+                const std::vector<std::string>& floors, double goal) {
+    if (!r.times.count(a)) return false;
+    std::vector<double> each;
+    for (size_t k = 0; k < r.times[a].size(); ++k) {
+        double floor = 0;
+        for (const std::string& f : floors)
+            if (r.times.count(f) && k < r.times[f].size() && (floor == 0 || r.times[f][k] < floor))
+                floor = r.times[f][k];
+        if (floor > 0) each.push_back(r.times[a][k] / floor);
+    }
+    if (each.empty()) return false;
+    const double ratio = bench::median(each);
+    std::printf("%s: %.3f", what.c_str(), ratio);
+    if (goal > 0)
+        std::printf(" (goal: at most %.2f) %s", goal, ratio <= goal ? "ok" : "ABOVE THE GOAL");
+    else
+        std::printf(" (no goal)");
+    if (each.size() > 1)
+        std::printf(", median of %zu repetitions, %.3f to %.3f", each.size(),
+                    *std::min_element(each.begin(), each.end()),
+                    *std::max_element(each.begin(), each.end()));
+    std::printf("\n");
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Our own option first: benchmark's refuses what it does not know.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--stars=", 8) == 0)
+            g_stress = std::atoi(argv[i] + 8);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     SixAtItsPeak six;
     g_six = &six;
-    MedianReporter reporter;
+    std::printf("the frame: %d stars, %s\n", six.stars,
+                g_stress > 0 ? "a stress case (kept emitting), not a frame the game shows"
+                             : "a six at its real peak");
+    PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.finish();
-    auto& t = reporter.times;
-    const char* names[] = {"BM_BareSdlStarCopies", "BM_BareSdlStarGeometry"};
-    double floor = 0;
-    for (const char* n : names)
-        if (t.count(n) && (floor == 0 || t[n] < floor)) floor = t[n];
-    if (floor > 0) {
-        // The goal is the game's own path (Auto); the other two are for the record.
-        for (const char* engine : {"BM_EngineFrameStarCopies", "BM_EngineFrameStarGeometry"})
-            if (t.count(engine))
-                std::printf("%s / fastest bare SDL frame: %.3f (no goal)\n", engine,
-                            t[engine] / floor);
-        const char* game = "BM_EngineFrameAuto";
-        if (t.count(game))
-            std::printf("%s / fastest bare SDL frame: %.3f (goal: at most 1.50) %s\n", game,
-                        t[game] / floor, t[game] / floor <= 1.5 ? "ok" : "ABOVE THE GOAL");
-    }
-    if (t.count("BM_BareSdlStarCopies") && t.count("BM_BareSdlStarGeometry"))
-        std::printf("bare stars as one geometry call / as copies: %.3f\n",
-                    t["BM_BareSdlStarGeometry"] / t["BM_BareSdlStarCopies"]);
-    for (int scale : {1, 4, 8}) {
-        const std::string copies = "BM_StarBatchCopies/" + std::to_string(scale);
-        const std::string geometry = "BM_StarBatchGeometry/" + std::to_string(scale);
-        if (t.count(copies) && t.count(geometry) && t[copies] > 0)
-            std::printf("400 stars x%d: one geometry call / per-quad copies: %.3f\n", scale,
-                        t[geometry] / t[copies]);
-    }
-    const char* update = "BM_ParticleUpdate400";
-    if (reporter.cpu.count(update) && reporter.perIteration[update] > 0) {
-        // The update's unit is microseconds.
-        std::printf("particle update: %.1f ns a particle (%.0f particles a frame)\n",
-                    reporter.cpu[update] * 1000 / reporter.perIteration[update],
-                    reporter.perIteration[update]);
+    const std::vector<std::string> floors = {"BM_BareSdlStarCopies", "BM_BareSdlStarGeometry"};
+    // The goal is the game's own path (Auto); the other two are for the record.
+    printRatio(reporter, "frame with the stars as copies / fastest bare SDL frame",
+               "BM_EngineFrameStarCopies", floors, 0);
+    printRatio(reporter, "frame with the stars as geometry / fastest bare SDL frame",
+               "BM_EngineFrameStarGeometry", floors, 0);
+    printRatio(reporter, "fireworks frame (Auto) / fastest bare SDL frame", "BM_EngineFrameAuto",
+               floors, 1.2);
+    printRatio(reporter, "bare stars as one geometry call / as copies", "BM_BareSdlStarGeometry",
+               {"BM_BareSdlStarCopies"}, 0);
+    for (int scale : {1, 4, 8})
+        printRatio(
+            reporter,
+            "the frame's stars x" + std::to_string(scale) + ": one geometry call / per-quad copies",
+            "BM_StarBatchGeometry/" + std::to_string(scale),
+            {"BM_StarBatchCopies/" + std::to_string(scale)}, 0);
+    for (int stars : {34, 400}) {
+        const std::string update = "BM_ParticleUpdate/" + std::to_string(stars);
+        const std::string bare = "BM_BareParticleLoop/" + std::to_string(stars);
+        if (!printRatio(reporter,
+                        "particle update of " + std::to_string(stars) +
+                            " stars / bare loop of the same arithmetic",
+                        update, {bare}, 1.2))
+            continue;
+        if (reporter.counts[update] > 0)
+            std::printf("  %.1f ns a particle, the bare loop %.1f\n",
+                        bench::median(reporter.times[update]) / reporter.counts[update],
+                        bench::median(reporter.times[bare]) / reporter.counts[bare]);
     }
     g_six = nullptr;
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
 // One drawn play frame, offscreen (SDL's software renderer, 1136 x 640): the game's own scene
 // during a play, drawn through the engine (scene graph, renderer, backend), beside the least
-// work bare SDL can do for the same picture (bench/common/BareFloor.h: each quad once, nothing
-// covered, blending only where the picture has transparency). The two pictures are compared
+// work bare SDL can do for the same picture (bench/common/BareFloor.h: each visible quad once,
+// nothing covered and nothing off the target, no clear the picture hides, blending only where
+// the picture has transparency). The two pictures are compared
 // pixel for pixel. Goal: the engine at most 1.2 times the floor.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -49,6 +50,7 @@ class PlayFrame {
     size_t capturedQuads() const { return floor_->capturedQuads(); }
     size_t floorQuads() const { return floor_->kept().size(); }
     bool floorBlendsByTexture() const { return floor_->blendsByTexture(); }
+    bool floorClears() const { return floor_->clears(); }
 
   private:
     bench::ReturningPlayerGame game_;
@@ -88,6 +90,7 @@ void BM_SdlFloorPlayFrame(benchmark::State& state) {
     for (auto _ : state) g_frame->drawFloor();
     state.counters["floor_quads"] = double(g_frame->floorQuads());
     state.counters["blends_by_texture"] = g_frame->floorBlendsByTexture();
+    state.counters["floor_clears"] = g_frame->floorClears();
     state.counters["differing_pixels"] = double(g_frame->differingPixels());
 }
 BENCHMARK(BM_SdlFloorPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -3,12 +3,21 @@
 // run in blocks of 300 frames that alternate between saving every 30 frames (the energy and
 // its stamp, as the game does) and not saving at all, so that both sides share the machine's
 // moments. Every frame is timed; the 99th percentile of each side and their ratio are the
-// counters. Headless and drawn (offscreen, as in the window). Goal: the ratio at most 1.05.
+// counters. Headless and drawn (offscreen, as in the window), and headless with every thread
+// of the process pinned to one core (as on a phone, where the writer competes with the frame
+// for a core), with a fresh store beside the full one. Goal: the ratio at most 1.05.
 #include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,14 +39,48 @@ double percentile(std::vector<double> v, double p) {
     return v[k];
 }
 
+// Every thread of this process on the cores of `set`; false when one of them could not be.
+bool pinAllThreads(const cpu_set_t& set) {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return false;
+    bool ok = true;
+    while (const dirent* e = ::readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        const pid_t tid = pid_t(std::atol(e->d_name));
+        ok = ::sched_setaffinity(tid, sizeof set, &set) == 0 && ok;
+    }
+    ::closedir(tasks);
+    return ok;
+}
+
+// While it lives, every thread of the process runs on one core (the one the calling thread is
+// on), and so does every thread started meanwhile (the settings writer among them).
+class OneCore {
+  public:
+    OneCore() {
+        ok_ = ::sched_getaffinity(0, sizeof before_, &before_) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        const int cpu = ::sched_getcpu();
+        CPU_SET(cpu < 0 ? 0 : cpu, &one);
+        ok_ = ok_ && pinAllThreads(one);
+    }
+    ~OneCore() { pinAllThreads(before_); }
+    bool ok() const { return ok_; }
+
+  private:
+    cpu_set_t before_;
+    bool ok_ = false;
+};
+
 class SavingPlay {
   public:
-    explicit SavingPlay(bool drawn) : game_(11, "crease-bench-saves", drawn) {
+    SavingPlay(bool drawn, int entries) : game_(11, "crease-bench-saves", drawn) {
         layer_ = game_.layer;
         if (!layer_) return;
         engine::SettingsStore& store = engine::SettingsStore::getInstance();
         store.beginBatch();
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < entries; ++i) {
             const std::string n = std::to_string(i);
             store.setStringForKey("NAME" + n, "Player " + n);
             store.setStringForKey("RANK" + n, n);
@@ -99,8 +142,19 @@ class SavingPlay {
     long beat_ = 0;
 };
 
-void run(benchmark::State& state, bool drawn) {
-    SavingPlay play(drawn);
+// `entries`: leaderboard entries in the store (four keys each); `oneCore`: every thread pinned
+// to one core from the start of the play.
+void run(benchmark::State& state, bool drawn, int entries = 500, bool oneCore = false) {
+    std::unique_ptr<OneCore> pinned;
+    if (oneCore) {
+        pinned = std::make_unique<OneCore>();
+        if (!pinned->ok()) {
+            state.SkipWithError("cannot pin the threads to one core");
+            return;
+        }
+    }
+    // (The threads the session starts take the core of the thread that starts them.)
+    SavingPlay play(drawn, entries);
     if (!play.ok()) {
         state.SkipWithError("no busy play");
         return;
@@ -134,6 +188,16 @@ void BM_DrawnSavingEvery30Frames(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawnSavingEvery30Frames)->Unit(benchmark::kMillisecond)->MinTime(8.0);
 
+void BM_OneCoreSavingEvery30Frames(benchmark::State& state) {
+    run(state, false, 500, true);
+}
+BENCHMARK(BM_OneCoreSavingEvery30Frames)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+void BM_OneCoreFreshStoreSavingEvery30Frames(benchmark::State& state) {
+    run(state, false, 0, true);
+}
+BENCHMARK(BM_OneCoreFreshStoreSavingEvery30Frames)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +207,11 @@ int main(int argc, char** argv) {
           "headless frame p99, saving every 30 frames / not saving", "p99_saving_us",
           "p99_plain_us"},
          {"BM_DrawnSavingEvery30Frames", "BM_DrawnSavingEvery30Frames", 1.05,
-          "drawn frame p99, saving every 30 frames / not saving", "p99_saving_us",
-          "p99_plain_us"}});
+          "drawn frame p99, saving every 30 frames / not saving", "p99_saving_us", "p99_plain_us"},
+         {"BM_OneCoreSavingEvery30Frames", "BM_OneCoreSavingEvery30Frames", 1.05,
+          "one core, 2000 keys: frame p99, saving every 30 frames / not saving", "p99_saving_us",
+          "p99_plain_us"},
+         {"BM_OneCoreFreshStoreSavingEvery30Frames", "BM_OneCoreFreshStoreSavingEvery30Frames",
+          1.05, "one core, fresh store: frame p99, saving every 30 frames / not saving",
+          "p99_saving_us", "p99_plain_us"}});
 }

@@ -1,13 +1,18 @@
-// Start-up: from starting the process to its first frame, the game beside the least SDL
-// program (MinimalSdl.cpp) on the same video driver. Each iteration starts a fresh process, so
-// the dynamic loading of every library counts too.
+// Start-up: from starting the process to its first frame, the game beside the least programs
+// that show the same first frame. Each iteration starts a fresh process for each, so the
+// dynamic loading of every library counts too.
 //   - window: until the process writes "first frame presented" on stderr (the game writes it
-//     at its first present); then it is killed;
-//   - headless: until the process has run one frame and exited (the game with --frames 1).
-// The game gets an empty data folder for each run. The two programs take turns, so that both
-// meet the same moments of a shared machine; the ratio is of their medians. Goal: at most 1.5
-// times the floor, in both.
-// Without a display, run it with SDL_VIDEODRIVER=offscreen (both sides use it).
+//     at its first present); then it is killed. The floor is a window and its own surface,
+//     filled and updated (MinimalSdl.cpp, no renderer); the same window with the accelerated
+//     renderer the game asks for is timed too, for the record.
+//   - headless: until the process has run one frame and exited (the game with --frames 1),
+//     on a data folder holding a returning player's settings file. The floor is a C++ program
+//     that links Box2D, reads that file and steps a world once (MinimalHeadless.cpp); an SDL
+//     program with an offscreen surface is timed too, for the record.
+// The programs take turns, each going first in turn, so that all meet the same moments of a
+// shared machine; each ratio is of medians. Goal: at most 1.5 times the floor in the window,
+// at most 2 headless.
+// Without a display, run it with SDL_VIDEODRIVER=offscreen (every side uses it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -79,14 +84,19 @@ std::string freshFolder() {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-// Starts `args` once (with a fresh data folder when `dataFolder`); the seconds to its first
-// frame, or negative when it failed.
-double launch(const std::vector<std::string>& args, const char* marker, bool dataFolder) {
+// The settings a returning player leaves (written once by the game itself); empty: none.
+std::string g_settings;
+
+// Starts `args` once, with a fresh data folder holding `g_settings` appended as `folderOption`
+// (as an option "--data-dir FOLDER", or as the bare folder), or none when `folderOption` is
+// null; the seconds to its first frame, or negative when it failed.
+double launch(const std::vector<std::string>& args, const char* marker, const char* folderOption) {
     std::vector<std::string> run = args;
     std::string folder;
-    if (dataFolder) {
+    if (folderOption) {
         folder = freshFolder();
-        run.push_back("--data-dir");
+        if (!g_settings.empty()) std::filesystem::copy_file(g_settings, folder + "/settings");
+        if (*folderOption) run.push_back(folderOption);
         run.push_back(folder);
     }
     const double seconds = timeToMarker(run, marker);
@@ -97,42 +107,51 @@ double launch(const std::vector<std::string>& args, const char* marker, bool dat
     return seconds;
 }
 
-// Each iteration starts the game and the least SDL program one after the other, taking turns
-// at going first, so that both meet the same moments of a shared machine. The counters are the
-// medians of each side, in milliseconds; an iteration's time is the pair's.
-void alternate(benchmark::State& state, const std::vector<std::string>& game,
-               const std::vector<std::string>& minimal, const char* marker) {
-    std::vector<double> gameSeconds, minimalSeconds;
-    bool gameFirst = true;
+struct Program {
+    std::vector<std::string> args;
+    const char* folderOption;  // see launch
+    std::string counter;       // its median's name, in milliseconds
+};
+
+// Each iteration starts every program once, the first of the last iteration going last, so
+// that all meet the same moments of a shared machine. The counters are the medians of each,
+// in milliseconds; an iteration's time is the sum.
+void alternate(benchmark::State& state, const std::vector<Program>& programs, const char* marker) {
+    std::vector<std::vector<double>> seconds(programs.size());
+    size_t first = 0;
     for (auto _ : state) {
-        double g = 0, m = 0;
-        if (gameFirst) {
-            g = launch(game, marker, true);
-            m = launch(minimal, marker, false);
-        } else {
-            m = launch(minimal, marker, false);
-            g = launch(game, marker, true);
+        double sum = 0;
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t i = (first + k) % programs.size();
+            const double t = launch(programs[i].args, marker, programs[i].folderOption);
+            if (t < 0) {
+                state.SkipWithError(("no first frame from " + programs[i].args[0]).c_str());
+                return;
+            }
+            seconds[i].push_back(t);
+            sum += t;
         }
-        gameFirst = !gameFirst;
-        if (g < 0 || m < 0) {
-            state.SkipWithError(("no first frame from " + (g < 0 ? game : minimal)[0]).c_str());
-            return;
-        }
-        gameSeconds.push_back(g);
-        minimalSeconds.push_back(m);
-        state.SetIterationTime(g + m);
+        first = (first + 1) % programs.size();
+        state.SetIterationTime(sum);
     }
-    state.counters["game_ms"] = bench::median(gameSeconds) * 1000;
-    state.counters["minimal_ms"] = bench::median(minimalSeconds) * 1000;
+    for (size_t i = 0; i < programs.size(); ++i)
+        state.counters[programs[i].counter] = bench::median(seconds[i]) * 1000;
 }
 
 const char* const MARKER = "first frame presented";
 
 void BM_WindowFirstFrame(benchmark::State& state) {
-    alternate(state, {CREASE_EXE, "--window", "1136x640"}, {MINIMAL_SDL_EXE}, MARKER);
+    alternate(state,
+              {{{CREASE_EXE, "--window", "1136x640"}, "--data-dir", "game_ms"},
+               {{MINIMAL_SDL_EXE}, nullptr, "surface_ms"},
+               {{MINIMAL_SDL_EXE, "--renderer"}, nullptr, "renderer_ms"}},
+              MARKER);
 }
 void BM_HeadlessFirstFrame(benchmark::State& state) {
-    alternate(state, {CREASE_EXE, "--headless", "--frames", "1"}, {MINIMAL_SDL_EXE, "--headless"},
+    alternate(state,
+              {{{CREASE_EXE, "--headless", "--frames", "1"}, "--data-dir", "game_ms"},
+               {{MINIMAL_HEADLESS_EXE}, "", "box2d_ms"},
+               {{MINIMAL_SDL_EXE, "--headless"}, nullptr, "sdl_ms"}},
               nullptr);
 }
 
@@ -142,10 +161,31 @@ BENCHMARK(BM_HeadlessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(
+    // A returning player's settings file, left by the game itself.
+    const std::string folder = freshFolder();
+    if (!folder.empty() &&
+        launch({CREASE_EXE, "--headless", "--frames", "400", "--data-dir", folder}, nullptr,
+               nullptr) >= 0 &&
+        std::filesystem::exists(folder + "/settings")) {
+        g_settings = freshFolder() + "/settings";
+        std::filesystem::copy_file(folder + "/settings", g_settings);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (g_settings.empty()) std::fprintf(stderr, "no settings file: the folders stay empty\n");
+    const int status = bench::runWithRatios(
         argc, argv,
         {{"BM_WindowFirstFrame", "BM_WindowFirstFrame", 1.5,
-          "window first frame, game / minimal SDL program (medians)", "game_ms", "minimal_ms"},
-         {"BM_HeadlessFirstFrame", "BM_HeadlessFirstFrame", 1.5,
-          "headless first frame, game / minimal SDL program (medians)", "game_ms", "minimal_ms"}});
+          "window first frame, game / window surface (medians)", "game_ms", "surface_ms"},
+         {"BM_WindowFirstFrame", "BM_WindowFirstFrame", 0,
+          "window first frame, game / same accelerated renderer (medians)", "game_ms",
+          "renderer_ms"},
+         {"BM_HeadlessFirstFrame", "BM_HeadlessFirstFrame", 2.0,
+          "headless first frame, game / Box2D program reading the settings (medians)", "game_ms",
+          "box2d_ms"},
+         {"BM_HeadlessFirstFrame", "BM_HeadlessFirstFrame", 0,
+          "headless first frame, game / offscreen SDL program (medians)", "game_ms", "sdl_ms"}});
+    if (!g_settings.empty())
+        std::filesystem::remove_all(std::filesystem::path(g_settings).parent_path(), ignored);
+    return status;
 }

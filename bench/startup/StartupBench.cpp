@@ -2,6 +2,8 @@
 // board drawn, on a data folder whose leaderboard holds a 1 MB name without spaces, beside
 // the same start on a folder with no names at all, in the same run. The host stores such a
 // name and every start reads and lays it out again; the goal is a ratio of about 1.
+// A regression guard, not a floor: both sides run the game's own start, and the ratio only
+// says that a long stored name adds nothing to it (the start's own price is bench_first_frame's).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,9 +92,10 @@ int main(int argc, char** argv) {
     g_empty = &empty;
     g_named = &named;
     // The name is read, unescaped and kept once; it must not make the start measurably slower.
-    const int status = bench::runWithRatios(argc, argv,
-                                            {{"BM_StartMegabyteName", "BM_StartEmptyStore", 1.10,
-                                              "start with a 1 MB name / start with no names"}});
+    const int status =
+        bench::runWithRatios(argc, argv,
+                             {{"BM_StartMegabyteName", "BM_StartEmptyStore", 1.10,
+                               "regression guard: start with a 1 MB name / start with no names"}});
     g_empty = g_named = nullptr;
     return status;
 }

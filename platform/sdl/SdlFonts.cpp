@@ -101,7 +101,8 @@ uint32_t SdlFonts::openFont(const std::string& path, int pixelSize) {
     auto key = std::make_pair(path, pixelSize);
     auto known = byKey_.find(key);
     if (known != byKey_.end()) {
-        ++fonts_[known->second].users;
+        if (fonts_[known->second].users++ == 0)
+            unused_.erase(std::find(unused_.begin(), unused_.end(), known->second));
         return known->second;
     }
     // SDL_ttf sizes fonts in points at 72 dpi, which makes a point one pixel.
@@ -127,10 +128,15 @@ uint32_t SdlFonts::openDefaultFont(int pixelSize) {
 
 void SdlFonts::closeFont(uint32_t font) {
     Entry* entry = find(font);
-    if (!entry || --entry->users > 0) return;
-    closeEntry(*entry);
-    byKey_.erase(std::make_pair(entry->path, entry->pixelSize));
-    fonts_.erase(font);
+    if (!entry || entry->users <= 0 || --entry->users > 0) return;
+    unused_.push_back(font);
+    if (unused_.size() <= KEPT_UNUSED) return;
+    const uint32_t oldest = unused_.front();
+    unused_.pop_front();
+    Entry& gone = fonts_[oldest];
+    closeEntry(gone);
+    byKey_.erase(std::make_pair(gone.path, gone.pixelSize));
+    fonts_.erase(oldest);
 }
 
 int SdlFonts::ascent(uint32_t font) {
@@ -220,11 +226,20 @@ std::vector<SdlFonts::Run> SdlFonts::runsOf(Entry& entry, const std::string& utf
 int SdlFonts::measure(uint32_t font, const std::string& utf8) {
     Entry* entry = find(font);
     if (!entry || utf8.empty()) return 0;
+    // Line breaking measures the same words and lines again and again.
+    const auto known = entry->widths.find(utf8);
+    if (known != entry->widths.end()) return known->second;
     const std::vector<Run> runs = runsOf(*entry, utf8);
-    if (runs.size() == 1 && runs[0].face == 0) return widthOf(entry->face, utf8);
-    const std::vector<TTF_Font*> faces = facesOf(*entry, 0);
     int w = 0;
-    for (const Run& run : runs) w += widthOf(faces[run.face], run.text);
+    if (runs.size() == 1 && runs[0].face == 0) {
+        w = widthOf(entry->face, utf8);
+    } else {
+        const std::vector<TTF_Font*> faces = facesOf(*entry, 0);
+        for (const Run& run : runs) w += widthOf(faces[run.face], run.text);
+    }
+    if (utf8.size() > KEPT_WIDTH_BYTES) return w;
+    if (entry->widths.size() >= KEPT_WIDTHS) entry->widths.clear();
+    entry->widths.emplace(utf8, w);
     return w;
 }
 

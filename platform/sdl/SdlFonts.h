@@ -1,14 +1,19 @@
 // The engine's font backend on SDL_ttf. Opening the same file at the same size again hands
-// back the same font (counted, closed with its last user); outlined renderings use a second
-// face of that font with the outline set, so that switching between plain and outlined lines
-// never flushes a glyph cache. Characters a font lacks (names in other scripts) are measured
+// back the same font (counted); a font whose last user has gone stays open, with its glyph
+// cache and the widths it has measured, for the next label of that size (a banner or a toast
+// made and dropped during a play would otherwise open the face again and load its glyphs on
+// the frame it shows), up to KEPT_UNUSED such fonts, the oldest closed first; outlined renderings
+// use a second face of that font with the outline set, so that switching between plain and outlined
+// lines never flushes a glyph cache. Characters a font lacks (names in other scripts) are measured
 // and drawn in the first fallback face that has them, run by run on the line's baseline; the
 // default and fallback faces are free fonts from Debian's font packages, found where the
 // packages install them.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +43,13 @@ class SdlFonts : public engine::FontBackend {
     static const std::vector<std::string>& defaultFacePaths();
     static const std::vector<std::string>& fallbackFacePaths();
 
+    // Fonts kept open with no user.
+    static constexpr size_t KEPT_UNUSED = 8;
+    // Widths remembered for each font (lines of at most KEPT_WIDTH_BYTES), forgotten all at
+    // once when there are more.
+    static constexpr size_t KEPT_WIDTHS = 2048;
+    static constexpr size_t KEPT_WIDTH_BYTES = 256;
+
   private:
     struct Entry {
         std::string path;
@@ -49,6 +61,7 @@ class SdlFonts : public engine::FontBackend {
         std::vector<TTF_Font*> fallbacks;  // opened at the first need
         std::vector<std::string> fallbackPaths;
         std::map<int, std::vector<TTF_Font*>> outlinedFallbacks;
+        std::unordered_map<std::string, int> widths;  // measured lines
     };
     // A stretch of a line drawn in one face.
     struct Run {
@@ -66,6 +79,7 @@ class SdlFonts : public engine::FontBackend {
     bool started_ = false;
     std::map<uint32_t, Entry> fonts_;
     std::map<std::pair<std::string, int>, uint32_t> byKey_;
+    std::deque<uint32_t> unused_;  // open fonts with no user, oldest first
     uint32_t nextId_ = 1;
 };
 

@@ -7,8 +7,11 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 
+#include <dirent.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -338,6 +341,52 @@ TEST(SettingsStore, ABatchWritesOnceAtItsEnd) {
     store.endBatch();
     EXPECT_EQ(onDisk(store, path).size(), 500u);
     EXPECT_EQ(store.writeCount(), 1);
+}
+
+// Changes that come back to what the file holds write no file; a value that does change is
+// written as ever.
+TEST(SettingsStoreWriter, ABatchThatEndsWhereTheFileIsWritesNothing) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.txt");
+    SettingsStore store;
+    store.open(path);
+    store.setIntegerForKey("hs", 10);
+    store.setBoolForKey("bSoundOn", true);
+    store.sync();
+    const long before = store.writeCount();
+    store.beginBatch();
+    store.setIntegerForKey("hs", 11);
+    store.setIntegerForKey("hs", 10);
+    store.deleteValueForKey("bSoundOn");
+    store.setBoolForKey("bSoundOn", true);
+    store.endBatch();
+    store.sync();
+    EXPECT_EQ(store.writeCount(), before);
+    store.setIntegerForKey("hs", 12);
+    EXPECT_EQ(onDisk(store, path).at("hs").text, "12");
+    EXPECT_EQ(store.writeCount(), before + 1);
+}
+
+// The writer takes the core only when nothing else wants it: while a store is open, one thread
+// of the process runs at the idle policy.
+TEST(SettingsStoreWriter, TheWriterRunsAtTheIdlePolicy) {
+    auto idleThreads = [] {
+        int idle = 0;
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks) return -1;
+        while (const dirent* e = readdir(tasks))
+            if (e->d_name[0] != '.') idle += sched_getscheduler(std::atoi(e->d_name)) == SCHED_IDLE;
+        closedir(tasks);
+        return idle;
+    };
+    ScratchDir dir;
+    SettingsStore store;
+    store.open(dir.file("settings.txt"));
+    store.setIntegerForKey("hs", 1);
+    store.sync();  // waited for, the writer works as any thread; then it goes back to idle
+    EXPECT_EQ(idleThreads(), 1);
+    store.close();
+    EXPECT_EQ(idleThreads(), 0);
 }
 
 TEST(SettingsStoreWriter, EverythingSavedInOneFrameIsOneWrite) {

@@ -107,6 +107,35 @@ TEST_F(LabelTest, BreaksLinesByMeasuredWidth) {
     EXPECT_EQ(Label::createWithTTF("a Extraordinarily", kFont, kSize, box)->getLines(), alone);
 }
 
+// A font whose last label has gone stays open for the next one of its size (a banner made and
+// dropped in play), a few such at most; widths are the same from a kept font, a reopened one
+// and again from memory, for text in any script.
+TEST_F(LabelTest, AFontOutlivesItsLastUserAndMeasuresTheSameAfterwards) {
+    platform::SdlFonts* fonts = platform_.fonts();
+    const std::vector<std::string> texts = {"Power Shot!", "Ünïcödé façade", "名前 Name", " "};
+    const uint32_t first = fonts->openFont(kFont, 41);
+    ASSERT_NE(first, 0u);
+    std::vector<int> widths;
+    for (const std::string& t : texts) widths.push_back(fonts->measure(first, t));
+    fonts->closeFont(first);
+    fonts->closeFont(first);  // once too often: no harm to a font another label may take
+    const uint32_t kept = fonts->openFont(kFont, 41);
+    EXPECT_EQ(kept, first) << "the face was closed with its last user";
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(fonts->measure(kept, texts[i]), widths[i]);
+    fonts->closeFont(kept);
+    // More unused sizes than are kept: the oldest, 41, is closed for real.
+    for (int size = 50; size < 50 + int(platform::SdlFonts::KEPT_UNUSED) + 1; ++size)
+        fonts->closeFont(fonts->openFont(kFont, size));
+    const uint32_t reopened = fonts->openFont(kFont, 41);
+    ASSERT_NE(reopened, 0u);
+    EXPECT_NE(reopened, first);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(fonts->measure(reopened, texts[i]), widths[i]) << texts[i];
+        EXPECT_EQ(fonts->measure(reopened, texts[i]), widths[i]) << texts[i] << ", remembered";
+    }
+    fonts->closeFont(reopened);
+}
+
 TEST_F(LabelTest, MissingFontFallsBackToTheDefaultAndLogsOnce) {
     std::vector<std::string> logged;
     engine::setLogQuiet(true);

@@ -1,0 +1,216 @@
+// A bare Box2D world that holds the same bodies, fixtures and joints as a running game's world,
+// made and kept with Box2D's own calls alone: no contact listener, no user data, nothing of the
+// game runs in it. Between two steps `mirror` brings it level with the game's world (outside
+// any timing): a body the game made since is made here with the state the game gave it (and a
+// new ball's delivery push, which Box2D keeps out of reach), a body or joint the game took away
+// goes, the finger's target and the fixtures' filters follow the game's. After that the bare
+// world runs on its own: its balls fly and bounce as Box2D alone has them.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+class BareWorld {
+  public:
+    // `pushOf`: the force the game pushed a body it has just made with (zero for none).
+    explicit BareWorld(const b2World& game, std::function<b2Vec2(const b2Body*)> pushOf)
+        : world_(game.GetGravity()), pushOf_(std::move(pushOf)) {
+        world_.SetAllowSleeping(game.GetAllowSleeping());
+        world_.SetContinuousPhysics(game.GetContinuousPhysics());
+        world_.SetWarmStarting(game.GetWarmStarting());
+        world_.SetSubStepping(game.GetSubStepping());
+        world_.SetAutoClearForces(game.GetAutoClearForces());
+    }
+    BareWorld(const BareWorld&) = delete;
+    BareWorld& operator=(const BareWorld&) = delete;
+
+    // One fixed step as the game takes it, and the forces cleared as the game clears them
+    // once a frame.
+    void step(float seconds, int velocityIterations, int positionIterations) {
+        world_.Step(seconds, velocityIterations, positionIterations);
+        world_.ClearForces();
+    }
+
+    // Brings the bare world level with `game` (see above); false when the game holds a joint
+    // of a kind this copy does not know (then the floor would not be the same world).
+    bool mirror(b2World& game) {
+        std::set<Key> liveBodies;
+        for (b2Body* b = game.GetBodyList(); b; b = b->GetNext()) liveBodies.insert(keyOf(b));
+        std::set<const b2Joint*> liveJoints;
+        for (b2Joint* j = game.GetJointList(); j; j = j->GetNext()) liveJoints.insert(j);
+
+        for (auto it = joints_.begin(); it != joints_.end();) {
+            if (liveJoints.count(it->first)) {
+                ++it;
+                continue;
+            }
+            world_.DestroyJoint(it->second);
+            it = joints_.erase(it);
+        }
+        for (auto it = bodies_.begin(); it != bodies_.end();) {
+            if (liveBodies.count(it->first)) {
+                ++it;
+                continue;
+            }
+            // Box2D takes the body's joints with it.
+            for (auto j = joints_.begin(); j != joints_.end();)
+                j = j->second->GetBodyA() == it->second || j->second->GetBodyB() == it->second
+                        ? joints_.erase(j)
+                        : std::next(j);
+            world_.DestroyBody(it->second);
+            it = bodies_.erase(it);
+        }
+        for (b2Body* b = game.GetBodyList(); b; b = b->GetNext()) {
+            const Key key = keyOf(b);
+            auto found = bodies_.find(key);
+            if (found == bodies_.end()) {
+                bodies_[key] = copyOf(b);
+                continue;
+            }
+            b2Body* bare = found->second;
+            if (bare->GetType() != b->GetType()) bare->SetType(b->GetType());
+            if (bare->IsEnabled() != b->IsEnabled()) bare->SetEnabled(b->IsEnabled());
+            for (b2Fixture *f = b->GetFixtureList(), *g = bare->GetFixtureList(); f && g;
+                 f = f->GetNext(), g = g->GetNext()) {
+                const b2Filter& want = f->GetFilterData();
+                const b2Filter& have = g->GetFilterData();
+                if (want.categoryBits != have.categoryBits || want.maskBits != have.maskBits ||
+                    want.groupIndex != have.groupIndex)
+                    g->SetFilterData(want);
+            }
+        }
+        for (b2Joint* j = game.GetJointList(); j; j = j->GetNext()) {
+            auto found = joints_.find(j);
+            if (found == joints_.end()) {
+                b2Joint* copy = copyOf(j);
+                if (!copy) return false;
+                joints_[j] = copy;
+            } else if (j->GetType() == e_mouseJoint) {
+                auto* want = static_cast<b2MouseJoint*>(j);
+                auto* bare = static_cast<b2MouseJoint*>(found->second);
+                if (!(bare->GetTarget() == want->GetTarget())) bare->SetTarget(want->GetTarget());
+            }
+        }
+        return true;
+    }
+
+    int bodyCount() const { return world_.GetBodyCount(); }
+    int jointCount() const { return world_.GetJointCount(); }
+    int contactCount() const { return world_.GetContactCount(); }
+
+  private:
+    // A body of the game: its address, which Box2D may give again to a later body, with its
+    // user data and its first fixture's, so that a ball made where one has gone counts as new.
+    using Key = std::tuple<const b2Body*, uintptr_t, uintptr_t>;
+    // (Box2D 2.4.1 reads user data only through a body or fixture it may change.)
+    static Key keyOf(const b2Body* constBody) {
+        auto* b = const_cast<b2Body*>(constBody);
+        b2Fixture* f = b->GetFixtureList();
+        return {b, b->GetUserData().pointer, f ? f->GetUserData().pointer : 0};
+    }
+
+    b2Body* copyOf(const b2Body* b) {
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.allowSleep = b->IsSleepingAllowed();
+        def.awake = b->IsAwake();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.enabled = b->IsEnabled();
+        def.gravityScale = b->GetGravityScale();
+        b2Body* copy = world_.CreateBody(&def);
+        // Fixtures are listed newest first: made in the game's order, they list the same.
+        std::vector<const b2Fixture*> fixtures;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+        for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+            b2FixtureDef fd;
+            fd.shape = (*f)->GetShape();
+            fd.friction = (*f)->GetFriction();
+            fd.restitution = (*f)->GetRestitution();
+            fd.restitutionThreshold = (*f)->GetRestitutionThreshold();
+            fd.density = (*f)->GetDensity();
+            fd.isSensor = (*f)->IsSensor();
+            fd.filter = (*f)->GetFilterData();
+            copy->CreateFixture(&fd);
+        }
+        if (b->GetType() == b2_dynamicBody) {
+            b2MassData mass;
+            b->GetMassData(&mass);
+            copy->SetMassData(&mass);
+        }
+        const b2Vec2 push = pushOf_ ? pushOf_(b) : b2Vec2_zero;
+        if (push.x != 0 || push.y != 0) copy->ApplyForceToCenter(push, true);
+        return copy;
+    }
+
+    b2Body* bareOf(const b2Body* b) const {
+        auto found = bodies_.find(keyOf(b));
+        return found == bodies_.end() ? nullptr : found->second;
+    }
+
+    b2Joint* copyOf(b2Joint* j) {
+        b2Body* a = bareOf(j->GetBodyA());
+        b2Body* b = bareOf(j->GetBodyB());
+        if (!a || !b) return nullptr;
+        switch (j->GetType()) {
+            case e_revoluteJoint: {
+                auto* r = static_cast<b2RevoluteJoint*>(j);
+                b2RevoluteJointDef def;
+                def.bodyA = a;
+                def.bodyB = b;
+                def.collideConnected = r->GetCollideConnected();
+                def.localAnchorA = r->GetLocalAnchorA();
+                def.localAnchorB = r->GetLocalAnchorB();
+                def.referenceAngle = r->GetReferenceAngle();
+                def.enableLimit = r->IsLimitEnabled();
+                def.lowerAngle = r->GetLowerLimit();
+                def.upperAngle = r->GetUpperLimit();
+                def.enableMotor = r->IsMotorEnabled();
+                def.motorSpeed = r->GetMotorSpeed();
+                def.maxMotorTorque = r->GetMaxMotorTorque();
+                return world_.CreateJoint(&def);
+            }
+            case e_mouseJoint: {
+                auto* m = static_cast<b2MouseJoint*>(j);
+                b2MouseJointDef def;
+                def.bodyA = a;
+                def.bodyB = b;
+                def.collideConnected = m->GetCollideConnected();
+                // Made at the game's grabbed point, so that the same point of the body is held.
+                def.target = m->GetAnchorB();
+                def.maxForce = m->GetMaxForce();
+                def.stiffness = m->GetStiffness();
+                def.damping = m->GetDamping();
+                b2Joint* copy = world_.CreateJoint(&def);
+                static_cast<b2MouseJoint*>(copy)->SetTarget(m->GetTarget());
+                return copy;
+            }
+            default:
+                std::fprintf(stderr, "bare world: a joint of kind %d is not copied\n",
+                             int(j->GetType()));
+                return nullptr;
+        }
+    }
+
+    b2World world_;
+    std::function<b2Vec2(const b2Body*)> pushOf_;
+    std::map<Key, b2Body*> bodies_;
+    std::map<const b2Joint*, b2Joint*> joints_;
+};
+
+}  // namespace bench
