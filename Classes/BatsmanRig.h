@@ -59,11 +59,14 @@ constexpr float DRAG_FREQUENCY_HZ = 5.0f;
 constexpr float DRAG_DAMPING_RATIO = 0.7f;
 
 // Where a touch takes hold of the bat: a point DRAG_HOLD (metres, world axes) from the bat's
-// origin as the touch begins, ten metres ahead of the bat and about level with the hands. An
-// upward stroke then lifts that point and the bat swings forward with the finger at once. A
-// point behind and below the hands would first turn the blade back (the wrong way) before the
-// arms bring it round.
-inline const b2Vec2 DRAG_HOLD(10.0f, 1.25f);
+// origin as the touch begins, eight metres ahead of the bat and two below its middle. An upward
+// stroke then lifts that point and the bat swings forward with the finger at once, and holds
+// still while the finger does; a point behind the bat would first turn the blade back (the
+// wrong way) before the arms bring it round. The height sets how hard the game is to score
+// off: held this low, blind flicks on a rhythm score little and strokes timed to the ball score
+// well; level with the hands, any quick upward flick whips the bat through the ball
+// (bench/README.md has the table).
+inline const b2Vec2 DRAG_HOLD(8.0f, -2.0f);
 
 inline b2Vec2 dragHold(const b2Body* bat) {
     return bat->GetPosition() + DRAG_HOLD;

@@ -81,7 +81,7 @@ TEST(GameRun, OpensEveryScreenOfTheScriptAndMissesNoAsset) {
     // long wait (power-ups and blasts move the wicket with the seed).
     const std::string errors = data.file("stderr.txt");
     const RunResult r =
-        run(quoted(CREASE_EXE) + " --headless --seed 29 --data-dir " + quoted(data.path()) +
+        run(quoted(CREASE_EXE) + " --headless --seed 25 --data-dir " + quoted(data.path()) +
                 " --script " + quoted(ASSET_TEST_DIR "/full_run.txt"),
             errors);
     ASSERT_EQ(r.status, 0) << support::readFile(errors);

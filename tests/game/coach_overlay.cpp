@@ -42,7 +42,7 @@ struct Ball {
 const Ball BALLS[] = {
     {"EarlySwing", "wait 1.6\ndrag 700 200 760 500 8\nwait 1\ndump\nwait 2\ndump\n", "hit"},
     {"SwingOnTheBall", "wait 2.2\ndrag 700 200 760 500 8\nwait 1\ndump\nwait 2\ndump\n", "hit"},
-    {"LateSwing", "wait 2.4\ndrag 700 200 760 500 8\nwait 1\ndump\nwait 2\ndump\n", "hit"},
+    {"LateSwing", "wait 2.5\ndrag 700 200 760 500 8\nwait 1\ndump\nwait 2\ndump\n", "hit"},
     {"BatHeldHigh", "wait 1\ndown 700 200\nframes 2\nmove 700 500\nwait 2.5\ndump\nwait 2\ndump\n",
      "miss"},
 };

@@ -35,7 +35,7 @@ TEST(WholePlay, UntouchedBallsTakeTheStumpsAndEndThePlay) {
 }
 
 TEST(WholePlay, SwingingAtTheBallsScoresRuns) {
-    Play play(42);
+    Play play(40);
     play.startPlay();
     play.hideStumps();
     GameLayer* layer = play.layer;

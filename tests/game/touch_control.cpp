@@ -17,7 +17,7 @@ using playtest::Play;
 
 constexpr float kGain = 8.0f;
 // Where a touch takes hold of the bat: metres from the bat's origin as the touch begins.
-const b2Vec2 kHold(10.0f, 1.25f);
+const b2Vec2 kHold(8.0f, -2.0f);
 constexpr float kStep = 0.2f;
 // The stance base's x at the start, which is also the left limit.
 constexpr float kStartX = 3.90625f;
