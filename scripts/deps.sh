@@ -8,7 +8,6 @@
 #   ./scripts/deps.sh arm64    also the cross toolchain for aarch64, qemu-user and the arm64
 #                              packages of every library (this upgrades a few amd64 libraries
 #                              in lock-step with their arm64 twins, so it runs only when asked)
-#   ./scripts/deps.sh android  also Android's own jni.h and <android/log.h>, for the header check
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +22,8 @@ PACKAGES=(
     openjdk-17-jdk-headless
     # Only bench/game links it: Debian's prebuilt Box2D, measured beside the one we build.
     libbox2d-dev
+    # Android's own jni.h and <android/log.h>, which the phone's sources are checked against.
+    android-libnativehelper-dev android-liblog-dev
 )
 # The libraries the game, its tools and its tests link, for the phone's processor. SDL_mixer's
 # arm64 package needs JACK's named too, or apt cannot solve the multiarch set.
@@ -31,8 +32,9 @@ ARM64_LIBRARIES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libsndfile1-dev libvorbis-dev libjpeg-dev zlib1g-dev
 )
-ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user "${ARM64_LIBRARIES[@]/%/:arm64}")
-ANDROID_PACKAGES=(android-libnativehelper-dev android-liblog-dev)
+# The bridge tests start the target's own VM.
+ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user "${ARM64_LIBRARIES[@]/%/:arm64}"
+    openjdk-17-jre-headless:arm64)
 
 BOX2D_CACHE=build/_deps
 BOX2D_DIR=$BOX2D_CACHE/box2d-2.4.1
@@ -42,8 +44,7 @@ arm64=false
 for arg in "$@"; do
     case $arg in
     arm64) arm64=true; want+=("${ARM64_PACKAGES[@]}") ;;
-    android) want+=("${ANDROID_PACKAGES[@]}") ;;
-    *) echo "deps.sh: unknown argument '$arg' (arm64, android)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown argument '$arg' (known: arm64)" >&2; exit 2 ;;
     esac
 done
 
