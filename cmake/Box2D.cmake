@@ -18,7 +18,8 @@ endif()
 if(NOT _crease_box2d_found)
     # Indented, so that CMake prints it as one line.
     message(FATAL_ERROR "  No Box2D 2.4.1 source in ${CREASE_BOX2D_SOURCE_DIR}: run "
-        "./scripts/deps.sh (it fetches Debian's source package there with apt-get source box2d)")
+        "./scripts/deps.sh, which unpacks Debian's source package (apt-get source box2d) into "
+        "build/_deps/box2d-2.4.1")
 endif()
 
 # Only the library: no tests, testbed or documentation of its own.
@@ -33,3 +34,11 @@ add_library(box2d::box2d ALIAS box2d)
 set_target_properties(box2d PROPERTIES SYSTEM TRUE)
 # Its warnings are upstream's to mend: its source stays as Debian ships it.
 target_compile_options(box2d PRIVATE -w)
+
+# What the game links: the Box2D built here. Only an executable whose property
+# CREASE_PREBUILT_BOX2D names another library (bench/game's measure of what exact rounding
+# costs, with Debian's prebuilt shared library) gets that one instead, through the same headers.
+add_library(crease_box2d INTERFACE)
+target_include_directories(crease_box2d SYSTEM INTERFACE "${CREASE_BOX2D_SOURCE_DIR}/include")
+target_link_libraries(crease_box2d INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:CREASE_PREBUILT_BOX2D>>,$<TARGET_PROPERTY:CREASE_PREBUILT_BOX2D>,box2d>")
