@@ -32,8 +32,14 @@ add_subdirectory("${CREASE_BOX2D_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/_deps/box2d" 
 unset(BUILD_SHARED_LIBS)
 add_library(box2d::box2d ALIAS box2d)
 set_target_properties(box2d PROPERTIES SYSTEM TRUE)
-# Its warnings are upstream's to mend: its source stays as Debian ships it.
+# Its warnings are upstream's to mend: its source stays as Debian ships it. So is one fault the
+# sanitized builds would stop at: b2Joint::Destroy reads the joint's type after running its
+# destructor, which the vptr check of UndefinedBehaviorSanitizer reports at every joint
+# destroyed. Everything else of the sanitizers stays on for Box2D.
 target_compile_options(box2d PRIVATE -w)
+if(CREASE_SANITIZE)
+    target_compile_options(box2d PRIVATE -fno-sanitize=vptr)
+endif()
 
 # What the game links: the Box2D built here. Only an executable whose property
 # CREASE_PREBUILT_BOX2D names another library (bench/game's measure of what exact rounding
