@@ -95,6 +95,7 @@ has_deb_src() {
     grep -hqsE "^[[:space:]]*deb-src[[:space:]].*[[:space:]]$suite[[:space:]]" \
         /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
         awk -v suite="$suite" '
+            FNR == 1 { if (src && hit) found = 1; src = 0; hit = 0 }
             /^[[:space:]]*#/ { next }
             /^[[:space:]]*$/ { if (src && hit) found = 1; src = 0; hit = 0; next }
             /^Types:/ { src = ($0 ~ /deb-src/) }
