@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,16 +55,24 @@ std::map<std::string, Times> runSide(const std::string& exe, const std::string& 
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The game's log and the benchmark's context go to a file, shown only when the run fails.
+    const std::string log = out + ".log";
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
+        std::ifstream shown(log);
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(shown), {}).c_str());
         std::fprintf(stderr, "bench_rounding: %s failed\n", exe.c_str());
+        std::remove(log.c_str());
         return {};
     }
+    std::remove(log.c_str());
     std::ifstream in(out);
     const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
     std::map<std::string, Times> times;
