@@ -366,9 +366,11 @@ void JNICALL hostCallStaticVoidMethod(JNIEnv*, jclass c, jmethodID m, ...) {
 }  // namespace
 
 JNIEnv* inProcessEnv() {
-    // Entries left null are JNI functions the in-process host does not offer.
-    static const JNINativeInterface_ table = [] {
-        JNINativeInterface_ t{};
+    // Entries left null are JNI functions the in-process host does not offer. The table's type
+    // is taken from JNIEnv itself: the JDK's jni.h and Android's name it differently.
+    using FunctionTable = std::remove_const_t<std::remove_pointer_t<decltype(JNIEnv::functions)>>;
+    static const FunctionTable table = [] {
+        FunctionTable t{};
         t.GetVersion = hostGetVersion;
         t.FindClass = hostFindClass;
         t.ExceptionOccurred = hostExceptionOccurred;

@@ -15,6 +15,22 @@ if(NOT JAVA_HOME)
     set(JAVA_HOME "${_crease_jdk}" CACHE PATH "The JDK the build uses")
 endif()
 find_package(Java ${CREASE_JDK_VERSION} REQUIRED COMPONENTS Development)
+# A cross build compiles against the build machine's JDK (its jni.h is the same on every Linux
+# processor) and runs the bridge tests on the target's own VM, of the same version, from the
+# multiarch JRE package (openjdk-17-jre-headless:arm64).
+if(CMAKE_CROSSCOMPILING AND NOT JAVA_JVM_LIBRARY)
+    set(_crease_debian_arch ${CMAKE_SYSTEM_PROCESSOR})
+    if(_crease_debian_arch STREQUAL "aarch64")
+        set(_crease_debian_arch arm64)
+    endif()
+    find_library(JAVA_JVM_LIBRARY jvm
+        PATHS /usr/lib/jvm/java-${CREASE_JDK_VERSION}-openjdk-${_crease_debian_arch}/lib/server
+        NO_DEFAULT_PATH)
+    if(NOT JAVA_JVM_LIBRARY)
+        message(FATAL_ERROR "  No libjvm for ${CMAKE_SYSTEM_PROCESSOR}: install "
+            "openjdk-${CREASE_JDK_VERSION}-jre-headless:${_crease_debian_arch} (./scripts/deps.sh arm64)")
+    endif()
+endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 get_filename_component(_crease_javac_home "${Java_JAVAC_EXECUTABLE}" REALPATH)
 get_filename_component(_crease_java_home "${JAVA_HOME}" REALPATH)

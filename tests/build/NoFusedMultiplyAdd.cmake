@@ -1,0 +1,37 @@
+# Disassembles a binary and fails naming each function that holds a fused multiply-add
+# instruction: x86-64's vfmadd/vfmsub/vfnmadd/vfnmsub (and their addsub forms), aarch64's
+# fmadd/fmsub/fnmadd/fnmsub and vector fmla/fmls.
+#
+#   cmake -DOBJDUMP=<objdump> -DBINARY=<executable> -P NoFusedMultiplyAdd.cmake
+execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn -C ${BINARY}
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${BINARY} (${status}):\n${errors}")
+endif()
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(function "")
+set(found "")
+set(count 0)
+set(instructions 0)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-f]+ <(.*)>:$")
+        set(function "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ *[0-9a-f]+:[ \t]+(vfn?m(add|sub)[a-z0-9]*|fn?m(add|sub)|fml[as])[ \t]")
+        math(EXPR count "${count} + 1")
+        list(FIND found "${function}" at)
+        if(at EQUAL -1)
+            list(APPEND found "${function}")
+        endif()
+    elseif(line MATCHES "^ *[0-9a-f]+:")
+        math(EXPR instructions "${instructions} + 1")
+    endif()
+endforeach()
+if(instructions EQUAL 0)
+    message(FATAL_ERROR "No instruction read from ${BINARY}")
+endif()
+if(count GREATER 0)
+    string(REPLACE ";" "\n  " found "${found}")
+    message(FATAL_ERROR "${count} fused multiply-add instructions in ${BINARY}, in:\n  ${found}")
+endif()
+message(STATUS "${instructions} instructions, none fused, in ${BINARY}")
