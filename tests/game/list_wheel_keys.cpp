@@ -60,14 +60,17 @@ TEST(ListScroll, WheelAndKeysMoveTheListWithinItsEnds) {
     for (const auto& row : list["rows"]) last |= row["index"] == 14;
     EXPECT_TRUE(last) << "End shows the last row: " << list;
 
-    // Closed, the list hears neither: the keys and the wheel reach nothing.
+    // Closed, the list is gone: the keys and the wheel reach nothing of it, and the menu
+    // under it takes neither.
     g.back();
     g.frames(kListFrames);
     ASSERT_FALSE(g.layer->achievementTableShown);
-    const float closed = offset();
+    g.session().takeHostCalls();
     g.run("key home");
     g.run("wheel 568 300 -4");
-    EXPECT_EQ(offset(), closed);
+    EXPECT_FALSE(g.layer->achievementTableShown);
+    EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+    EXPECT_EQ(g.session().takeHostCalls(), nlohmann::json::array());
 }
 
 }  // namespace
