@@ -63,6 +63,7 @@ Recorder::~Recorder() {
 
 bool Recorder::open(const std::string& path, std::string& error) {
     close();
+    text_.clear();
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
@@ -71,14 +72,30 @@ bool Recorder::open(const std::string& path, std::string& error) {
     path_ = path;
     pendingFrames_ = 0;
     warnedFingers_ = false;
+    open_ = true;
     return true;
 }
 
+void Recorder::openInMemory() {
+    close();
+    path_.clear();
+    text_.clear();
+    pendingFrames_ = 0;
+    warnedFingers_ = false;
+    open_ = true;
+}
+
+std::string Recorder::text() const {
+    if (pendingFrames_ == 0) return text_;
+    return text_ + "frames " + std::to_string(pendingFrames_) + "\n";
+}
+
 void Recorder::close() {
-    if (!file_) return;
+    if (!open_) return;
     flushFrames();
-    std::fclose(file_);
+    if (file_) std::fclose(file_);
     file_ = nullptr;
+    open_ = false;
 }
 
 std::string Recorder::number(double value) {
@@ -90,6 +107,9 @@ std::string Recorder::number(float value) {
 }
 
 void Recorder::write(const std::string& line) {
+    if (!open_) return;
+    text_ += line;
+    text_ += '\n';
     if (!file_) return;
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);
@@ -114,7 +134,7 @@ void Recorder::flushFrames() {
 }
 
 void Recorder::frame() {
-    if (!file_) return;
+    if (!open_) return;
     if (++pendingFrames_ >= MAX_PENDING_FRAMES) flushFrames();
 }
 

@@ -29,6 +29,11 @@ class Recorder {
 
     // Creates (or truncates) `path`; false with a message in `error`.
     bool open(const std::string& path, std::string& error);
+    // Records into memory only (text() holds it all): the window's own log, which a clip of
+    // one of its balls replays.
+    void openInMemory();
+    // Everything recorded so far, the pending frames included, as a script.
+    std::string text() const;
     const std::string& path() const { return path_; }
 
     // "# text", one comment line per line of `text`.
@@ -56,7 +61,9 @@ class Recorder {
     void write(const std::string& line);
 
     std::FILE* file_ = nullptr;
+    bool open_ = false;
     std::string path_;
+    std::string text_;
     long long pendingFrames_ = 0;
     bool warnedFingers_ = false;
 };

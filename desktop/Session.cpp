@@ -142,6 +142,11 @@ Session::Session(const SessionOptions& options) : options_(options) {
             return;
         }
         startRecording();
+    } else if (!options_.headless) {
+        // The window keeps its own log, so that any of its balls can become a clip.
+        recorder_ = std::make_unique<Recorder>();
+        recorder_->openInMemory();
+        startRecording();
     }
     coach::start();
     ok_ = true;
@@ -159,7 +164,8 @@ void Session::startRecording() {
                        (options_.headless ? "headless" : "from the window") + ": seed " + seed +
                        ", device clock from " + clock + " (" + when + ").");
     recorder_->comment(std::string("Replay: crease --headless --seed ") + seed + " --clock " +
-                       clock + " --script " + recorder_->path());
+                       clock + " --script " +
+                       (recorder_->path().empty() ? "RECORDING" : recorder_->path()));
     recorder_->comment(
         "(add --data-dir DIR to leave your own settings alone; add dump lines to see the state)");
     recorder_->comment(
@@ -198,6 +204,8 @@ void Session::frame() {
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
+        ballLog_.observe(gameLayer(), frames_);
+        if (frameObserver_) frameObserver_(frames_);
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
@@ -304,6 +312,10 @@ void Session::runScript(const std::vector<ScriptLine>& lines, std::vector<nlohma
 
 nlohmann::json Session::dump() {
     return buildDump(*this, gameLayer());
+}
+
+std::string Session::recordingText() const {
+    return recorder_ ? recorder_->text() : "";
 }
 
 nlohmann::json Session::takeHostCalls() {

@@ -1,13 +1,15 @@
 // The desktop executable: `crease` opens the game in a window; `crease --headless` runs it
 // with no display, driven by a script, printing each dump as one line of JSON on stdout.
 // Exit status: 0 done, 1 the game could not start or the screenshot could not be written,
-// 2 a bad option or a bad script line.
+// 2 a bad option or a bad script line. `crease --clip` renders a ball of a recording as a
+// video instead (Clip.h).
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "desktop/Clip.h"
 #include "desktop/Options.h"
 #include "desktop/Session.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
+    if (!cl.clip.empty()) return desktop::clipCommand(cl, argv[0]);
     // The script is read and checked whole before the session exists, so that a bad line
     // leaves no data folder, settings file or recording behind.
     if (!cl.session.clockEpoch) cl.session.clockEpoch = desktop::wholeSecondsNow();
