@@ -20,6 +20,7 @@
 #include "AppDelegate.h"
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "desktop/ClipSaver.h"
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
@@ -149,6 +150,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         startRecording();
     }
     coach::start();
+    if (!options_.headless) clips::start(*this);
     ok_ = true;
 }
 
@@ -188,6 +190,7 @@ Session::~Session() {
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
+    clips::reset();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -205,6 +208,7 @@ void Session::frame() {
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
         ballLog_.observe(gameLayer(), frames_);
+        if (!options_.headless) clips::observeFrame();
         if (frameObserver_) frameObserver_(frames_);
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));

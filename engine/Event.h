@@ -32,6 +32,7 @@ enum class KeyCode : int {
     ENTER = 35,
     F11 = 57,
     C = 126,
+    S = 142,
     OTHER = 1000,
 };
 

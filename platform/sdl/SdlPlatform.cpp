@@ -396,6 +396,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) code = engine::KeyCode::BACK;
             if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
             if (key == SDLK_c) code = engine::KeyCode::C;
+            if (key == SDLK_s) code = engine::KeyCode::S;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
             if (code == engine::KeyCode::NONE || e.key.repeat) break;
             if (observer_) {

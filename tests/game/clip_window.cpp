@@ -1,0 +1,103 @@
+// Clips from the window: a real window on SDL's "dummy" video driver plays the golden
+// returning player's innings (its script lines, which the window records as it runs them),
+// and the S key, pressed as a player presses it, saves the last four or six through the real
+// child process into $XDG_VIDEOS_DIR/Crease while the window's frames go on.
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "GameTestSupport.h"
+#include "desktop/ClipSaver.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "support/Regex.h"
+
+using namespace gametest;
+
+namespace {
+
+const std::string kRecording = std::string(CREASE_SCRIPTS_DIR) + "/../golden/returning_innings.txt";
+
+void pressS() {
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_s;
+        SDL_PushEvent(&e);
+    }
+}
+
+class ClipWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        useUtc();
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const char* old = std::getenv("XDG_VIDEOS_DIR");
+        if (old) oldVideos_ = old;
+        hadVideos_ = old != nullptr;
+        setenv("XDG_VIDEOS_DIR", videos_.path().c_str(), 1);
+        clips::setExecutable(CREASE_EXE);
+    }
+    void TearDown() override {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (hadVideos_)
+            setenv("XDG_VIDEOS_DIR", oldVideos_.c_str(), 1);
+        else
+            unsetenv("XDG_VIDEOS_DIR");
+        clips::setExecutable("");
+    }
+    TempDir videos_{"crease-videos"};
+    std::string oldVideos_;
+    bool hadVideos_ = false;
+};
+
+TEST_F(ClipWindowTest, TheSKeySavesTheLastBoundaryWhileTheWindowPlaysOn) {
+    TempDir data;
+    desktop::SessionOptions o = options(data.path(), 1767225600, 4);
+    o.headless = false;
+    o.width = 568;
+    o.height = 320;
+    desktop::Session s(o);
+    ASSERT_TRUE(s.ok()) << "the window session did not start on SDL's dummy driver: " << s.error();
+
+    // Before any boundary there is nothing to save (the key is heard without a frame, so that
+    // the innings plays as the golden one does).
+    pressS();
+    ASSERT_TRUE(s.platform().pumpEvents());
+    EXPECT_EQ(clips::message(), "No four or six to save yet");
+    EXPECT_FALSE(clips::busy());
+
+    std::vector<nlohmann::json> dumps;
+    std::string error;
+    ASSERT_TRUE(s.runScript(readFile(kRecording), dumps, error)) << error;
+    const desktop::BallRecord* six = s.ballLog().lastBoundary();
+    ASSERT_NE(six, nullptr);
+    EXPECT_EQ(six->runs, 6);
+
+    pressS();
+    ASSERT_TRUE(s.stepWindow());
+    EXPECT_TRUE(clips::busy());
+    const unsigned long before = s.frameCount();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (clips::busy() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(s.stepWindow());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(clips::busy()) << "the clip was not done in three minutes";
+    ASSERT_TRUE(s.stepWindow());  // the frame that shows the line
+    EXPECT_GT(s.frameCount(), before) << "the window stood still while the clip was made";
+
+    const std::string folder = videos_.path() + "/Crease";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        files.push_back(e.path().filename().string());
+    ASSERT_EQ(files.size(), 1u) << clips::message();
+    EXPECT_TRUE(
+        std::regex_match(files[0], std::regex(R"(crease-\d{4}-\d\d-\d\d-\d{6}-6-runs\.mp4)")))
+        << files[0];
+    EXPECT_EQ(clips::message(), "Clip saved: " + folder + "/" + files[0]);
+    EXPECT_GT(std::filesystem::file_size(folder + "/" + files[0]), 10000u);
+}
+
+}  // namespace
