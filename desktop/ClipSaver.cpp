@@ -5,6 +5,7 @@
 // temporary name and renamed, so a clip cut short leaves nothing under a clip's name.
 #include "desktop/ClipSaver.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -53,7 +54,7 @@ constexpr int OVERLAY_Z = 999998;
 // How long the line naming the clip stays.
 constexpr int MESSAGE_FRAMES = 300;
 // The child yields to the window's frames.
-constexpr int CHILD_NICENESS = 10;
+constexpr int CHILD_NICENESS = 19;
 constexpr float BAR_WIDTH = 180, BAR_HEIGHT = 12;
 const engine::Color4B INK(29, 42, 58, 255);
 
@@ -201,7 +202,11 @@ void makeClip(std::string executable, std::string recordingText, int ball, std::
         ::close(pipeFds[0]);
         return fail("cannot run " + executable + ": " + std::strerror(spawned));
     }
-    ::setpriority(PRIO_PROCESS, id_t(child), CHILD_NICENESS);
+    // The child runs only on time no one else wants (its encoder's threads, made later, inherit
+    // this), so the window keeps its pace even on a busy machine; failing that, it is niced.
+    sched_param idle{};
+    if (::sched_setscheduler(child, SCHED_IDLE, &idle) != 0)
+        ::setpriority(PRIO_PROCESS, id_t(child), CHILD_NICENESS);
 
     std::string why, pending;
     char buffer[512];
@@ -269,8 +274,8 @@ void showBar(State& s, engine::Scene* scene, engine::Size screen, double progres
     if (!s.bar || s.bar->getParent() != scene) {
         drop(s.bar);
         s.bar = engine::Node::create();
-        // Top right, left of the six's run indicator and clear of the score board.
-        s.bar->setPosition(engine::Vec2(screen.width - 70 - BAR_WIDTH, screen.height - 22));
+        // Top right, under the score board and left of the six's run indicator.
+        s.bar->setPosition(engine::Vec2(screen.width - 70 - BAR_WIDTH, screen.height - 105));
         if (engine::Sprite* back = box(s, engine::Size(BAR_WIDTH + 4, BAR_HEIGHT + 4),
                                        engine::Color3B(INK.r, INK.g, INK.b))) {
             back->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -307,7 +312,8 @@ void showLine(State& s, engine::Scene* scene, engine::Size screen) {
     s.line->setString(s.message);
 }
 
-// The out popup's button: top right, where the popup has nothing of its own. The item itself
+// The out popup's button: top right under the energy meter, where the popup has nothing of
+// its own. The item itself
 // is scaled, so that its touch rectangle is the box.
 void showButton(State& s, engine::Scene* scene, engine::Size screen) {
     if (s.button && s.button->getParent() == scene) return;
@@ -316,7 +322,7 @@ void showButton(State& s, engine::Scene* scene, engine::Size screen) {
     engine::Sprite* up = box(s, engine::Size(8, 8), engine::Color3B(30, 110, 200));
     engine::Sprite* down = box(s, engine::Size(8, 8), engine::Color3B(20, 70, 140));
     if (!up || !down) return;
-    const engine::Vec2 at(screen.width - 40 - size.width / 2, screen.height - 70);
+    const engine::Vec2 at(screen.width - 40 - size.width / 2, screen.height - 110);
     auto* item = engine::MenuItemImage::create(up, down, [](engine::Ref*) { saveLastBoundary(); });
     item->setScale(size.width / 8, size.height / 8);
     item->setPosition(at);
