@@ -69,6 +69,7 @@ struct Job {
 struct State {
     desktop::Session* session = nullptr;
     std::string executable;
+    bool idleChild = true;
     engine::RefPtr<engine::EventListenerKeyboard> keys;
     std::thread worker;
     Job job;
@@ -152,7 +153,8 @@ void setJob(double progress, const std::string& line, bool finished) {
 }
 
 // The worker: runs the child on the recording and follows its lines.
-void makeClip(std::string executable, std::string recordingText, int ball, std::string out) {
+void makeClip(std::string executable, std::string recordingText, int ball, std::string out,
+              bool idleChild) {
     const char* tmp = std::getenv("TMPDIR");
     std::string name = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/crease-clip-XXXXXX";
     std::vector<char> path(name.begin(), name.end());
@@ -205,7 +207,7 @@ void makeClip(std::string executable, std::string recordingText, int ball, std::
     // The child runs only on time no one else wants (its encoder's threads, made later, inherit
     // this), so the window keeps its pace even on a busy machine; failing that, it is niced.
     sched_param idle{};
-    if (::sched_setscheduler(child, SCHED_IDLE, &idle) != 0)
+    if (idleChild && ::sched_setscheduler(child, SCHED_IDLE, &idle) != 0)
         ::setpriority(PRIO_PROCESS, id_t(child), CHILD_NICENESS);
 
     std::string why, pending;
@@ -369,6 +371,10 @@ void setExecutable(const std::string& path) {
     state().executable = path;
 }
 
+void setIdleChild(bool idle) {
+    state().idleChild = idle;
+}
+
 std::string clipsFolder() {
     const std::string videos = videosFolder();
     const std::string fallback = home().empty() ? "" : home() + "/Videos";
@@ -409,7 +415,7 @@ bool saveLastBoundary() {
     }
     s.messageFrames = 0;
     s.worker = std::thread(makeClip, executable, s.session->recordingText(), ball->number,
-                           clipName(folder, ball->runs));
+                           clipName(folder, ball->runs), s.idleChild);
     return true;
 }
 

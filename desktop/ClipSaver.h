@@ -37,5 +37,8 @@ std::string message();
 std::string clipsFolder();
 // The executable that makes the clips (default: this one, as /proc/self/exe names it).
 void setExecutable(const std::string& path);
+// Whether the child runs on idle time only (the default); off, it runs at the window's own
+// priority (for tests that wait for a clip on a machine busy with other tests).
+void setIdleChild(bool idle);
 
 }  // namespace clips

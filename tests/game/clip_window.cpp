@@ -1,14 +1,17 @@
 // Clips from the window: a real window on SDL's "dummy" video driver plays the golden
 // returning player's innings (its script lines, which the window records as it runs them),
 // and the S key, pressed as a player presses it, saves the last four or six through the real
-// child process into $XDG_VIDEOS_DIR/Crease while the window's frames go on.
+// child process into $XDG_VIDEOS_DIR/Crease while the window's frames go on; then the out
+// popup's button does the same.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "GameTestSupport.h"
+#include "PopupIds.h"
 #include "desktop/ClipSaver.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "support/Regex.h"
@@ -18,6 +21,34 @@ using namespace gametest;
 namespace {
 
 const std::string kRecording = std::string(CREASE_SCRIPTS_DIR) + "/../golden/returning_innings.txt";
+
+void click(int x, int y) {
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x, e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+}
+
+// Runs window frames while a clip is made; false when it was not done in three minutes.
+bool waitForClip(desktop::Session& s) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (clips::busy() && std::chrono::steady_clock::now() < deadline) {
+        if (!s.stepWindow()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !clips::busy() && s.stepWindow();  // and the frame that shows the line
+}
+
+std::vector<std::string> names(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void pressS() {
     for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
@@ -38,6 +69,7 @@ class ClipWindowTest : public ::testing::Test {
         hadVideos_ = old != nullptr;
         setenv("XDG_VIDEOS_DIR", videos_.path().c_str(), 1);
         clips::setExecutable(CREASE_EXE);
+        clips::setIdleChild(false);
     }
     void TearDown() override {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -46,6 +78,7 @@ class ClipWindowTest : public ::testing::Test {
         else
             unsetenv("XDG_VIDEOS_DIR");
         clips::setExecutable("");
+        clips::setIdleChild(true);
     }
     TempDir videos_{"crease-videos"};
     std::string oldVideos_;
@@ -79,25 +112,33 @@ TEST_F(ClipWindowTest, TheSKeySavesTheLastBoundaryWhileTheWindowPlaysOn) {
     ASSERT_TRUE(s.stepWindow());
     EXPECT_TRUE(clips::busy());
     const unsigned long before = s.frameCount();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (clips::busy() && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(s.stepWindow());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(clips::busy()) << "the clip was not done in three minutes";
-    ASSERT_TRUE(s.stepWindow());  // the frame that shows the line
+    ASSERT_TRUE(waitForClip(s)) << "the clip was not done in three minutes";
     EXPECT_GT(s.frameCount(), before) << "the window stood still while the clip was made";
 
     const std::string folder = videos_.path() + "/Crease";
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        files.push_back(e.path().filename().string());
+    std::vector<std::string> files = names(folder);
     ASSERT_EQ(files.size(), 1u) << clips::message();
     EXPECT_TRUE(
         std::regex_match(files[0], std::regex(R"(crease-\d{4}-\d\d-\d\d-\d{6}-6-runs\.mp4)")))
         << files[0];
     EXPECT_EQ(clips::message(), "Clip saved: " + folder + "/" + files[0]);
     EXPECT_GT(std::filesystem::file_size(folder + "/" + files[0]), 10000u);
+
+    // The out popup offers the same with its button, top right under the energy meter
+    // (design point 1011, 530: window pixel 505, 55 at half the design size).
+    for (int i = 0; i < 60 * 60 && s.gameLayer()->currentPopup != POPUP_OUT; ++i)
+        ASSERT_TRUE(s.stepWindow());
+    ASSERT_EQ(s.gameLayer()->currentPopup, POPUP_OUT);
+    ASSERT_TRUE(s.stepWindow());
+    click(505, 55);
+    ASSERT_TRUE(s.stepWindow());
+    EXPECT_TRUE(clips::busy()) << "the out popup's button made no clip";
+    ASSERT_TRUE(waitForClip(s));
+    const std::string first = files[0];
+    files = names(folder);
+    ASSERT_EQ(files.size(), 2u) << clips::message();
+    const std::string second = files[0] == first ? files[1] : files[0];
+    EXPECT_EQ(clips::message(), "Clip saved: " + folder + "/" + second);
 }
 
 }  // namespace
