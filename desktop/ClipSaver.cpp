@@ -182,7 +182,9 @@ void makeClip(std::string executable, std::string recordingText, int ball, std::
     if (!wrote) return fail("cannot write the recording to " + recording);
 
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return fail(std::strerror(errno));
+    // Close-on-exec, so that no other child of the game inherits it; the child's own copies
+    // (its output) are made by dup2, which clears the flag.
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return fail(std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
