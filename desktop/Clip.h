@@ -14,6 +14,7 @@
 #include <string>
 
 #include "desktop/BallLog.h"
+#include "desktop/VideoEncoder.h"
 
 namespace desktop {
 
@@ -26,7 +27,7 @@ struct ClipRequest {
     uint64_t seed = 1;
     std::optional<double> clock;
     std::string resourceDir;
-    int encoderThreads = 0;
+    int encoderThreads = VideoSettings().threads;
     // Called now and then with the share of the work done, 0 to 1.
     std::function<void(double)> progress;
 };

@@ -20,8 +20,9 @@ struct VideoSettings {
     // libx264's constant rate factor (lower is better) and speed preset.
     int quality = 18;
     const char* preset = "veryfast";
-    // Encoder threads; 0 lets the library choose (one or more per core).
-    int threads = 0;
+    // Encoder threads (0: the library's choice, one and a half per core). A few keep up with
+    // the drawing of the frames; more only crowd the cores the window's frames run on.
+    int threads = 3;
 };
 
 class VideoEncoder {
