@@ -3,14 +3,14 @@
 // BM_ClipOfASix: the whole clip as `crease --clip` makes it (two replays, drawing and
 // encoding at 1280 x 720); `realtime_x` is the clip's length over the time it took. Its floor,
 // BM_BareEncode: FFmpeg's own tool encoding the same frames (decoded beforehand from a clip to
-// raw RGBA) with the same settings (libx264, veryfast, crf 18, yuv420p, MP4): the least the
-// libraries do for that file, with no game drawn.
+// raw RGBA) with the same settings (libx264, veryfast, crf 18, 3 threads, yuv420p, MP4): the least
+// the libraries do for that file, with no game drawn.
 //
 // BM_PlayBesideAClip / BM_PlayAlone: a window (SDL's dummy driver unless one is set) plays the
-// innings; from its end, the frames of the play go on paced at 60 a second, once while the S key
-// has a clip of the six made beside them (the child process), once without; each frame's work is
-// timed (not the wait for the next), over as many frames as the clip took. Goal: the p99 with a
-// clip at most 1.1 times the p99 without.
+// innings; from its end, 600 frames of the play go on paced at 60 a second, once while the S key
+// has clips of the six made beside them one after another (the child process), once without;
+// each frame's work is timed (not the wait for the next). Goal: the p99 with clips at most 1.1
+// times the p99 without.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -101,7 +101,7 @@ void BM_BareEncode(benchmark::State& state) {
     const std::string encode = "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s " +
                                std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                                " -r 60 -i '" + raw +
-                               "' -c:v libx264 -preset veryfast -crf 18 -profile:v high "
+                               "' -c:v libx264 -preset veryfast -crf 18 -profile:v high -threads 3 "
                                "-pix_fmt yuv420p -movflags +faststart '" +
                                dir.file("bare.mp4") + "'";
     for (auto _ : state) {
@@ -112,9 +112,12 @@ void BM_BareEncode(benchmark::State& state) {
     }
 }
 
-// The window plays the innings, then `frames` more paced frames (0: as many as a clip of the
-// six takes, made beside them); returns each frame's work in milliseconds.
-std::vector<double> play(bool withClip, size_t frames) {
+// The window plays the innings, then kPlayFrames more paced frames, with clips of the six made
+// one after another beside them or not; returns each frame's work in milliseconds (empty when
+// the play or a clip could not start).
+constexpr size_t kPlayFrames = 600;
+
+std::vector<double> play(bool withClips) {
     support::TempDir data("crease-bench-clips-play");
     support::TempDir videos("crease-bench-clips-videos");
     setenv("XDG_VIDEOS_DIR", videos.path().c_str(), 1);
@@ -132,48 +135,39 @@ std::vector<double> play(bool withClip, size_t frames) {
         std::vector<nlohmann::json> dumps;
         std::string error;
         if (!s.runScript(support::readFile(CREASE_RECORDING), dumps, error)) return times;
-        if (withClip && !clips::saveLastBoundary()) return times;
         const double interval = 1.0 / 60;
-        for (;;) {
-            if (withClip ? !clips::busy() : times.size() >= frames) break;
-            if (times.size() > 60 * 120) break;  // two minutes: something is wrong
+        while (times.size() < kPlayFrames) {
+            if (withClips && !clips::busy() && !clips::saveLastBoundary()) return {};
             s.platform().waitForNextFrame(interval);
             const auto start = Clock::now();
             s.stepWindow();
             times.push_back(1000 * seconds(Clock::now() - start));
         }
-    }
+    }  // the session waits for the last clip
     unsetenv("XDG_VIDEOS_DIR");
     clips::setExecutable("");
     return times;
 }
 
-size_t g_clipFrames = 0;
-
-void BM_PlayBesideAClip(benchmark::State& state) {
+void playFrames(benchmark::State& state, bool withClips) {
     std::vector<double> times;
-    for (auto _ : state) times = play(true, 0);
-    if (times.size() < 30) {
-        state.SkipWithError("no clip was made beside the play");
+    for (auto _ : state) times = play(withClips);
+    if (times.size() < kPlayFrames) {
+        state.SkipWithError(withClips ? "no clip was made beside the play"
+                                      : "the play did not run");
         return;
     }
-    g_clipFrames = times.size();
     state.counters["frames"] = double(times.size());
     state.counters["p99_ms"] = percentile(times, 0.99);
     state.counters["median_ms"] = percentile(times, 0.5);
 }
 
+void BM_PlayBesideAClip(benchmark::State& state) {
+    playFrames(state, true);
+}
+
 void BM_PlayAlone(benchmark::State& state) {
-    std::vector<double> times;
-    const size_t frames = g_clipFrames ? g_clipFrames : 240;
-    for (auto _ : state) times = play(false, frames);
-    if (times.size() < frames) {
-        state.SkipWithError("the play did not run");
-        return;
-    }
-    state.counters["frames"] = double(times.size());
-    state.counters["p99_ms"] = percentile(times, 0.99);
-    state.counters["median_ms"] = percentile(times, 0.5);
+    playFrames(state, false);
 }
 
 BENCHMARK(BM_ClipOfASix)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
