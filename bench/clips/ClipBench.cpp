@@ -160,6 +160,9 @@ void playFrames(benchmark::State& state, bool withClips) {
     state.counters["frames"] = double(times.size());
     state.counters["p99_ms"] = percentile(times, 0.99);
     state.counters["median_ms"] = percentile(times, 0.5);
+    // Frames whose work alone overran their sixtieth of a second: the pace the player sees.
+    state.counters["late"] = double(
+        std::count_if(times.begin(), times.end(), [](double ms) { return ms > 1000.0 / 60; }));
 }
 
 void BM_PlayBesideAClip(benchmark::State& state) {
