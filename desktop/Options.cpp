@@ -41,6 +41,32 @@ bool fileValue(const std::string& option, const std::string& path, std::string& 
     return true;
 }
 
+// --clip needs its ball and its file, and its own options need --clip.
+bool clipOptionsAgree(const CommandLine& c, std::string& error) {
+    if (c.clip.empty()) {
+        if (c.clipBall || !c.clipOut.empty() || c.progressLines) {
+            error = "--ball, --out and --progress-lines go with --clip RECORDING";
+            return false;
+        }
+        return true;
+    }
+    if (!c.clipBall || c.clipOut.empty()) {
+        error = "--clip needs --ball N and --out FILE.mp4";
+        return false;
+    }
+    if (!c.script.empty() || !c.screenshot.empty() || !c.session.recordFile.empty() || c.frames) {
+        error =
+            "--clip replays its recording alone: --script, --frames, --screenshot and "
+            "--record do not go with it";
+        return false;
+    }
+    if (c.clipSize && (c.session.width % 2 || c.session.height % 2)) {
+        error = "a clip's --window needs even numbers, e.g. 1280x720";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -59,6 +85,12 @@ std::string usage() {
            "  --fullscreen         start full screen (F11 toggles)\n"
            "  --interstitials      show simulated adverts after a wicket (for testing;\n"
            "                       off by default)\n"
+           "  --clip RECORDING     render a ball of a recording (--record) as an MP4 video,\n"
+           "                       headless, in a throwaway data folder; with --ball N (from 1,\n"
+           "                       counted over the whole recording) and --out FILE.mp4;\n"
+           "                       --window WxH sets its size (default 1280x720)\n"
+           "  --progress-lines     with --clip: print \"progress P\" lines (P from 0 to 1) on\n"
+           "                       stdout instead of the terminal's progress bar\n"
            "  --help               print this text\n";
 }
 
@@ -133,11 +165,27 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
             out.session.width = int(w);
             out.session.height = int(h);
+        } else if (a == "--clip") {
+            if (!value(out.clip) || !fileValue(a, out.clip, error)) return false;
+        } else if (a == "--out") {
+            if (!value(out.clipOut) || !fileValue(a, out.clipOut, error)) return false;
+        } else if (a == "--ball") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!toLong(v, n) || n < 1 || n > 1000000000) {
+                error = "--ball needs a whole number, 1 or more";
+                return false;
+            }
+            out.clipBall = int(n);
+        } else if (a == "--progress-lines") {
+            out.progressLines = true;
         } else {
             error = "unknown option '" + a + "'";
             return false;
         }
+        if (a == "--window") out.clipSize = true;
     }
+    if (!clipOptionsAgree(out, error)) return false;
     out.session.audio = !out.session.headless;
     return true;
 }

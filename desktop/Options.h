@@ -15,6 +15,12 @@ struct CommandLine {
     int frames = 0;          // --frames N, run after the script
     std::string screenshot;  // --screenshot FILE.png
     bool help = false;
+    // --clip RECORDING --ball N --out FILE.mp4: ball N of the recording as a video, headless.
+    std::string clip;
+    int clipBall = 0;
+    std::string clipOut;
+    bool clipSize = false;       // --window was given: the clip's size
+    bool progressLines = false;  // --progress-lines: "progress P" lines on stdout, not a bar
 };
 
 // The usage text (ends with a newline).

@@ -71,6 +71,7 @@ bool Recorder::open(const std::string& path, std::string& error) {
     abandon();
     path_ = path;
     error_.clear();
+    text_.clear();
     pendingFrames_ = 0;
     // An existing file is opened as it is, not emptied: the session may still fail to start.
     // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
@@ -104,6 +105,22 @@ void Recorder::begin() {
     }
     fd_ = -1;
     created_ = false;
+    open_ = true;
+}
+
+void Recorder::openInMemory() {
+    close();
+    abandon();
+    path_.clear();
+    error_.clear();
+    text_.clear();
+    pendingFrames_ = 0;
+    open_ = true;
+}
+
+std::string Recorder::text() const {
+    if (pendingFrames_ == 0) return text_;
+    return text_ + "frames " + std::to_string(pendingFrames_) + "\n";
 }
 
 void Recorder::abandon() {
@@ -120,11 +137,12 @@ void Recorder::fail() {
 }
 
 bool Recorder::close() {
+    if (open_) flushFrames();
     if (file_) {
-        flushFrames();
         if (std::fclose(file_) != 0 && error_.empty()) fail();
         file_ = nullptr;
     }
+    open_ = false;
     return error_.empty();
 }
 
@@ -137,6 +155,10 @@ std::string Recorder::number(float value) {
 }
 
 void Recorder::write(const std::string& line) {
+    if (!open_) return;
+    // The window keeps the whole session in memory too (a clip replays it).
+    text_ += line;
+    text_ += '\n';
     if (!file_ || !error_.empty()) return;
     // Each input reaches the disk at once: a session that ends in a crash is the one to replay.
     if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
@@ -161,7 +183,7 @@ void Recorder::flushFrames() {
 }
 
 void Recorder::frame() {
-    if (!file_) return;
+    if (!open_) return;
     if (++pendingFrames_ >= MAX_PENDING_FRAMES) flushFrames();
 }
 

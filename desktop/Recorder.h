@@ -35,6 +35,11 @@ class Recorder {
     void begin();
     // Gives up before begin: the file is left as it was (one that open created is removed).
     void abandon();
+    // Records into memory only (text() holds it all): the window's own log, which a clip of
+    // one of its balls replays.
+    void openInMemory();
+    // Everything recorded so far, the pending frames included, as a script.
+    std::string text() const;
     const std::string& path() const { return path_; }
     // The first write that failed ("cannot write the recording PATH: reason"), or "". After a
     // failure nothing more is written.
@@ -72,6 +77,8 @@ class Recorder {
     std::FILE* file_ = nullptr;
     std::string path_;
     std::string error_;
+    bool open_ = false;  // from begin (or openInMemory) until close
+    std::string text_;
     long long pendingFrames_ = 0;
 };
 

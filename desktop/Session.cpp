@@ -20,6 +20,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "desktop/Career.h"
+#include "desktop/ClipSaver.h"
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
@@ -176,8 +177,16 @@ void Session::start() {
         error_ = "the application did not launch";
         return;
     }
-    if (recorder_) startRecording();
+    if (recorder_) {
+        startRecording();
+    } else if (!options_.headless) {
+        // The window keeps its own log, so that any of its balls can become a clip.
+        recorder_ = std::make_unique<Recorder>();
+        recorder_->openInMemory();
+        startRecording();
+    }
     coach::start();
+    if (!options_.headless) clips::start(*this);
     ok_ = true;
 }
 
@@ -194,7 +203,8 @@ void Session::startRecording() {
                        (options_.headless ? "headless" : "from the window") + ": seed " + seed +
                        ", device clock from " + clock + " (" + when + ").");
     recorder_->comment(std::string("Replay: crease --headless --seed ") + seed + " --clock " +
-                       clock + " --script " + recorder_->path());
+                       clock + " --script " +
+                       (recorder_->path().empty() ? "RECORDING" : recorder_->path()));
     recorder_->comment(
         "(add --data-dir DIR to leave your own settings alone; add dump lines to see the state)");
     recorder_->comment(
@@ -235,6 +245,7 @@ Session::~Session() {
     energyreadout::reset();
     // The career's last save is on disk before the run ends, as the settings' is.
     career::close();
+    clips::reset();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -252,6 +263,9 @@ void Session::frame() {
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
         noticeFailedSave();
+        ballLog_.observe(gameLayer(), frames_);
+        if (!options_.headless) clips::observeFrame();
+        if (frameObserver_) frameObserver_(frames_);
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
@@ -369,6 +383,10 @@ void Session::runScript(const std::vector<ScriptLine>& lines, std::vector<nlohma
 
 nlohmann::json Session::dump() {
     return buildDump(*this, gameLayer());
+}
+
+std::string Session::recordingText() const {
+    return recorder_ ? recorder_->text() : "";
 }
 
 nlohmann::json Session::takeHostCalls() {

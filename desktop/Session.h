@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/BallLog.h"
 #include "desktop/Script.h"
 #include "engine/Types.h"
 
@@ -114,6 +115,17 @@ class Session {
     // write that failed in `error`, when the recording is not whole. True without one.
     bool finishRecording(std::string& error);
 
+    // Every ball of the session so far (BallLog.h).
+    const BallLog& ballLog() const { return ballLog_; }
+    // Called after every frame that runs, with its number (frameCount()), once the ball log
+    // has seen it; an empty function stops the calls.
+    void setFrameObserver(std::function<void(unsigned long)> observer) {
+        frameObserver_ = std::move(observer);
+    }
+    // The session so far as a script that replays it (Recorder.h): a window session keeps one
+    // in memory even without --record; "" when nothing records.
+    std::string recordingText() const;
+
     unsigned long frameCount() const { return frames_; }
     // True once the first frame has run (commands before it run ahead of the game).
     bool started() const { return frames_ > 0; }
@@ -161,6 +173,8 @@ class Session {
     std::optional<double> clockAhead_;
     std::string hostMode_;
     std::unique_ptr<Recorder> recorder_;
+    BallLog ballLog_;
+    std::function<void(unsigned long)> frameObserver_;
     bool recordFrames_ = true;  // false while a script line runs (the line is recorded)
     bool recordingFailureReported_ = false;
 };

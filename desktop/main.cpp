@@ -2,11 +2,13 @@
 // with no display, driven by a script, printing each dump as one line of JSON on stdout.
 // Exit status: 0 done, 1 the game could not start or the screenshot or the recording could not
 // be written whole, 2 a bad option, a bad script line or a script file that is not read.
+// `crease --clip` renders a ball of a recording as a video instead (Clip.h).
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "desktop/Clip.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/Session.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
+    if (!cl.clip.empty()) return desktop::clipCommand(cl, argv[0]);
     // The script is read and checked whole before the session exists, so that a bad line
     // leaves no data folder, settings file or recording behind.
     if (!cl.session.clockEpoch) cl.session.clockEpoch = desktop::wholeSecondsNow();

@@ -39,6 +39,7 @@ enum class KeyCode : int {
     PAGE_DOWN = 44,
     HOME = 37,
     END = 39,
+    S = 142,
     OTHER = 1000,
 };
 

@@ -18,6 +18,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libsndfile1-dev libvorbis-dev
     nlohmann-json3-dev libjpeg-dev zlib1g-dev
+    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
     fonts-dejavu-core fonts-droid-fallback
     openjdk-17-jdk-headless
     # The Debian package's checks.

@@ -438,6 +438,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (key == SDLK_PAGEDOWN) code = engine::KeyCode::PAGE_DOWN;
             if (key == SDLK_HOME) code = engine::KeyCode::HOME;
             if (key == SDLK_END) code = engine::KeyCode::END;
+            if (key == SDLK_s) code = engine::KeyCode::S;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
             if (code == engine::KeyCode::NONE || e.key.repeat) break;
             if (observer_) {
