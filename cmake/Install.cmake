@@ -47,6 +47,9 @@ add_custom_command(OUTPUT ${compressed}
 add_custom_target(install_stage ALL DEPENDS ${compressed})
 
 install(TARGETS crease RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The clips' video module, opened on the first clip from the executable's
+# ../lib/crease/modules/ (a folder of its own: it is no library for the system's loader).
+install(TARGETS crease_video LIBRARY DESTINATION lib/crease/modules)
 install(DIRECTORY ${CREASE_RESOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/crease/Resources)
 install(DIRECTORY ${CREASE_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/assetgen/art/icon/crease.svg

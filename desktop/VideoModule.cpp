@@ -1,6 +1,7 @@
-// The video module is looked for beside the executable (where the build puts it), then where
-// this build made it (for the test and benchmark programs, which live in folders of their
-// own). It is opened once and stays loaded.
+// The video module is looked for beside the executable (where the build puts it), in the
+// installed tree's lib/crease/modules/ (as the assets are found in share/crease/), then where this
+// build made it (for the test and benchmark programs, which live in folders of their own). It
+// is opened once and stays loaded.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -14,14 +15,15 @@ namespace {
 
 const char* const MODULE_NAME = "crease-video.so";
 
-std::string besideExecutable() {
+// The executable's folder, with its last slash ("" when unknown).
+std::string executableFolder() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return "";
     buffer[n] = '\0';
     std::string exe = buffer;
     const size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "" : exe.substr(0, slash + 1) + MODULE_NAME;
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
 }
 
 using Factory = VideoEncoder* (*)();
@@ -34,7 +36,11 @@ std::unique_ptr<VideoEncoder> makeVideoEncoder(std::string& error) {
     static std::string why;
     std::call_once(once, [] {
         std::string tried;
-        for (const std::string& path : {besideExecutable(), std::string(CREASE_VIDEO_MODULE)}) {
+        const std::string folder = executableFolder();
+        const std::string beside = folder.empty() ? "" : folder + MODULE_NAME;
+        const std::string installed =
+            folder.empty() ? "" : folder + "../lib/crease/modules/" + MODULE_NAME;
+        for (const std::string& path : {beside, installed, std::string(CREASE_VIDEO_MODULE)}) {
             if (path.empty() || ::access(path.c_str(), R_OK) != 0) continue;
             void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) {
