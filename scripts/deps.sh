@@ -34,6 +34,7 @@ ARM64_LIBRARIES=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjack-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libsndfile1-dev libvorbis-dev libjpeg-dev zlib1g-dev
+    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 # The bridge tests start the target's own VM.
 ARM64_PACKAGES=(crossbuild-essential-arm64 qemu-user "${ARM64_LIBRARIES[@]/%/:arm64}"
