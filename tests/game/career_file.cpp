@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -514,13 +515,17 @@ TEST(CareerFile, EveryTruncationOrFlipOfARealFileIsNoticedAndKeepsOnlyWhatItHeld
         text.size(), text.size(), noticed, keptEveryTotal, readEmpty, flipsNoticed, text.size());
 }
 
-// What the killed child does: innings after innings, each saved as the game saves it.
-[[noreturn]] void playForever(const std::string& dir) {
+// What the killed child does: innings after innings, each saved as the game saves it. It says
+// on `ready` when its store and career are open, so that the kills fall among the saves however
+// slowly the child starts (under an emulator, say).
+[[noreturn]] void playForever(const std::string& dir, int ready) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     engine::setLogQuiet(true);
     engine::FileUtils::getInstance().setWritablePath(dir);
     engine::SettingsStore::getInstance().open(dir + "/settings");
     career::open(engine::SettingsStore::getInstance().holdsLock());
+    const char started = 1;
+    if (::write(ready, &started, 1) != 1) ::_exit(1);
     for (long long n = 1;; ++n) {
         using nlohmann::json;
         career::observeCall(
@@ -541,9 +546,15 @@ TEST(CareerFile, AProcessKilledWhileSavingNeverLeavesADamagedFile) {
     long long last = 0;
     int progressed = 0, leftovers = 0;
     for (int kill = 0; kill < kills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) playForever(dir.path());
+        if (child == 0) playForever(dir.path(), ready[1]);
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1) << "the child did not start";
+        ::close(ready[0]);
         ::usleep(2000 + engine::Random::next() % 30000);
         ::kill(child, SIGKILL);
         int status = 0;
