@@ -171,6 +171,8 @@ class GameLayer : public engine::Layer,
     void setBallDeliveryData(MyBall* ball);
     void createBallSprite(MyBall* ball);
     void createBallBody(MyBall* ball);
+    // Takes the ball's body out of the world and its picture and shadow off the screen,
+    // together: no body is left pointing at a picture that has gone.
     void destroyBall(MyBall* ball);
     void removeOtherBalls();
     void removeAllBalls();
@@ -335,6 +337,9 @@ class GameLayer : public engine::Layer,
     bool gamePaused = true;
     POPUP_SCREEN_IDS currentPopup = POPUP_NONE;
     bool interstitialDue = false;
+    // The out popup waits for the host to report the interstitial closed; its answer acts only
+    // then.
+    bool interstitialAwaited = false;
     engine::MenuItemImage* playButton = nullptr;
     engine::MenuItemImage* resumeButton = nullptr;
     engine::MenuItemImage* restartButton = nullptr;
@@ -400,6 +405,9 @@ class GameLayer : public engine::Layer,
     void removeIngameHelp();
     // The demo ball of a practice step: its picture at `at` (points) and its body, inactive.
     void addHelpBall(engine::Vec2 at);
+    // Destroys the demo ball's body and takes its picture off the screen, together (and any
+    // picture under the demo ball's tag left without a body).
+    void removeHelpBall();
     // The hand that shows the swipe from `start` to `to` and back to `back`, and the arrow.
     void addHelpHand(engine::Vec2 start, engine::Vec2 to, engine::Vec2 back, engine::Vec2 arrowAt,
                      float arrowRotation);

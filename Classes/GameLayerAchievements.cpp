@@ -195,6 +195,7 @@ void GameLayer::UnlockAchievement(int index) {
     engine::Label* label = engine::Label::createWithTTF(text, GAME_FONT, 30, engine::Size(500, 100),
                                                         engine::TextHAlignment::CENTER,
                                                         engine::TextVAlignment::CENTER);
+    label->setFitToBox(30 * 0.6f);
     label->setPosition(320, 60);
     label->setTextColor(engine::Color4B::WHITE);
     achievementPanel->addChild(label);
@@ -247,6 +248,7 @@ void GameLayer::ShowAchievement(engine::Ref*) {
         engine::Label::createWithTTF("Achievements", GAME_FONT, 52, engine::Size(kTableWidth, 54),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     title->setTextColor(engine::Color4B::WHITE);
+    title->setFitToBox(52 * 0.6f);
     title->enableShadow(engine::Color4B::BLACK, engine::Size(2, -2));
     title->setPosition(w / 2, -30);
     playLayer->addChild(title, kTitleZ, kTitleTag);
@@ -351,6 +353,7 @@ engine::TableViewCell* GameLayer::tableCellAtIndex(engine::TableView* table, lon
     engine::Label* label = engine::Label::createWithTTF(
         name, GAME_FONT, 32, engine::Size(kRowNameWidth, kRowNameHeight),
         engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    label->setFitToBox(32 * 0.6f);
     label->setPosition(kRowNameLeft + kRowNameWidth / 2, 60);
     label->setTextColor(engine::Color4B::WHITE);
     cell->addChild(label, 0, kRowNameTag);

@@ -192,13 +192,16 @@ void GameLayer::destroyBall(MyBall* ball) {
         ball->shadow->removeFromParentAndCleanup(true);
         ball->setShadow(nullptr);
     }
+    // The body goes before the picture it moves, and whatever picture it names goes with it.
     if (ball->body) {
         auto* picture = reinterpret_cast<engine::Node*>(ball->body->GetUserData().pointer);
-        if (picture) picture->removeFromParentAndCleanup(true);
+        ball->body->GetUserData().pointer = 0;
         world->DestroyBody(ball->body);
         ball->body = nullptr;
+        if (picture && picture != ball->sprite) picture->removeFromParentAndCleanup(true);
     }
-    // The picture went with the body; nothing may reach it through the ball any more.
+    if (ball->sprite) ball->sprite->removeFromParentAndCleanup(true);
+    // Nothing may reach the picture through the ball any more.
     ball->setSprite(nullptr);
 }
 
@@ -217,18 +220,7 @@ void GameLayer::removeAllBalls() {
 }
 
 void GameLayer::resetBallData(MyBall* ball) {
-    if (ball->sprite) {
-        ball->sprite->removeFromParent();
-        ball->setSprite(nullptr);
-    }
-    if (ball->shadow) {
-        ball->shadow->removeFromParent();
-        ball->setShadow(nullptr);
-    }
-    if (ball->body) {
-        world->DestroyBody(ball->body);
-        ball->body = nullptr;
-    }
+    destroyBall(ball);
     ball->touchedBall = false;
     ball->struck = false;
     ball->state = MyBall::STATE_IN_PLAY;

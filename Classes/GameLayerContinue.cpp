@@ -60,6 +60,7 @@ void GameLayer::ShowThirdUmpirePrompt() {
         engine::Label* label = engine::Label::createWithTTF(
             l.text, GAME_FONT, l.size, engine::Size(bg.width, 160), engine::TextHAlignment::CENTER,
             engine::TextVAlignment::CENTER);
+        label->setFitToBox(l.size * 0.6f);
         label->setPosition(l.x * w, l.y * h);
         thirdUmpireLayer->addChild(label, PROMPT_LABEL_Z);
     }
@@ -173,13 +174,21 @@ void GameLayer::handleVideoGratified() {
         engine::Label::createWithTTF("NOT OUT! Tap to continue", GAME_FONT, 32, engine::Size(w, 42),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     notOut->setTextColor(engine::Color4B(0, 0, 0, 255));
+    notOut->setFitToBox(32 * 0.6f);
     notOut->setPosition(w / 2, 0.4f * h);
     playLayer->addChild(notOut, NOT_OUT_Z, TAP_PROMPT_TAG);
     wicketSaved = true;
 }
 
 void GameLayer::onInterstitialAdClosed(engine::Ref*) {
-    // The out popup held back for the advertisement opens once it has closed.
+    // The out popup held back for the advertisement opens once it has closed. An answer with
+    // no advertisement asked for (a host that calls back twice, or unasked) would open it over
+    // a running play with no Play_End report, or under the continue prompt: it does nothing.
+    if (!interstitialAwaited) {
+        engine::log("gamelayer : an interstitial closed with none awaited");
+        return;
+    }
+    interstitialAwaited = false;
     removeAllBalls();
     showPopup(POPUP_OUT);
 }

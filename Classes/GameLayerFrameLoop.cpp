@@ -189,11 +189,7 @@ void GameLayer::calculationsEveryFrame(float dt) {
 
 void GameLayer::tickOne(float dt) {
     unschedule(&GameLayer::tickOne);
-    playLayer->removeChildByTag(HELP_BALL_TAG, true);
-    if (helpBallBody) {
-        world->DestroyBody(helpBallBody);
-        helpBallBody = nullptr;
-    }
+    removeHelpBall();
     if (!GameManager::GetGM()->targetListReloading) updateScorePanel();
     if (helpStep > 2) {
         removeIngameHelp();

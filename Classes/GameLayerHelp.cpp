@@ -31,6 +31,9 @@ void showSideSteps(engine::Node* playLayer, bool show) {
 }  // namespace
 
 void GameLayer::addHelpBall(engine::Vec2 at) {
+    // One demo ball at a time: a step built over one left behind replaces it whole rather
+    // than losing hold of its body, which would go on moving a picture freed later.
+    removeHelpBall();
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("ball1.png");
     picture->setPosition(at);
     playLayer->addChild(picture, HELP_Z, HELP_BALL_TAG);
@@ -58,8 +61,25 @@ void GameLayer::addHelpBall(engine::Vec2 at) {
     helpBallBody->SetEnabled(false);
 }
 
+void GameLayer::removeHelpBall() {
+    if (helpBallBody) {
+        // The body goes first, then the picture it moved: never one without the other.
+        auto* picture = reinterpret_cast<engine::Node*>(helpBallBody->GetUserData().pointer);
+        helpBallBody->GetUserData().pointer = 0;
+        world->DestroyBody(helpBallBody);
+        helpBallBody = nullptr;
+        if (picture) picture->removeFromParentAndCleanup(true);
+    }
+    while (engine::Node* stray = playLayer->getChildByTag(HELP_BALL_TAG))
+        stray->removeFromParentAndCleanup(true);
+}
+
 void GameLayer::addHelpHand(engine::Vec2 start, engine::Vec2 to, engine::Vec2 back,
                             engine::Vec2 arrowAt, float arrowRotation) {
+    for (int tag : {HELP_HAND_TAG, HELP_ARROW_TAG}) {
+        while (engine::Node* old = playLayer->getChildByTag(tag))
+            old->removeFromParentAndCleanup(true);
+    }
     engine::Sprite* hand = engine::Sprite::createWithSpriteFrameName("hand.png");
     hand->setPosition(start);
     hand->setScale(0);
@@ -140,6 +160,7 @@ void GameLayer::removeIngameHelp() {
         engine::Label::createWithTTF("Tap to Start", GAME_FONT, 32, engine::Size(w, 35),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     prompt->setTextColor(engine::Color4B(0, 0, 0, 255));
+    prompt->setFitToBox(32 * 0.6f);
     prompt->setPosition(w / 2, 0.4f * h);
     playLayer->addChild(prompt, TAP_PROMPT_Z, TAP_PROMPT_TAG);
 

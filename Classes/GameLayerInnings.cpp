@@ -132,6 +132,7 @@ void GameLayer::CallPopup(float dt) {
         // The out popup opens when the host reports the advertisement closed.
         engine::log("callpopup shouldTriggerAd");
         interstitialDue = false;
+        interstitialAwaited = true;
         NativeUtils::showAd(1);
         return;
     }

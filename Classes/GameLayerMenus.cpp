@@ -25,8 +25,15 @@ void slideIn(engine::Node* layer, engine::Vec2 from, engine::Vec2 to) {
     layer->runAction(engine::MoveTo::create(GameLayer::SLIDE_SECONDS, to));
 }
 
+// The words and figures of the menu's board: each fits the board's cell, smaller down to a
+// floor (a best score of six digits), then cut.
+constexpr float BOARD_CELL_WIDTH = 140;
+constexpr float SMALLEST_TEXT_SCALE = 0.6f;
+
 engine::Label* menuLabel(const std::string& text, float size, float x, float y) {
-    engine::Label* label = engine::Label::createWithTTF(text, GAME_FONT, size);
+    engine::Label* label = engine::Label::createWithTTF(
+        text, GAME_FONT, size, engine::Size(BOARD_CELL_WIDTH, 0), engine::TextHAlignment::CENTER);
+    label->setFitToBox(size * SMALLEST_TEXT_SCALE);
     label->setPosition(x, y);
     return label;
 }

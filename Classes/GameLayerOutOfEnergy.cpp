@@ -52,9 +52,12 @@ const PanelLabel kLabels[] = {
     {DISCOUNT_TAG, PANEL_Z, "80% OFF", 22, 160, 0.7f, 0.61f},
 };
 
+// Each text fits its box, smaller down to a floor, then cut.
 engine::Label* panelLabel(const std::string& text, float size, engine::Size box) {
-    return engine::Label::createWithTTF(text, GAME_FONT, size, box, engine::TextHAlignment::CENTER,
-                                        engine::TextVAlignment::CENTER);
+    engine::Label* label = engine::Label::createWithTTF(
+        text, GAME_FONT, size, box, engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    label->setFitToBox(size * 0.6f);
+    return label;
 }
 
 }  // namespace

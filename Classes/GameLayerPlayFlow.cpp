@@ -33,7 +33,9 @@
 //                  tick stopped                          playing
 //   wicket         CallPopup scheduled; the tick         CallPopup (0.7 s) -> interstitial, or
 //                  stopped                               menu (out)
-//   interstitial   the host's advert; CallPopup done     onInterstitialAdClosed -> menu (out)
+//   interstitial   interstitialAwaited, the host's       onInterstitialAdClosed -> menu (out);
+//                  advert; CallPopup done                the answer in any other state is
+//                                                        logged and does nothing
 //
 // isPlayRunning holds in tutorial, waiting and playing, and on the pause popup and its leaving
 // (the tick stands paused there); canPausePlay in the same states but the tutorial's. A play
@@ -216,6 +218,7 @@ void GameLayer::showIngameHelp2() {
         engine::Label::createWithTTF("Tap to Continue", GAME_FONT, 32, engine::Size(w, 35),
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     prompt->setTextColor(engine::Color4B(0, 0, 0, 255));
+    prompt->setFitToBox(32 * 0.6f);
     prompt->setPosition(w / 2, 0.4f * h);
     playLayer->addChild(prompt, TAP_PROMPT_Z, TAP_PROMPT_TAG);
 }
@@ -265,14 +268,10 @@ void GameLayer::ExitClicked() {
         if (isScheduled(&GameLayer::tickOne)) unschedule(&GameLayer::tickOne);
         playLayer->removeChildByTag(HELP_HAND_TAG, true);
         playLayer->removeChildByTag(HELP_ARROW_TAG, true);
-        playLayer->removeChildByTag(HELP_BALL_TAG, true);
+        removeHelpBall();
         if (helpNode) {
             helpNode->removeFromParentAndCleanup(true);
             helpNode = nullptr;
-        }
-        if (helpBallBody) {
-            world->DestroyBody(helpBallBody);
-            helpBallBody = nullptr;
         }
         overlayShown = false;
         innings.balls = 0;

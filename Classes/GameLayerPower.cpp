@@ -138,6 +138,7 @@ void GameLayer::ShowPowerText() {
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     banner->setPosition(visibleSize.width / 2, visibleSize.height - BANNER_BELOW_TOP);
     banner->setTextColor(engine::Color4B::WHITE);
+    banner->setFitToBox(BANNER_FONT_SIZE * 0.6f);
     banner->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(3, 3));
     banner->enableGlow(engine::Color4B(255, 0, 0, 255));
     banner->enableOutline(engine::Color4B(0, 0, 0, 255), 5);

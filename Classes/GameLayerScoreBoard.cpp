@@ -16,9 +16,15 @@ constexpr float LABEL_SIZE = 26;
 constexpr float NAME_SIZE = 20;
 constexpr float LABEL_HEIGHT = 26;
 constexpr float RANK_WIDTH = 100;
+// The target's rank stands in the target half's first cell, whose visible part starts where
+// the player's half ends (40 points left of the rank's centre): its box keeps clear of that
+// edge by 6 points on each side, so that two long ranks never run into one number.
+constexpr float TARGET_RANK_WIDTH = 68;
 constexpr float SCORE_WIDTH = 200;
-// A rank or score wider than its box is drawn smaller, down to this scale, before it is cut.
-constexpr float SMALLEST_NUMBER_SCALE = 0.75f;
+// The target's name ends 5 points inside the target half's right edge.
+constexpr float NAME_WIDTH = 170;
+// A text wider than its box is drawn smaller, down to this share of its size, then cut.
+constexpr float SMALLEST_TEXT_SCALE = 0.6f;
 const char* const UNKNOWN_USER = "Unknown User";
 
 // The target bands at launch.
@@ -26,24 +32,13 @@ constexpr std::array<int, 3> LAUNCH_SLOTS = {50, 200, 300};
 constexpr std::array<int, 6> LAUNCH_SEQ_ONE = {75, 100, 125, 150, 175, 200};
 constexpr std::array<int, 7> LAUNCH_SEQ_TWO = {215, 230, 245, 260, 275, 290, 300};
 
+// Every value of the board fits its own field: smaller down to a floor, then cut.
 engine::Label* boardLabel(const std::string& text, float size, float width) {
-    return engine::Label::createWithTTF(text, GAME_FONT, size, engine::Size(width, LABEL_HEIGHT),
-                                        engine::TextHAlignment::CENTER,
-                                        engine::TextVAlignment::TOP);
-}
-
-// Ranks and scores come from the host's entries: a long one (a six-digit rank) is drawn
-// smaller to fit its box whole, and what is still too wide ends in an ellipsis. The box is
-// widened in the label's own points as the label shrinks, so that on the screen it stays the
-// same.
-void setNumberText(engine::Label* label, const std::string& text, float boxWidth) {
-    const float natural =
-        engine::Label::createWithTTF(text, GAME_FONT, label->getFontSize())->getContentSize().width;
-    const float scale =
-        natural > boxWidth ? std::max(SMALLEST_NUMBER_SCALE, boxWidth / natural) : 1.0f;
-    label->setScale(scale);
-    label->setDimensions(boxWidth / scale, LABEL_HEIGHT / scale);
-    label->setString(text);
+    engine::Label* label =
+        engine::Label::createWithTTF(text, GAME_FONT, size, engine::Size(width, LABEL_HEIGHT),
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    label->setFitToBox(size * SMALLEST_TEXT_SCALE);
+    return label;
 }
 
 std::string decimal(int v) {
@@ -83,8 +78,8 @@ int seekInBand(int* seq, int count, int& bandBound, int runs, int best, int cand
 // The target's rank, score and name on the board; an empty name, or one of digits only, is
 // no name to show.
 void showTarget(GameLayer& layer, const PlayerData& target) {
-    setNumberText(layer.targetRankLabel, target.rank, RANK_WIDTH);
-    setNumberText(layer.targetScoreLabel, decimal(target.score), SCORE_WIDTH);
+    layer.targetRankLabel->setString(target.rank);
+    layer.targetScoreLabel->setString(decimal(target.score));
     layer.targetNameLabel->setString(layer.is_digits(target.name) ? UNKNOWN_USER : target.name);
 }
 
@@ -183,7 +178,7 @@ void GameLayer::drawScoreBoard() {
     if (filled > 0 && entries()[filled - 1].rank != "0") rank = entries()[filled - 1].rank;
     playerRankLabel = boardLabel("", LABEL_SIZE, RANK_WIDTH);
     playerRankLabel->setEllipsis(true);
-    setNumberText(playerRankLabel, rank, RANK_WIDTH);
+    playerRankLabel->setString(rank);
     playerRankLabel->setPosition(x - 50, y - 20);
     scoreBoardLayer->addChild(playerRankLabel);
 
@@ -200,11 +195,11 @@ void GameLayer::drawScoreBoard() {
     scoreBoardLayer->addChild(targetRankTitle);
 
     // The name is the host's: cut to its box.
-    targetNameLabel = boardLabel("", NAME_SIZE, 200);
+    targetNameLabel = boardLabel("", NAME_SIZE, NAME_WIDTH);
     targetNameLabel->setEllipsis(true);
     targetNameLabel->setPosition(x + 240, y + 10);
     scoreBoardLayer->addChild(targetNameLabel);
-    targetRankLabel = boardLabel("", LABEL_SIZE, RANK_WIDTH);
+    targetRankLabel = boardLabel("", LABEL_SIZE, TARGET_RANK_WIDTH);
     targetRankLabel->setEllipsis(true);
     targetRankLabel->setPosition(x + 50, y - 20);
     scoreBoardLayer->addChild(targetRankLabel);
@@ -215,13 +210,13 @@ void GameLayer::drawScoreBoard() {
 
     if (target < 0) {
         targetNameLabel->setString(UNKNOWN_USER);
-        setNumberText(targetRankLabel, "-", RANK_WIDTH);
-        setNumberText(targetScoreLabel, "50", SCORE_WIDTH);
+        targetRankLabel->setString("-");
+        targetScoreLabel->setString("50");
         hideNextTarget(false);
     } else if (entries()[target].score == 0) {
         targetNameLabel->setString(UNKNOWN_USER);
-        setNumberText(targetRankLabel, "-", RANK_WIDTH);
-        setNumberText(targetScoreLabel, "-", SCORE_WIDTH);
+        targetRankLabel->setString("-");
+        targetScoreLabel->setString("-");
     } else {
         showTarget(*this, entries()[target]);
     }
@@ -239,7 +234,7 @@ void GameLayer::updateScorePanel() {
     if (playerRankLabel) {
         std::string rank = "-";
         if (player >= 0 && !entries()[player].rank.empty()) rank = entries()[player].rank;
-        setNumberText(playerRankLabel, rank, RANK_WIDTH);
+        playerRankLabel->setString(rank);
     }
     // Nobody in the list is ahead of the player.
     if (player < 0 || runs >= entries()[0].score) {

@@ -1,25 +1,20 @@
-// The career record: gathered from the host calls of each wicket, kept in a text file that is
-// replaced whole (temporary file, sync, rename, sync of the folder), so that a crash leaves
-// the old record or the new one. Reading never throws a line away silently: what does not
-// read whole is named in the log, and the damaged file is kept aside.
+// The career record: gathered from the host calls of each wicket, kept in a text file that the
+// engine's durable writer replaces whole, so that a crash leaves the old record or the new one.
+// Reading never throws a line away silently: what does not read whole is named in the log and
+// told to the player at start, and the damaged file is kept aside before anything replaces it.
 #include "desktop/Career.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "GameLayer.h"
 #include "engine/Director.h"
+#include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -29,124 +24,186 @@ namespace career {
 namespace {
 
 const char* const FILE_NAME = "career";
+const char* const HEADER = "crease-career 2";
+// How much of a line that does not read goes into the log.
+constexpr size_t QUOTED = 80;
+// Lines named one by one in the log; the rest are counted.
+constexpr size_t LOGGED = 20;
 
-std::optional<long long> wholeNumber(const std::string& text) {
+std::optional<long long> number(std::string_view text, long long low, long long high) {
     long long v = 0;
     const char* b = text.data();
     const char* e = b + text.size();
     if (b == e) return std::nullopt;
     auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e || v < 0) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != e || v < low || v > high) return std::nullopt;
     return v;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int clampInt(long long v) {
-    return int(std::min<long long>(v, 1LL << 30));
+// The words of `line` into `out` (kept from line to line, so that it is allocated once).
+void words(std::string_view line, std::vector<std::string_view>& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        size_t j = i;
+        while (j < line.size() && !isSpace(line[j])) ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+}
+
+long long saturated(long long a, long long b) {
+    return std::min(TOTAL_MAX, std::max(0LL, a) + std::max(0LL, b));
+}
+
+int figure(long long v) {
+    return int(std::clamp<long long>(v, 0, FIGURE_MAX));
+}
+
+std::string quoted(std::string_view line) {
+    if (line.size() <= QUOTED) return "\"" + std::string(line) + "\"";
+    return "\"" + std::string(line.substr(0, QUOTED)) + "...\" (" + std::to_string(line.size()) +
+           " bytes)";
 }
 
 std::string shotsText(const std::vector<Shot>& shots) {
     std::string out;
+    out.reserve(shots.size() * 6);
     for (const Shot& s : shots) {
         if (!out.empty()) out += ',';
-        out += std::to_string(s.zone) + '@' + std::to_string(s.y);
+        out += std::to_string(s.zone);
+        out += '@';
+        out += std::to_string(s.y);
     }
     return out;
 }
 
-bool parseShots(const std::string& text, std::vector<Shot>& out) {
+bool parseShots(std::string_view text, std::vector<Shot>& out) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string item = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view item = text.substr(start, end - start);
         const size_t at = item.find('@');
-        if (at == std::string::npos) return false;
-        auto zone = wholeNumber(item.substr(0, at));
-        auto y = wholeNumber(item.substr(at + 1));
-        if (!zone || !y || *zone >= ZONES) return false;
-        out.push_back({int(*zone), ZONE_RUNS[*zone], clampInt(*y)});
+        if (at == std::string_view::npos || out.size() >= MAX_SHOTS) return false;
+        auto zone = number(item.substr(0, at), 0, ZONES - 1);
+        auto y = number(item.substr(at + 1), -HEIGHT_MAX, HEIGHT_MAX);
+        if (!zone || !y) return false;
+        out.push_back({int(*zone), ZONE_RUNS[*zone], int(*y)});
         start = end + 1;
     }
-    return true;
+    // A trailing comma is not a shot the writer writes.
+    return text.empty() || text.back() != ',';
 }
 
-std::optional<Innings> parseInnings(const std::vector<std::string>& w) {
-    std::map<std::string, std::string> fields;
-    for (size_t i = 1; i < w.size(); ++i) {
-        const size_t eq = w[i].find('=');
-        if (eq == std::string::npos) return std::nullopt;
-        fields[w[i].substr(0, eq)] = w[i].substr(eq + 1);
-    }
+std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
     Innings in;
     struct Field {
         const char* name;
         int* value;
+        long long low;
+        bool seen;
     };
-    const Field numbers[] = {{"runs", &in.runs},   {"balls", &in.balls},      {"out", &in.outType},
-                             {"ones", &in.ones},   {"twos", &in.twos},        {"fours", &in.fours},
-                             {"sixes", &in.sixes}, {"powerUps", &in.powerUps}};
-    for (const Field& f : numbers) {
-        auto it = fields.find(f.name);
-        if (it == fields.end()) return std::nullopt;
-        auto v = wholeNumber(it->second);
+    Field fields[] = {{"runs", &in.runs, 0, false},    {"balls", &in.balls, 0, false},
+                      {"out", &in.outType, -1, false}, {"ones", &in.ones, 0, false},
+                      {"twos", &in.twos, 0, false},    {"fours", &in.fours, 0, false},
+                      {"sixes", &in.sixes, 0, false},  {"powerUps", &in.powerUps, 0, false}};
+    bool sawShots = false;
+    for (size_t i = 1; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+        if (name == "shots") {
+            if (sawShots || !parseShots(value, in.shots)) return std::nullopt;
+            sawShots = true;
+            continue;
+        }
+        Field* f = std::find_if(std::begin(fields), std::end(fields),
+                                [&](const Field& x) { return name == x.name; });
+        if (f == std::end(fields) || f->seen) return std::nullopt;
+        const long long high = f->value == &in.outType ? BALL_TYPES - 1 : FIGURE_MAX;
+        auto v = number(value, f->low, high);
         if (!v) return std::nullopt;
-        *f.value = clampInt(*v);
-        fields.erase(it);
+        *f->value = int(*v);
+        f->seen = true;
     }
-    if (in.outType >= BALL_TYPES) return std::nullopt;
-    auto shots = fields.find("shots");
-    if (shots != fields.end()) {
-        if (!parseShots(shots->second, in.shots)) return std::nullopt;
-        fields.erase(shots);
-    }
-    if (!fields.empty()) return std::nullopt;
+    for (const Field& f : fields)
+        if (!f.seen) return std::nullopt;
     return in;
 }
 
-// Replaces `path` with `text`: the rename is the commit point, the syncs make it last.
-bool writeAtomically(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        engine::log("career : cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return false;
+// One line of the totals into `c`; false when it does not read.
+bool parseTotal(const std::vector<std::string_view>& w, Career& c) {
+    const std::string_view key = w[0];
+    if (key == "out" || key == "zones") {
+        const size_t n = key == "out" ? size_t(BALL_TYPES) : size_t(ZONES);
+        if (w.size() != n + 1) return false;
+        long long values[ZONES] = {};
+        for (size_t i = 0; i < n; ++i) {
+            auto v = number(w[i + 1], 0, TOTAL_MAX);
+            if (!v) return false;
+            values[i] = *v;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (key == "out")
+                c.outBy[i] = values[i];
+            else
+                c.zoneBalls[i] = values[i];
+        }
+        return true;
     }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n > 0) done += size_t(n);
+    if (w.size() != 2) return false;
+    if (key == "best") {
+        auto v = number(w[1], 0, FIGURE_MAX);
+        if (v) c.best = int(*v);
+        return bool(v);
     }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        engine::log("career : cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
+    const std::pair<const char*, long long*> totals[] = {
+        {"played", &c.played}, {"runs", &c.runs},   {"balls", &c.balls},
+        {"ones", &c.ones},     {"twos", &c.twos},   {"fours", &c.fours},
+        {"sixes", &c.sixes},   {"ducks", &c.ducks}, {"powerUps", &c.powerUps}};
+    for (const auto& [name, value] : totals) {
+        if (key != name) continue;
+        auto v = number(w[1], 0, TOTAL_MAX);
+        if (v) *value = *v;
+        return bool(v);
     }
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    return false;
+}
+
+// The innings as it is kept: every figure and shot in its range.
+Innings normalised(const Innings& in) {
+    Innings out;
+    out.runs = figure(in.runs);
+    out.balls = figure(in.balls);
+    out.outType = std::clamp(in.outType, -1, BALL_TYPES - 1);
+    out.ones = figure(in.ones);
+    out.twos = figure(in.twos);
+    out.fours = figure(in.fours);
+    out.sixes = figure(in.sixes);
+    out.powerUps = figure(in.powerUps);
+    out.shots.reserve(std::min(in.shots.size(), MAX_SHOTS));
+    for (const Shot& s : in.shots) {
+        if (out.shots.size() >= MAX_SHOTS) break;
+        if (s.zone < 0 || s.zone >= ZONES) continue;
+        out.shots.push_back({s.zone, ZONE_RUNS[s.zone], std::clamp(s.y, -HEIGHT_MAX, HEIGHT_MAX)});
     }
-    return true;
+    return out;
 }
 
 struct State {
     bool loaded = false;
-    std::string path;
+    std::string path;    // the file in the data folder
+    std::string target;  // where it is read and written: the end of its links
+    bool writable = false;
+    std::string notice;
     Career career;
+    std::unique_ptr<engine::DurableWriter> writer;
     // The "Play_End" figures heard since the last wicket, by parameter name.
     std::map<std::string, long long> pending;
 };
@@ -158,35 +215,73 @@ State& state() {
 
 void save() {
     State& s = state();
-    if (!s.path.empty()) writeAtomically(s.path, s.career.serialize());
+    if (s.writable && s.writer) s.writer->write(s.career.serialize());
 }
 
-void load() {
+void load(bool mayWrite) {
     State& s = state();
+    s.writer.reset();  // waits for the last save of the folder before
     s.loaded = true;
     s.career = Career();
+    s.notice.clear();
+    s.writable = false;
     s.path = filePath();
     if (s.path.empty()) return;
-    std::ifstream in(s.path);
-    if (!in) return;  // no innings yet
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> dropped;
-    s.career = Career::parse(text.str(), dropped);
-    if (dropped.empty()) return;
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = s.path + ".corrupt-" + std::to_string(n);
-        struct stat st;
-        if (::lstat(aside.c_str(), &st) != 0) break;
+    s.target = engine::writeTarget(s.path);
+    const engine::FileText file = engine::readPlainFile(s.target, MAX_FILE_BYTES);
+    if (file.present && !file.error.empty()) {
+        // Not a first start: the record is there, and this run leaves it as it is.
+        engine::log(
+            "career : %s cannot be read (%s); it is left as it is and this run does "
+            "not save the career",
+            s.path.c_str(), file.error.c_str());
+        s.notice = "the career file " + s.path + " cannot be read (" + file.error +
+                   "); it is left as it is and this run does not save the career";
+        return;
     }
-    const bool moved = ::rename(s.path.c_str(), aside.c_str()) == 0;
-    engine::log(
-        "career : %zu line(s) of %s did not read (the first: %s); kept the %d innings "
-        "that did%s%s",
-        dropped.size(), s.path.c_str(), dropped.front().c_str(), s.career.played,
-        moved ? ", the damaged file is now " : "", moved ? aside.c_str() : "");
-    if (moved) save();
+    s.writable = mayWrite;
+    if (mayWrite) engine::removeLeftovers(s.target);
+    if (!file.present) {
+        if (mayWrite) s.writer = std::make_unique<engine::DurableWriter>(s.target, "the career");
+        return;
+    }
+    std::vector<std::string> dropped;
+    s.career = Career::parse(file.text, dropped);
+    if (dropped.empty()) {
+        if (mayWrite) s.writer = std::make_unique<engine::DurableWriter>(s.target, "the career");
+        return;
+    }
+    for (size_t i = 0; i < dropped.size() && i < LOGGED; ++i)
+        engine::log("career : %s %s; dropped", s.path.c_str(), dropped[i].c_str());
+    if (dropped.size() > LOGGED)
+        engine::log("career : %s: %zu more damaged lines dropped", s.path.c_str(),
+                    dropped.size() - LOGGED);
+    s.notice = "the career file " + s.path + " was damaged: the " +
+               std::to_string(s.career.played) +
+               " innings in it that still read are kept (the log says what was left out)";
+    if (!mayWrite) {
+        s.writable = false;
+        return;
+    }
+    // The damaged file is the only whole record of what did not read: a durable copy of it
+    // comes first, and only then is the clean file written over it.
+    std::string failed;
+    const std::string copy = engine::copyAside(s.target, file.text, failed);
+    if (copy.empty()) {
+        engine::log(
+            "career : no copy of the damaged %s (%s); it is left as it is and this run "
+            "does not save the career",
+            s.path.c_str(), failed.c_str());
+        s.notice += "; no copy of it could be made (" + failed +
+                    "), so it is left as it is and this run does not save the career";
+        s.writable = false;
+        return;
+    }
+    engine::log("career : kept the %lld innings of %s that read; the damaged file is copied to %s",
+                s.career.played, s.path.c_str(), copy.c_str());
+    s.notice += ", and the file as it was is kept as " + copy;
+    s.writer = std::make_unique<engine::DurableWriter>(s.target, "the career");
+    save();
 }
 
 GameLayer* runningGameLayer() {
@@ -203,22 +298,28 @@ double rounded(double v) {
 
 }  // namespace
 
-void Career::add(const Innings& innings) {
-    played += 1;
-    runs += innings.runs;
+void Career::add(const Innings& raw) {
+    const Innings innings = normalised(raw);
+    played = saturated(played, 1);
+    runs = saturated(runs, innings.runs);
     best = std::max(best, innings.runs);
-    balls += innings.balls;
-    ones += innings.ones;
-    twos += innings.twos;
-    fours += innings.fours;
-    sixes += innings.sixes;
-    powerUps += innings.powerUps;
-    if (innings.runs == 0) ducks += 1;
-    if (innings.outType >= 0 && innings.outType < BALL_TYPES) outBy[size_t(innings.outType)] += 1;
+    balls = saturated(balls, innings.balls);
+    ones = saturated(ones, innings.ones);
+    twos = saturated(twos, innings.twos);
+    fours = saturated(fours, innings.fours);
+    sixes = saturated(sixes, innings.sixes);
+    powerUps = saturated(powerUps, innings.powerUps);
+    if (innings.runs == 0) ducks = saturated(ducks, 1);
+    if (innings.outType >= 0)
+        outBy[size_t(innings.outType)] = saturated(outBy[size_t(innings.outType)], 1);
     for (const Shot& s : innings.shots)
-        if (s.zone >= 0 && s.zone < ZONES) zoneBalls[size_t(s.zone)] += 1;
+        zoneBalls[size_t(s.zone)] = saturated(zoneBalls[size_t(s.zone)], 1);
     recent.push_back(innings);
     while (recent.size() > RECENT) recent.pop_front();
+}
+
+long long Career::boundaries() const {
+    return saturated(fours, sixes);
 }
 
 double Career::average() const {
@@ -230,79 +331,138 @@ double Career::strikeRate() const {
 }
 
 std::string Career::serialize() const {
-    std::ostringstream out;
-    out << "# Crease career: totals, then the last " << RECENT << " innings, oldest first.\n"
-        << "# out: innings ended by ball type 0 to 4; zones: scoring balls by run zone (right "
+    std::string out = std::string(HEADER) + "\n";
+    out += "# Crease career: totals, then the last " + std::to_string(RECENT) +
+           " innings, oldest first.\n"
+           "# out: innings ended by ball type 0 to 4; zones: scoring balls by run zone (right "
            "1, 2, 4, 6, left 4, 6)\n"
-        << "# shots: zone@height in points\n";
-    out << "played " << played << "\nruns " << runs << "\nbest " << best << "\nballs " << balls
-        << "\nones " << ones << "\ntwos " << twos << "\nfours " << fours << "\nsixes " << sixes
-        << "\nducks " << ducks << "\npowerUps " << powerUps << "\nout";
-    for (int v : outBy) out << ' ' << v;
-    out << "\nzones";
-    for (long long v : zoneBalls) out << ' ' << v;
-    out << '\n';
+           "# shots: zone@height in points\n";
+    auto line = [&out](const char* name, long long v) {
+        out += name;
+        out += ' ';
+        out += std::to_string(v);
+        out += '\n';
+    };
+    line("played", played);
+    line("runs", runs);
+    line("best", best);
+    line("balls", balls);
+    line("ones", ones);
+    line("twos", twos);
+    line("fours", fours);
+    line("sixes", sixes);
+    line("ducks", ducks);
+    line("powerUps", powerUps);
+    out += "out";
+    for (long long v : outBy) out += ' ' + std::to_string(v);
+    out += "\nzones";
+    for (long long v : zoneBalls) out += ' ' + std::to_string(v);
+    out += '\n';
     for (const Innings& i : recent) {
-        out << "innings runs=" << i.runs << " balls=" << i.balls << " out=" << i.outType
-            << " ones=" << i.ones << " twos=" << i.twos << " fours=" << i.fours
-            << " sixes=" << i.sixes << " powerUps=" << i.powerUps << " shots=" << shotsText(i.shots)
-            << '\n';
+        out += "innings runs=" + std::to_string(i.runs) + " balls=" + std::to_string(i.balls) +
+               " out=" + std::to_string(i.outType) + " ones=" + std::to_string(i.ones) +
+               " twos=" + std::to_string(i.twos) + " fours=" + std::to_string(i.fours) +
+               " sixes=" + std::to_string(i.sixes) + " powerUps=" + std::to_string(i.powerUps) +
+               " shots=" + shotsText(i.shots) + '\n';
     }
-    return out.str();
+    out += engine::endLine(out);
+    return out;
 }
 
-Career Career::parse(const std::string& text, std::vector<std::string>& dropped) {
+Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) {
     Career c;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const std::vector<std::string> w = words(line);
+    // A file of nothing but bad lines is named to the log a hundred lines at most.
+    constexpr size_t NAMED = 100;
+    size_t unnamed = 0;
+    auto drop = [&](auto describe) {
+        if (dropped.size() < NAMED)
+            dropped.push_back(describe());
+        else
+            ++unnamed;
+    };
+    // A byte-order mark is what some editors put in front of UTF-8; it is not damage.
+    const std::string_view text = engine::withoutByteOrderMark(raw);
+    // A file with the header must end with the end line; one without it is of the first
+    // version, which had neither.
+    bool sawFirst = false, versioned = false, sawEnd = false, sawFigure = false;
+    size_t pos = 0;
+    int lineNumber = 0;
+    std::vector<std::string_view> w;
+    while (pos < text.size()) {
+        const size_t lineStart = pos;
+        size_t eol = text.find('\n', pos);
+        const bool cut = eol == std::string_view::npos;  // the last line, without its line break
+        if (cut) eol = text.size();
+        const std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNumber;
+        words(line, w);
         if (w.empty() || w[0][0] == '#') continue;
+        const auto where = [lineNumber] { return "line " + std::to_string(lineNumber) + " "; };
+        if (!sawFirst) {
+            sawFirst = true;
+            std::string_view trimmed = line;
+            while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.remove_suffix(1);
+            if (trimmed == HEADER && !cut) {
+                versioned = true;
+                continue;
+            }
+            if (std::string_view(HEADER).substr(0, trimmed.size()) == trimmed) {
+                drop([&] {
+                    return std::string(where() + quoted(line) + ": the header is cut off");
+                });
+                versioned = true;
+                continue;
+            }
+        }
+        std::string_view bare = line;
+        if (!bare.empty() && bare.back() == '\r') bare.remove_suffix(1);
+        if (const engine::EndLine end = engine::checkEndLine(bare, text.substr(0, lineStart));
+            end != engine::EndLine::NONE) {
+            if (cut) {
+                drop([&] {
+                    return std::string(where() + quoted(line) + ": the end line is cut off");
+                });
+                continue;
+            }
+            if (sawEnd) drop([&] { return std::string(where() + "a second end line"); });
+            sawEnd = true;
+            if (end == engine::EndLine::MISMATCHED)
+                drop([&] {
+                    return std::string(where() +
+                                       "the checksum does not match the file (changed since "
+                                       "it was written)");
+                });
+            continue;
+        }
+        if (sawEnd) {
+            drop([&] { return std::string(where() + quoted(line) + ": text after the end line"); });
+            continue;
+        }
+        // Without a line break the last line may have been cut anywhere, even inside a
+        // number that still reads ("best 445" cut to "best 4"): it is not taken.
+        if (cut) {
+            drop(
+                [&] { return std::string(where() + quoted(line) + ": the last line is cut off"); });
+            continue;
+        }
         bool ok = false;
-        const std::string& key = w[0];
-        if (key == "innings") {
+        if (w[0] == "innings") {
             if (auto innings = parseInnings(w)) {
-                c.recent.push_back(*innings);
+                c.recent.push_back(std::move(*innings));
                 while (c.recent.size() > RECENT) c.recent.pop_front();
                 ok = true;
             }
-        } else if (key == "out" || key == "zones") {
-            const size_t n = key == "out" ? size_t(BALL_TYPES) : size_t(ZONES);
-            if (w.size() == n + 1) {
-                std::vector<long long> values;
-                for (size_t i = 1; i < w.size(); ++i)
-                    if (auto v = wholeNumber(w[i])) values.push_back(*v);
-                if (values.size() == n) {
-                    for (size_t i = 0; i < n; ++i) {
-                        if (key == "out")
-                            c.outBy[i] = clampInt(values[i]);
-                        else
-                            c.zoneBalls[i] = values[i];
-                    }
-                    ok = true;
-                }
-            }
-        } else if (w.size() == 2) {
-            const std::map<std::string, long long*> wide = {
-                {"runs", &c.runs},        {"balls", &c.balls}, {"ones", &c.ones},
-                {"twos", &c.twos},        {"fours", &c.fours}, {"sixes", &c.sixes},
-                {"powerUps", &c.powerUps}};
-            const std::map<std::string, int*> narrow = {
-                {"played", &c.played}, {"best", &c.best}, {"ducks", &c.ducks}};
-            if (auto v = wholeNumber(w[1])) {
-                if (auto it = wide.find(key); it != wide.end()) {
-                    *it->second = *v;
-                    ok = true;
-                } else if (auto jt = narrow.find(key); jt != narrow.end()) {
-                    *jt->second = clampInt(*v);
-                    ok = true;
-                }
-            }
+        } else {
+            ok = parseTotal(w, c);
         }
-        if (!ok) dropped.push_back("line " + std::to_string(number) + " \"" + line + "\"");
+        sawFigure = sawFigure || ok;
+        if (!ok) drop([&] { return std::string(where() + quoted(line)); });
     }
+    if (unnamed > 0) dropped.push_back(std::to_string(unnamed) + " more lines that did not read");
+    if (versioned && !sawEnd) dropped.push_back("no end line (the file is truncated)");
+    if (!versioned && !sawFigure && dropped.empty())
+        dropped.push_back(text.empty() ? "the file is empty" : "nothing in the file reads");
     return c;
 }
 
@@ -353,16 +513,38 @@ std::string filePath() {
     return folder + FILE_NAME;
 }
 
+void open(bool mayWrite) {
+    close();
+    load(mayWrite);
+}
+
+void close() {
+    State& s = state();
+    s.writer.reset();  // waits for the last save
+    s.loaded = false;
+    s.writable = false;
+    s.notice.clear();
+    s.career = Career();
+    s.pending.clear();
+}
+
+void sync() {
+    if (State& s = state(); s.writer) s.writer->sync();
+}
+
+const std::string& notice() {
+    return state().notice;
+}
+
 Career& current() {
     State& s = state();
-    if (!s.loaded || s.path != filePath()) load();
+    // Used before any open: read-only, as nothing vouches for the folder's lock.
+    if (!s.loaded || s.path != filePath()) load(false);
     return s.career;
 }
 
 void reset() {
-    State& s = state();
-    s.loaded = false;
-    s.pending.clear();
+    state().pending.clear();
 }
 
 void observeCall(const nlohmann::json& call) {
@@ -376,22 +558,29 @@ void observeCall(const nlohmann::json& call) {
     }
     if (name != "LogFlurryEvent" || call.size() != 2 || call[1] != "Event_Wicket") return;
     if (s.pending.empty()) return;
-    auto figure = [&s](const char* key) {
+    auto heard = [&s](const char* key) {
         auto it = s.pending.find(key);
-        return it == s.pending.end() ? 0 : clampInt(std::max(0LL, it->second));
+        return it == s.pending.end() ? 0 : figure(it->second);
     };
     Innings innings;
-    innings.runs = figure("Runs scored in play");
-    innings.balls = figure("Balls played in play");
-    innings.powerUps = figure("Powerups taken");
-    innings.outType = std::min(figure("Ball type out"), BALL_TYPES - 1);
-    innings.ones = figure("1s");
-    innings.twos = figure("2s");
-    innings.fours = figure("4s");
-    innings.sixes = figure("6s");
+    innings.runs = heard("Runs scored in play");
+    innings.balls = heard("Balls played in play");
+    innings.powerUps = heard("Powerups taken");
+    innings.outType = std::min(heard("Ball type out"), BALL_TYPES - 1);
+    innings.ones = heard("1s");
+    innings.twos = heard("2s");
+    innings.fours = heard("4s");
+    innings.sixes = heard("6s");
     if (GameLayer* layer = runningGameLayer()) {
-        for (const GameLayer::ScoringShot& shot : layer->scoringShots)
-            innings.shots.push_back({shot.zone, shot.runs, int(std::lround(shot.y))});
+        for (const GameLayer::ScoringShot& shot : layer->scoringShots) {
+            if (innings.shots.size() >= MAX_SHOTS) break;
+            // A ball may leave below the ground or far above the roof; a height that is not a
+            // number is kept as the ground's.
+            const float y = std::isfinite(shot.y)
+                                ? std::clamp(shot.y, -float(HEIGHT_MAX), float(HEIGHT_MAX))
+                                : 0.0f;
+            innings.shots.push_back({shot.zone, shot.runs, int(std::lround(y))});
+        }
     }
     s.pending.clear();
     current().add(innings);

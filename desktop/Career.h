@@ -3,10 +3,19 @@
 // run scoring saw them, added up into totals and kept with the last RECENT innings in the file
 // "career" of the data folder, beside the settings.
 //
-// The file is plain text, one figure a line ("runs 412") and one line per recent innings,
-// oldest first ("innings runs=12 balls=9 out=0 ... shots=2@455,0@120"). Every write replaces
-// it whole, atomically. A damaged file keeps every line that still reads whole, logs what it
-// dropped and is moved aside under a new name before the first new write.
+// The file is plain text: the header "crease-career 2", one figure a line ("runs 412"), one
+// line per recent innings, oldest first ("innings runs=12 balls=9 out=0 ... shots=2@455,0@-20"),
+// then the end line with the checksum of the lines before it (engine/DurableFile.h). Files of
+// the first version (no header, no end line) still read. Every write goes through the engine's
+// durable writer, off the frame thread: the file on disk is always a whole one.
+//
+// Reading. Only a plain file of at most MAX_FILE_BYTES is read (links followed, as for the
+// settings). A file that is there but cannot be read is reported at start and left alone: this
+// run does not write the career. A damaged file (a line that does not read, a value out of
+// range, no end line, a checksum that does not match) keeps every line that reads whole; a
+// copy of it is made durable beside it first ("career.corrupt-N"), and only then is the clean
+// file written over it. Without the copy nothing is written. Nothing is written at all unless
+// the run holds the data folder's lock.
 #pragma once
 
 #include <array>
@@ -24,6 +33,14 @@ constexpr int ZONES = 6;
 constexpr int ZONE_RUNS[ZONES] = {1, 2, 4, 6, 4, 6};
 // Ball types 0 (plain) to 4 (the fast ball).
 constexpr int BALL_TYPES = 5;
+
+// What the file holds and the game adds up stays in these ranges: totals well past centuries
+// of play, one innings' figures, shots per innings, heights in points either side of the field.
+constexpr long long TOTAL_MAX = 1000000000000000LL;  // 10^15
+constexpr int FIGURE_MAX = 1 << 30;
+constexpr size_t MAX_SHOTS = 100000;
+constexpr int HEIGHT_MAX = 100000;
+constexpr size_t MAX_FILE_BYTES = size_t(64) << 20;
 
 struct Shot {
     int zone = 0;
@@ -43,35 +60,47 @@ struct Innings {
 struct Career {
     static constexpr size_t RECENT = 50;
 
-    int played = 0;
+    long long played = 0;
     long long runs = 0;
     int best = 0;
     long long balls = 0;
     long long ones = 0, twos = 0, fours = 0, sixes = 0;
-    int ducks = 0;
+    long long ducks = 0;
     long long powerUps = 0;
-    std::array<int, BALL_TYPES> outBy{};
+    std::array<long long, BALL_TYPES> outBy{};
     std::array<long long, ZONES> zoneBalls{};
     std::deque<Innings> recent;  // oldest first
 
+    // Adds an innings, its figures held to their ranges, the totals saturating at TOTAL_MAX.
     void add(const Innings& innings);
     // Runs an innings (every innings ends in a wicket); 0 before the first.
     double average() const;
     // Runs per hundred balls faced; 0 before the first ball.
     double strikeRate() const;
-    long long boundaries() const { return fours + sixes; }
+    long long boundaries() const;
 
     std::string serialize() const;
-    // What still reads whole of `text`; `dropped` gets each line that did not (numbered from 1).
+    // What still reads whole of `text`; `dropped` gets each line that did not (numbered from 1)
+    // and each problem of the file as a whole (no end line, a checksum that does not match).
     static Career parse(const std::string& text, std::vector<std::string>& dropped);
 };
 
 // The figures as the dump shows them.
 nlohmann::json toJson(const Career& career);
 
-// The record of this run of the desktop game, read from the data folder on first use.
+// Reads the record of the current data folder (a run's start); it may be written only when
+// `mayWrite` (the run holds the folder's lock).
+void open(bool mayWrite);
+// Waits for the last save, then forgets the record (a run's end).
+void close();
+// Waits until every save so far is on disk.
+void sync();
+// What open found wrong with the file, in one line for the player; "" when nothing.
+const std::string& notice();
+// The record of this run of the desktop game (read from the data folder on first use when open
+// was not called).
 Career& current();
-// Forgets the record in memory (a new host): the next use reads the folder again.
+// Forgets the figures heard since the last wicket (a new host).
 void reset();
 // A call the game made into the host, as the host records it (["LogFlurryEventParam",
 // "Play_End", "1s", 2]): the "Play_End" figures are gathered and, at "Event_Wicket", become

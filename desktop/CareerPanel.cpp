@@ -10,6 +10,7 @@
 #include "desktop/DialogKit.h"
 #include "engine/Backend.h"
 #include "engine/Label.h"
+#include "engine/PortableMath.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -77,7 +78,7 @@ class Painter {
         engine::Sprite* s = engine::Sprite::createWithSpriteFrame(frame_);
         s->setScale(length / 8, width / 8);
         s->setPosition(engine::Vec2((a.x + b.x) / 2, (a.y + b.y) / 2));
-        s->setRotation(-std::atan2(dy, dx) * 57.29578f);
+        s->setRotation(-engine::portable::atan2(dy, dx) * 57.29578f);
         s->setColor(colour);
         s->setOpacity(opacity);
         root_->addChild(s, 4);
@@ -91,6 +92,7 @@ class Painter {
                                                    engine::TextVAlignment::CENTER);
         label->setTextColor(colour);
         label->enableOutline(INK, 2);
+        label->setFitToBox(size * 0.6f);
         label->setPosition(at);
         root_->addChild(label, 5);
     }
@@ -121,7 +123,7 @@ std::string fixed(double v, int decimals) {
 }
 
 // A wagon wheel of `shots` in a box of `size` around `at`.
-void wheel(Painter& paint, engine::Vec2 at, engine::Size size, const std::vector<Shot>& shots,
+void wheel(Painter& paint, engine::Vec2 at, engine::Size size, const WheelShots& shots,
            uint8_t opacity) {
     paint.field(at, size);
     const float sx = size.width / FIELD_WIDTH, sy = size.height / FIELD_HEIGHT;
@@ -129,16 +131,54 @@ void wheel(Painter& paint, engine::Vec2 at, engine::Size size, const std::vector
     auto place = [&](float x, float y) {
         return engine::Vec2(origin.x + x * sx, origin.y + y * sy);
     };
-    for (const Shot& shot : shots) {
+    // The older shots first, under the latest ones: one broad, pale spoke per zone.
+    for (int z = 0; z < ZONES; ++z) {
+        const long long n = shots.restCount[size_t(z)];
+        if (n == 0) continue;
+        Shot mean{z, ZONE_RUNS[z], int(std::lround(shots.restHeight[size_t(z)]))};
+        const Spoke s = spokeOf(mean, FIELD_WIDTH);
+        // Thicker by 2 points for each tenfold of shots it stands for, up to 16.
+        float width = 4.0f;
+        for (long long tens = n; tens >= 10 && width < 16.0f; tens /= 10) width += 2.0f;
+        paint.line(place(s.fromX, s.fromY), place(s.toX, s.toY), width, runsColour(s.runs),
+                   uint8_t(opacity / 2));
+    }
+    for (const Shot& shot : shots.drawn) {
         const Spoke s = spokeOf(shot, FIELD_WIDTH);
         const engine::Vec2 from = place(s.fromX, s.fromY), to = place(s.toX, s.toY);
         paint.line(from, to, s.runs >= 4 ? 6.0f : 4.0f, runsColour(s.runs), opacity);
         paint.box(to, engine::Size(10, 10), runsColour(s.runs), 255, 4);
     }
-    if (shots.empty()) paint.text("No runs yet", 22, at, engine::Size(size.width, 40));
+    if (shots.rest > 0)
+        paint.text("+" + std::to_string(shots.rest) + " earlier shots", 16,
+                   engine::Vec2(at.x, at.y - size.height / 2 + 12), engine::Size(size.width, 22));
+    if (shots.drawn.empty()) paint.text("No runs yet", 22, at, engine::Size(size.width, 40));
 }
 
 }  // namespace
+
+WheelShots wheelShots(const std::deque<Innings>& recent, size_t first) {
+    WheelShots out;
+    size_t total = 0;
+    for (size_t k = first; k < recent.size(); ++k) total += recent[k].shots.size();
+    const size_t restEnd = total > MAX_SPOKES ? total - MAX_SPOKES : 0;
+    out.drawn.reserve(total - restEnd);
+    size_t index = 0;
+    for (size_t k = first; k < recent.size(); ++k) {
+        for (const Shot& shot : recent[k].shots) {
+            if (shot.zone < 0 || shot.zone >= ZONES) continue;
+            if (index++ >= restEnd) {
+                out.drawn.push_back(shot);
+                continue;
+            }
+            const size_t z = size_t(shot.zone);
+            const long long n = ++out.restCount[z];
+            out.restHeight[z] += (double(shot.y) - out.restHeight[z]) / double(n);
+            ++out.rest;
+        }
+    }
+    return out;
+}
 
 Spoke spokeOf(const Shot& shot, float fieldWidth) {
     const bool behind = shot.zone >= 4;  // the left edge, over the stumps
@@ -180,9 +220,8 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
 
     // The wagon wheels, top right: the last innings, and every shot of the recent innings.
     const engine::Size wheelSize(290, 163);
-    std::vector<Shot> all;
-    for (const Innings& i : c.recent) all.insert(all.end(), i.shots.begin(), i.shots.end());
-    const std::vector<Shot> last = c.recent.empty() ? std::vector<Shot>() : c.recent.back().shots;
+    const WheelShots all = wheelShots(c.recent, 0);
+    const WheelShots last = wheelShots(c.recent, c.recent.empty() ? 0 : c.recent.size() - 1);
     paint.text("Last innings", 22, at(30, 212), engine::Size(290, 30));
     wheel(paint, at(30, 112), wheelSize, last, 255);
     paint.text("Last " + std::to_string(c.recent.size()) + " innings", 22, at(345, 212),

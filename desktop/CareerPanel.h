@@ -3,7 +3,10 @@
 // game's field picture, font and caption look.
 #pragma once
 
+#include <array>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "desktop/Career.h"
 #include "engine/Node.h"
@@ -30,5 +33,18 @@ struct Spoke {
     int runs;
 };
 Spoke spokeOf(const Shot& shot, float fieldWidth);
+
+// A wagon wheel draws at most MAX_SPOKES shots one by one (the latest ones); the shots before
+// them are drawn as one spoke per zone, to their mean height, so the panel costs the same to
+// draw however long the innings were.
+constexpr size_t MAX_SPOKES = 150;
+struct WheelShots {
+    std::vector<Shot> drawn;  // oldest first
+    std::array<long long, ZONES> restCount{};
+    std::array<double, ZONES> restHeight{};  // mean height of the rest, by zone
+    long long rest = 0;
+};
+// The shots of the innings `recent[first...]`, gathered in one pass.
+WheelShots wheelShots(const std::deque<Innings>& recent, size_t first);
 
 }  // namespace career

@@ -23,10 +23,13 @@
 #include "GameLayer.h"
 #include "MyBall.h"
 #include "MyContactListener.h"
+#include "NodeTags.h"
+#include "desktop/DialogKit.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
+#include "engine/PortableMath.h"
 #include "engine/SettingsStore.h"
 
 namespace coach {
@@ -34,6 +37,8 @@ namespace coach {
 namespace {
 
 const char* const SETTING = "coachOverlay";
+// The label's name on the play container (tests look for it).
+const char* const LABEL_NAME = "coach";
 // How long the figures of a ball stay on the field.
 constexpr unsigned long SHOW_FRAMES = 120;
 // A swing whose fastest moment is within this many frames of the contact is on time.
@@ -44,10 +49,20 @@ constexpr unsigned long AFTER_FRAMES = 12;
 // Below this (m/s at the point of contact) the bat was not swung: there is no timing.
 constexpr float SWING_SPEED = 1.5f;
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+// The game's world is larger than life, and its bat larger still against its field; the
+// figures are said in a real field's units. A real bat measures about this much from the top
+// hand to the toe, and a real pitch this much from the batsman's stumps to the bowler's: the
+// bat's own figures (where it met the ball, how close it came) scale by the first against the
+// bat of the world, the speeds by the second against the world's run from the stumps to the
+// right edge, where the deliveries come from (so a speed off the bat keeps its ratio to the
+// bat's).
+constexpr float REAL_BAT_METRES = 0.85f;
+constexpr float REAL_PITCH_METRES = 20.12f;
 // Keys: after the host's dialogs (which take every key while they are up), before the game.
 constexpr int KEY_PRIORITY = -500;
-// Over the field and the game's own panels, under the host's dialogs.
-constexpr int OVERLAY_Z = 999999;
+// On the play container, with the field: under every popup, prompt, panel, banner and dialog
+// of the game and the host (all of them stand higher there, or over the container).
+constexpr int OVERLAY_Z = 0;
 const engine::Color4B INK(29, 42, 58, 255);
 
 struct Figures {
@@ -65,6 +80,9 @@ struct Figures {
     std::optional<float> timing;
     // A miss.
     float closest = 0;  // metres between the bat and the ball at their closest
+    // Real metres per metre of the world: of the bat (lengths on it) and of the field (speeds).
+    float batScale = 1;
+    float fieldScale = 1;
 };
 
 struct Track {
@@ -100,6 +118,8 @@ struct State {
     unsigned long frame = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys;
     engine::RefPtr<engine::Label> label;
+    // A screen of the game's or the host's is up over the field (as of the last frame).
+    bool underScreen = false;
 };
 
 State& state() {
@@ -114,7 +134,8 @@ float degrees(float radians) {
 
 // Figures for the dump, to `decimals` places (in double, so that they print short).
 double rounded(float v, int decimals) {
-    const double scale = std::pow(10.0, decimals);
+    double scale = 1;  // 10^decimals, exactly
+    for (int i = 0; i < decimals; ++i) scale *= 10;
     return std::round(double(v) * scale) / scale;
 }
 
@@ -162,6 +183,26 @@ void notePeak(Track& t, const BatSample& b) {
     }
 }
 
+// The bat of the world from the hands to the toe (the lowest corner of its box, bat frame).
+float batLength(const GameLayer* layer, b2Vec2 grip) {
+    float toe = 0;
+    for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetType() != b2Shape::e_polygon) continue;
+        const auto* box = static_cast<const b2PolygonShape*>(f->GetShape());
+        for (int i = 0; i < box->m_count; ++i) toe = std::min(toe, box->m_vertices[i].y);
+    }
+    return layer->batBody->GetLocalPoint(grip).y - toe;
+}
+
+// Real metres per metre of the world, for lengths on the bat and for the field.
+void setScales(Figures& f, const GameLayer* layer, b2Vec2 grip) {
+    const float bat = batLength(layer, grip);
+    f.batScale = bat > 0 ? REAL_BAT_METRES / bat : 1;
+    const float stumps = layer->stumpMiddle ? layer->stumpMiddle->getPosition().x : 0;
+    const float pitch = (layer->visibleSize.width - stumps) / PTM_RATIO;
+    f.fieldScale = pitch > 0 ? REAL_PITCH_METRES / pitch : 1;
+}
+
 float batDistance(const GameLayer* layer, const MyBall* ball) {
     float best = std::numeric_limits<float>::infinity();
     const b2Fixture* ballFixture = ball->body->GetFixtureList();
@@ -193,7 +234,8 @@ bool onTime(float timing) {
 }
 
 std::string describe(const Figures& f) {
-    if (!f.hit) return "Missed: the bat came within " + fixed(f.closest * 100, 0) + " cm";
+    if (!f.hit)
+        return "Missed: the bat came within " + fixed(f.closest * f.batScale * 100, 0) + " cm";
     std::string timing = "No swing: the ball met a still bat";
     if (f.timing) {
         const float t = *f.timing;
@@ -212,10 +254,11 @@ std::string describe(const Figures& f) {
     // The ball's angle is taken from straight down the pitch; said as a way and a climb.
     const bool forward = std::fabs(f.ballAngle) <= 90;
     const float climb = forward ? f.ballAngle : std::copysign(180.0f, f.ballAngle) - f.ballAngle;
-    return "Met " + fixed(f.fromHands * 100, 0) + " cm down the bat, " + bat + "\nBat " +
-           fixed(f.batSpeed, 1) + " m/s; ball off " + (forward ? "forward" : "back") + " at " +
-           fixed(f.ballSpeed, 1) + " m/s, " + fixed(std::fabs(climb), 0) + "\xC2\xB0 " +
-           (climb >= 0 ? "up" : "down") + "\n" + timing;
+    return "Met " + fixed(f.fromHands * f.batScale * 100, 0) + " cm down the bat, " + bat +
+           "\nBat " + fixed(f.batSpeed * f.fieldScale, 1) + " m/s; ball off " +
+           (forward ? "forward" : "back") + " at " + fixed(f.ballSpeed * f.fieldScale, 1) +
+           " m/s, " + fixed(std::fabs(climb), 0) + "\xC2\xB0 " + (climb >= 0 ? "up" : "down") +
+           "\n" + timing;
 }
 
 void finish(State& s, const Figures& f) {
@@ -229,9 +272,9 @@ bool switchedOn() {
     return engine::SettingsStore::getInstance().getBoolForKey(SETTING, false);
 }
 
-// Whether the last ball's figures are on the field now.
+// Whether the last ball's figures are on the field now (not while a screen is over it).
 bool showing(const State& s) {
-    return switchedOn() && s.last && s.frame < s.last->frame + SHOW_FRAMES;
+    return switchedOn() && s.last && s.frame < s.last->frame + SHOW_FRAMES && !s.underScreen;
 }
 
 void dropLabel(State& s) {
@@ -239,15 +282,27 @@ void dropLabel(State& s) {
     s.label = nullptr;
 }
 
+// Something of the game's or the host's own is up over the field: a popup (or the menus on
+// their way out), a tap prompt, the continue prompt, the out-of-energy panel, the help
+// picture, a banner, the achievements list or a host dialog. The figures wait under it.
+bool screenUp(const GameLayer* layer) {
+    return layer->currentPopup != POPUP_NONE || layer->overlayShown || layer->outOfEnergyShown ||
+           layer->thirdUmpireLayer || layer->wicketSaved || layer->helpNode ||
+           layer->achievementPanel || layer->achievementTableShown ||
+           layer->playLayer->getChildByTag(TAP_PROMPT_TAG) ||
+           layer->getChildByTag(POWER_BANNER_TAG) || host::dialogShown();
+}
+
 // The label exists only while the overlay is switched on: switched off (the default), the
 // scene holds nothing of the coach, so the host's dialogs and the game see the scene as it is.
 void updateOverlay(State& s, GameLayer* layer) {
-    engine::Node* scene = layer->getParent();
-    if (!switchedOn() || !scene) {
+    engine::Node* field = layer->playLayer;
+    s.underScreen = field && screenUp(layer);
+    if (!switchedOn() || !field) {
         dropLabel(s);
         return;
     }
-    if (!s.label || s.label->getParent() != scene) {
+    if (!s.label || s.label->getParent() != field) {
         dropLabel(s);
         const engine::Size screen = layer->visibleSize;
         s.label = engine::Label::createWithTTF("", GAME_FONT, 26, engine::Size(760, 120),
@@ -256,7 +311,8 @@ void updateOverlay(State& s, GameLayer* layer) {
         s.label->enableOutline(INK, 2);
         // Under the score board, clear of the buttons at the top corners and the edges' boards.
         s.label->setPosition(engine::Vec2(screen.width / 2, screen.height - 170));
-        scene->addChild(s.label.get(), OVERLAY_Z);
+        s.label->setName(LABEL_NAME);
+        field->addChild(s.label.get(), OVERLAY_Z);
         if (s.last) s.label->setString(describe(*s.last));
     }
     s.label->setVisible(showing(s));
@@ -309,7 +365,7 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
             if (!touching && !t.left) {
                 t.left = true;
                 t.figures.ballSpeed = velocity.Length();
-                t.figures.ballAngle = degrees(std::atan2(velocity.y, velocity.x));
+                t.figures.ballAngle = degrees(engine::portable::atan2(velocity.y, velocity.x));
             }
             if (t.left && frame >= t.contactFrame + AFTER_FRAMES) close(t);
         } else if (touching) {
@@ -318,6 +374,7 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
             f.hit = true;
             f.contact = PTM_RATIO * point;
             f.fromHands = (point - grip).Length();
+            setScales(f, layer, grip);
             f.batAngle = degrees(batBody->GetAngle());
             t.local = batBody->GetLocalPoint(point);
             t.contactFrame = frame;
@@ -335,6 +392,7 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
             if (position.x < grip.x && velocity.x < 0) {
                 Figures f;
                 f.closest = t.closest;
+                setScales(f, layer, grip);
                 f.frame = frame;
                 t.done = true;
                 finish(s, f);
@@ -403,6 +461,17 @@ nlohmann::json toJson() {
                                               : "late";
     } else {
         last["closest"] = rounded(f.closest, 3);
+    }
+    // The same figures in a real field's units, as the overlay says them (the ones above are
+    // the world's).
+    last["batScale"] = rounded(f.batScale, 4);
+    last["fieldScale"] = rounded(f.fieldScale, 4);
+    if (f.hit) {
+        last["fromHandsReal"] = rounded(f.fromHands * f.batScale, 3);
+        last["batSpeedReal"] = rounded(f.batSpeed * f.fieldScale, 3);
+        last["ballSpeedReal"] = rounded(f.ballSpeed * f.fieldScale, 3);
+    } else {
+        last["closestReal"] = rounded(f.closest * f.batScale, 3);
     }
     out["last"] = last;
     return out;

@@ -23,6 +23,7 @@
 #include "desktop/LocalLeaderboard.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "platform/sdl/SdlSystem.h"
 
 namespace host {
@@ -96,10 +97,18 @@ void playIncentVideo(const std::string&, const Args&) {
         [] { answer("onIncentVideoPlayed"); }, [] { answer("onIncentVideoClosed"); });
 }
 
+// What one purchase credits: the game's own figure, the one its credit adds (the first start
+// of a player's life gives more than later ones); without a game, the stored setting.
+int purchaseCredit() {
+    if (const GameManager* gm = GameManager::existing()) return gm->fuelRefillPerInapp;
+    return engine::SettingsStore::getInstance().getIntegerForKey("fuelRefillPerInapp", 10);
+}
+
 void doPurchase(const std::string&, const Args&) {
     PanelContent content;
     content.title = "Energy refill";
-    content.text = "Fill your energy up to full?\nIt is free in this version.";
+    // The words say what the credit will add, never more (energy stops at 100).
+    content.text = "+" + std::to_string(purchaseCredit()) + " energy\nIt is free in this version.";
     content.buttons = {{"Buy", [] { invokeCallback("onResultInAppRefillEnergy"); }},
                        {"Cancel", nullptr}};
     content.defaultButton = 0;

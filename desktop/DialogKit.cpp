@@ -81,6 +81,8 @@ engine::Label* text(const std::string& string, float size, engine::Size box,
         engine::Label::createWithTTF(string, FONT, size, box, h, engine::TextVAlignment::CENTER);
     label->setTextColor(colour);
     label->enableOutline(INK, 2);
+    // Every text fits its box (a button's words its button), smaller down to a floor, then cut.
+    label->setFitToBox(size * 0.6f);
     return label;
 }
 
@@ -295,6 +297,15 @@ void Panel::addTable(const std::vector<TableRow>& rows, engine::Vec2 centre) {
             root_->addChild(label, 3);
         }
     }
+}
+
+bool dialogShown() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* root = dynamic_cast<PanelNode*>(child))
+            if (root->panel && !root->panel->isClosed()) return true;
+    return false;
 }
 
 void alert(const std::string& title, const std::string& message) {

@@ -84,6 +84,9 @@ class Panel {
     bool closed_ = false;
 };
 
+// Whether a dialog of the host is up on the running scene (one closing no longer counts).
+bool dialogShown();
+
 // A message with one OK button.
 void alert(const std::string& title, const std::string& message);
 // A card that "plays" for `seconds` with a countdown; `onEnd` runs when it runs out, and

@@ -46,7 +46,8 @@ bool fileValue(const std::string& option, const std::string& path, std::string& 
 std::string usage() {
     return "usage: crease [options]\n"
            "  --headless           run without a display (offscreen target)\n"
-           "  --script FILE        run the commands of FILE (one a line, # comments)\n"
+           "  --script FILE        run the commands of FILE (one a line, # comments;\n"
+           "                       a plain file of at most 16 MiB)\n"
            "  --seed N             seed of the random numbers (default 1)\n"
            "  --data-dir DIR       folder of the settings store (default: the user's data folder)\n"
            "  --clock EPOCH        start of the device clock, seconds since 1970 UTC\n"

@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace desktop {
 
 namespace {
@@ -59,25 +63,69 @@ std::string shortest(T value) {
 
 Recorder::~Recorder() {
     close();
+    abandon();
 }
 
 bool Recorder::open(const std::string& path, std::string& error) {
     close();
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
+    abandon();
+    path_ = path;
+    error_.clear();
+    pendingFrames_ = 0;
+    // An existing file is opened as it is, not emptied: the session may still fail to start.
+    // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
+    const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fd_ = ::open(path.c_str(), flags);
+    if (fd_ < 0 && errno == ENOENT) {
+        fd_ = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        created_ = fd_ >= 0;
+    }
+    if (fd_ < 0) {
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
         return false;
     }
-    path_ = path;
-    pendingFrames_ = 0;
+    // Writes wait for a slow reader rather than fail.
+    const int now = ::fcntl(fd_, F_GETFL);
+    if (now >= 0) ::fcntl(fd_, F_SETFL, now & ~O_NONBLOCK);
     return true;
 }
 
-void Recorder::close() {
-    if (!file_) return;
-    flushFrames();
-    std::fclose(file_);
-    file_ = nullptr;
+void Recorder::begin() {
+    if (fd_ < 0) return;
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) {
+        fail();
+        return;
+    }
+    file_ = ::fdopen(fd_, "w");
+    if (!file_) {
+        fail();
+        return;
+    }
+    fd_ = -1;
+    created_ = false;
+}
+
+void Recorder::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    if (created_) ::unlink(path_.c_str());
+    created_ = false;
+}
+
+void Recorder::fail() {
+    if (error_.empty())
+        error_ = "cannot write the recording " + path_ + ": " + std::strerror(errno);
+}
+
+bool Recorder::close() {
+    if (file_) {
+        flushFrames();
+        if (std::fclose(file_) != 0 && error_.empty()) fail();
+        file_ = nullptr;
+    }
+    return error_.empty();
 }
 
 std::string Recorder::number(double value) {
@@ -89,11 +137,11 @@ std::string Recorder::number(float value) {
 }
 
 void Recorder::write(const std::string& line) {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
+    if (!file_ || !error_.empty()) return;
     // Each input reaches the disk at once: a session that ends in a crash is the one to replay.
-    std::fflush(file_);
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
+        std::fflush(file_) != 0)
+        fail();
 }
 
 void Recorder::comment(const std::string& text) {

@@ -27,9 +27,18 @@ class Recorder {
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Creates (or truncates) `path`; false with a message in `error`.
+    // Opens `path` for writing without changing it yet (a file that is not there is created
+    // empty): a path that cannot be written is found before anything else of the session is
+    // made. False with a message in `error`.
     bool open(const std::string& path, std::string& error);
+    // Starts the recording in the file opened: an existing file is emptied first.
+    void begin();
+    // Gives up before begin: the file is left as it was (one that open created is removed).
+    void abandon();
     const std::string& path() const { return path_; }
+    // The first write that failed ("cannot write the recording PATH: reason"), or "". After a
+    // failure nothing more is written.
+    const std::string& error() const { return error_; }
 
     // "# text", one comment line per line of `text`.
     void comment(const std::string& text);
@@ -42,8 +51,9 @@ class Recorder {
     // Lines that put the settings store back as `store` holds it now: `store clear`, then one
     // `store` line a key.
     void storeSnapshot(const engine::SettingsStore& store);
-    // Writes the pending frames and closes the file. Safe to call twice.
-    void close();
+    // Writes the pending frames and closes the file; false when any write failed (see
+    // error()). Safe to call twice.
+    bool close();
 
     // The shortest text that reads back (strtod) as `value`, or as the same float.
     static std::string number(double value);
@@ -55,8 +65,13 @@ class Recorder {
     void flushFrames();
     void write(const std::string& line);
 
+    void fail();
+
+    int fd_ = -1;  // from open until begin (or abandon)
+    bool created_ = false;
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string error_;
     long long pendingFrames_ = 0;
 };
 

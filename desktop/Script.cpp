@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "AppDelegate.h"
 #include "desktop/HostServices.h"
 #include "desktop/Session.h"
@@ -566,6 +570,49 @@ bool parseScript(const std::string& text, ScriptState state, std::vector<ScriptL
     }
     out = std::move(lines);
     return true;
+}
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    // Without O_NONBLOCK a pipe with no writer would hold the open for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "the script " + path + " is not a plain file (a pipe or a device is not read)";
+        ok = false;
+    } else if (st.st_size > MAX_SCRIPT_BYTES) {
+        error = "the script " + path + " is larger than " + std::to_string(MAX_SCRIPT_BYTES >> 20) +
+                " MiB";
+        ok = false;
+    }
+    // Read to the end, but never past the cap: the file may grow while it is read.
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read the script " + path + ": " + std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + size_t(n) > size_t(MAX_SCRIPT_BYTES)) {
+            error = "the script " + path + " is larger than " +
+                    std::to_string(MAX_SCRIPT_BYTES >> 20) + " MiB";
+            ok = false;
+        } else {
+            text.append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
 }
 
 void runScriptLine(Session& session, const ScriptLine& line) {

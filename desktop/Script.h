@@ -28,6 +28,9 @@ constexpr double MAX_WHEEL_LINES = 1000;
 // The latest device clock a script may set: the game counts the clock in whole minutes in an
 // int, which holds up to 6053-01-23 02:07 UTC (a time_t and the calendar hold far more).
 constexpr double MAX_EPOCH = 2147483647.0 * 60;
+// The largest script file read, in bytes: several hours of a recorded window session, dragging
+// all the time. A larger file, or one that never ends (a device), is refused before reading.
+constexpr long long MAX_SCRIPT_BYTES = 16LL << 20;
 
 // One command of a script, read and checked.
 struct ScriptLine {
@@ -55,6 +58,10 @@ bool parseScriptLine(const std::string& line, ScriptState& state, ScriptLine& ou
 // `error` and nothing in `out`.
 bool parseScript(const std::string& text, ScriptState state, std::vector<ScriptLine>& out,
                  std::string& error);
+// Reads the script file at `path` whole into `text`: a plain file (or a link to one) of at
+// most MAX_SCRIPT_BYTES, opened without waiting (a pipe or a device is refused, never read).
+// False with a message naming the file in `error`.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 // Runs a line read by parseScriptLine from the session's own state (Session::runLine and
 // Session::runScript call it).
 void runScriptLine(Session& session, const ScriptLine& line);

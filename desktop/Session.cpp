@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "AppDelegate.h"
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "desktop/Career.h"
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
@@ -29,6 +29,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/DurableFile.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -80,6 +81,24 @@ std::string findResourceDir(const std::string& executablePath) {
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
+    start();
+    // A session that did not start leaves the recording's file as it found it.
+    if (!ok_ && recorder_) {
+        recorder_->abandon();
+        recorder_.reset();
+    }
+}
+
+void Session::start() {
+    // The recording's file is opened first: a path that cannot be written stops the session
+    // before its data folder, settings or lock are made.
+    if (!options_.recordFile.empty()) {
+        recorder_ = std::make_unique<Recorder>();
+        if (!recorder_->open(options_.recordFile, error_)) {
+            recorder_.reset();
+            return;
+        }
+    }
     // The game manager loads on first use, from this session's store and clock; one left over
     // from code run outside a session would carry another start.
     GameManager::destroyInstance();
@@ -103,8 +122,16 @@ Session::Session(const SessionOptions& options) : options_(options) {
                  "; close it first, or give this one its own --data-dir";
         return;
     }
+    // Only the run that holds the folder's lock writes there: settings, career, analytics.
+    engine::resetSaveFailures();
+    career::open(store.holdsLock());
     if (!store.problem().empty()) warning_ = "progress will not be saved: " + store.problem();
-    if (!store.notice().empty()) warning_ += (warning_.empty() ? "" : "\n") + store.notice();
+    if (!store.holdsLock())
+        warning_ +=
+            "; without the folder's lock this run writes nothing there (no settings, "
+            "career or analytics)";
+    for (const std::string& notice : {store.notice(), career::notice()})
+        if (!notice.empty()) warning_ += (warning_.empty() ? "" : "\n") + notice;
 
     std::string resources = options_.resourceDir;
     if (resources.empty()) resources = findResourceDir("");
@@ -149,14 +176,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
         error_ = "the application did not launch";
         return;
     }
-    if (!options_.recordFile.empty()) {
-        recorder_ = std::make_unique<Recorder>();
-        if (!recorder_->open(options_.recordFile, error_)) {
-            recorder_.reset();
-            return;
-        }
-        startRecording();
-    }
+    if (recorder_) startRecording();
     coach::start();
     ok_ = true;
 }
@@ -169,6 +189,7 @@ void Session::startRecording() {
     char seed[32], clock[32];
     std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(options_.seed));
     std::snprintf(clock, sizeof clock, "%.0f", clockStart_);
+    recorder_->begin();
     recorder_->comment(std::string("Crease session recorded ") +
                        (options_.headless ? "headless" : "from the window") + ": seed " + seed +
                        ", device clock from " + clock + " (" + when + ").");
@@ -188,15 +209,32 @@ void Session::startRecording() {
     });
 }
 
+bool Session::finishRecording(std::string& error) {
+    if (!recorder_) return true;
+    recorder_->command("# the end, after frame " + std::to_string(frames_));
+    const bool whole = recorder_->close();
+    if (!whole) error = recorder_->error();
+    recorder_.reset();
+    return whole;
+}
+
+void Session::reportRecordingFailure() {
+    if (recordingFailureReported_ || !recorder_ || recorder_->error().empty()) return;
+    recordingFailureReported_ = true;
+    engine::log("crease : %s; the session goes on unrecorded", recorder_->error().c_str());
+    if (!options_.headless)
+        platform_->sdl.showNotice("Crease", recorder_->error() + "\nThe game goes on unrecorded.");
+}
+
 Session::~Session() {
-    if (recorder_) {
-        recorder_->command("# the end, after frame " + std::to_string(frames_));
-        recorder_->close();
-    }
+    std::string ignored;
+    finishRecording(ignored);
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
     energyreadout::reset();
+    // The career's last save is on disk before the run ends, as the settings' is.
+    career::close();
     engine::shutdown();
     if (platform_) platform_->sdl.shutdown();
     platform_.reset();
@@ -213,9 +251,21 @@ void Session::frame() {
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
+        noticeFailedSave();
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
+    if (recorder_ && !recordingFailureReported_) reportRecordingFailure();
+}
+
+void Session::noticeFailedSave() {
+    // The writers report from their threads; the player hears of the first failure once, on
+    // the terminal and in the window, and the log has every one.
+    const std::string failed = engine::takeSaveFailureNotice();
+    if (failed.empty()) return;
+    saveNotice_ = failed;
+    std::fprintf(stderr, "crease: %s\n", failed.c_str());
+    if (!options_.headless) platform_->sdl.showNotice("Crease", failed);
 }
 
 void Session::setBackground(bool background) {
@@ -326,16 +376,18 @@ nlohmann::json Session::takeHostCalls() {
 }
 
 bool Session::saveScreenshot(const std::string& file, std::string& error) {
-    error = "cannot write the screenshot " + file;
+    std::string why = "the picture could not be made";
+    bool written = false;
     if (options_.headless) {
         engine::Director::getInstance()->drawScene();
-        return platform_->sdl.saveScreenshot(file);
+        written = platform_->sdl.saveScreenshot(file, &why);
+    } else if (platform_->sdl.saveScreenshot(file, &why)) {
+        // A window captures the frame as it presents it: ask first, then draw.
+        engine::Director::getInstance()->drawScene();
+        written = platform_->sdl.screenshotWritten(&why);
     }
-    // A window captures the frame as it presents it: ask first, then draw.
-    std::remove(file.c_str());
-    if (!platform_->sdl.saveScreenshot(file)) return false;
-    engine::Director::getInstance()->drawScene();
-    return std::ifstream(file).good();
+    if (!written) error = "cannot write the screenshot " + file + ": " + why;
+    return written;
 }
 
 void Session::catchUpClock() {

@@ -75,6 +75,9 @@ class Session {
     // cannot be saved, or their file was damaged), a line each; "" when there is nothing. The
     // window also shows it.
     const std::string& warning() const { return warning_; }
+    // The first save of the run that failed, as the player was told it (terminal and window);
+    // "" while none has.
+    const std::string& saveNotice() const { return saveNotice_; }
 
     // Runs n frames of FRAME_SECONDS.
     void runFrames(int n);
@@ -104,8 +107,12 @@ class Session {
     bool stepWindow();
     // The device clock at the start of the session (seconds since 1970 UTC).
     double clockStart() const { return clockStart_; }
-    // Draws the current frame and writes it as a PNG.
+    // Draws the current frame and writes it as a PNG; false with the reason in `error` when
+    // it could not be written whole.
     bool saveScreenshot(const std::string& file, std::string& error);
+    // Ends the recording (--record) with its last line and closes it; false, with the first
+    // write that failed in `error`, when the recording is not whole. True without one.
+    bool finishRecording(std::string& error);
 
     unsigned long frameCount() const { return frames_; }
     // True once the first frame has run (commands before it run ahead of the game).
@@ -130,13 +137,18 @@ class Session {
     // The application leaves or returns to the foreground (the script's background and
     // foreground lines).
     void setBackground(bool background);
+    void start();
     void startRecording();
+    // Tells the terminal and the window, once, that the recording has stopped being written.
+    void reportRecordingFailure();
     void catchUpClock();
+    void noticeFailedSave();
 
     SessionOptions options_;
     bool ok_ = false;
     std::string error_;
     std::string warning_;
+    std::string saveNotice_;
     unsigned long frames_ = 0;
     struct Platform;
     std::unique_ptr<Platform> platform_;
@@ -150,6 +162,7 @@ class Session {
     std::string hostMode_;
     std::unique_ptr<Recorder> recorder_;
     bool recordFrames_ = true;  // false while a script line runs (the line is recorded)
+    bool recordingFailureReported_ = false;
 };
 
 // The real time in whole seconds since 1970: where a session's device clock starts when

@@ -1,14 +1,14 @@
 // The desktop executable: `crease` opens the game in a window; `crease --headless` runs it
 // with no display, driven by a script, printing each dump as one line of JSON on stdout.
-// Exit status: 0 done, 1 the game could not start or the screenshot could not be written,
-// 2 a bad option or a bad script line.
+// Exit status: 0 done, 1 the game could not start or the screenshot or the recording could not
+// be written whole, 2 a bad option, a bad script line or a script file that is not read.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "desktop/Options.h"
+#include "desktop/Script.h"
 #include "desktop/Session.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -29,16 +29,14 @@ int main(int argc, char** argv) {
     if (!cl.session.clockEpoch) cl.session.clockEpoch = desktop::wholeSecondsNow();
     std::vector<desktop::ScriptLine> script;
     if (!cl.script.empty()) {
-        std::ifstream in(cl.script, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad()) {
-            std::fprintf(stderr, "crease: cannot read the script %s\n", cl.script.c_str());
+        std::string text;
+        if (!desktop::readScriptFile(cl.script, text, error)) {
+            std::fprintf(stderr, "crease: %s\n", error.c_str());
             return 2;
         }
         desktop::ScriptState state;
         state.clock = *cl.session.clockEpoch;
-        if (!desktop::parseScript(text.str(), state, script, error)) {
+        if (!desktop::parseScript(text, state, script, error)) {
             std::fprintf(stderr, "crease: %s: %s\n", cl.script.c_str(), error.c_str());
             return 2;
         }
@@ -67,9 +65,14 @@ int main(int argc, char** argv) {
     session.runFrames(cl.frames);
     int status = 0;
     if (!cl.session.headless) status = session.runWindow();
+    // A screenshot or a recording that could not be written whole fails the run.
     if (!cl.screenshot.empty() && !session.saveScreenshot(cl.screenshot, error)) {
         std::fprintf(stderr, "crease: %s\n", error.c_str());
-        return 1;
+        status = 1;
+    }
+    if (!session.finishRecording(error)) {
+        std::fprintf(stderr, "crease: %s\n", error.c_str());
+        status = 1;
     }
     return status;
 }

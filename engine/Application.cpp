@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include "engine/DurableFile.h"
 #include "engine/SettingsStore.h"
 
 namespace engine {
@@ -27,7 +28,9 @@ void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
 
 void Application::enterBackground() {
     if (running) running->applicationDidEnterBackground();
+    // A phone gives an app time to finish its saves now: every kept file is on disk after.
     SettingsStore::getInstance().sync();
+    syncWriters();
 }
 
 void Application::enterForeground() {

@@ -110,6 +110,7 @@ struct Label::Impl {
     bool rasterDirty = true;
     RefPtr<Texture> texture;
     Rect textureRect;  // where the texture goes, in the label's own points
+    Rect ink;          // where the picture covers its pixels, in the label's own points
 
     ~Impl() { closeFont(); }
 
@@ -305,6 +306,23 @@ void Label::setEllipsis(bool on) {
     layout();
 }
 
+void Label::setFitToBox(float minimumFontSize) {
+    const float floor = std::isfinite(minimumFontSize) ? std::max(0.0f, minimumFontSize) : 0;
+    if (floor == minimumFontSize_) return;
+    minimumFontSize_ = floor;
+    markDirty();
+    layout();
+}
+
+float Label::getDrawnFontSize() {
+    layout();
+    return drawnFontSize_;
+}
+
+Rect Label::getInkRect() const {
+    return impl_->ink;
+}
+
 void Label::setContentSize(Size s) {
     setDimensions(s.width, s.height);
 }
@@ -376,31 +394,49 @@ void Label::layout() {
     layoutDirty_ = false;
     m.scale = scale;
     m.rasterDirty = true;
-    m.openFont(fontFile_, std::max(1, int(std::lround(fontSize_ * scale))));
+    m.ink = Rect();
+    // Fitted: a point smaller at a time, down to the floor, where the text is cut to the box.
+    const bool fit = minimumFontSize_ > 0 && minimumFontSize_ < fontSize_ &&
+                     (dimensions_.width > 0 || dimensions_.height > 0);
+    float size = fontSize_;
+    // Fitted, the ellipsis waits for the floor: a smaller size may show the text whole.
+    while (!layoutAt(size, scale, ellipsis_ && !fit) && fit) {
+        if (size <= minimumFontSize_) {
+            layoutAt(size, scale, true);
+            break;
+        }
+        size = std::max(minimumFontSize_, size - 1);
+    }
+    drawnFontSize_ = size;
+}
+
+bool Label::layoutAt(float size, float scale, bool cut) {
+    Impl& m = *impl_;
+    m.openFont(fontFile_, std::max(1, int(std::lround(size * scale))));
 
     m.lines.clear();
     m.widths.clear();
     m.lineStarts.clear();
     m.paragraphEnds.clear();
-    bool cut = false;
-    const std::string shown = validUtf8(text_, kMaxCharacters, &cut);
+    bool clipped = false;
+    const std::string shown = validUtf8(text_, kMaxCharacters, &clipped);
     const float maxWidth = dimensions_.width * scale;
-    // A cut label keeps the lines its box holds (one when it has no height).
-    size_t maxLines = std::string::npos - 1;
-    if (ellipsis_) {
-        const float boxHeight = dimensions_.height * scale;
-        maxLines = boxHeight > 0 && m.lineSkip > 0
-                       ? size_t(std::max(1.0f, std::floor((boxHeight + kFitSlack) / m.lineSkip)))
-                       : 1;
-    }
+    // The lines the box holds (one when it has no height, or is less than a line high).
+    const float boxHeight = dimensions_.height * scale;
+    const size_t boxLines =
+        boxHeight > 0 && m.lineSkip > 0
+            ? size_t(std::max(1.0f, std::floor((boxHeight + kFitSlack) / m.lineSkip)))
+            : 1;
+    // A cut label keeps the lines its box holds.
+    const size_t maxLines = cut ? boxLines : std::string::npos - 1;
     for (size_t start = 0; !shown.empty() && m.lines.size() <= maxLines;) {
         const size_t end = std::min(shown.size(), shown.find('\n', start));
         m.breakParagraph(shown, start, end, maxWidth, maxLines);
         if (end == shown.size()) break;
         start = end + 1;
     }
-    const bool more = m.lines.size() > maxLines || (cut && !m.lines.empty());
-    if (ellipsis_ && more) {
+    const bool more = m.lines.size() > maxLines || (clipped && !m.lines.empty());
+    if (cut && more) {
         // The last line kept takes as much of the rest of its paragraph as fits before "…".
         const size_t last = std::min(maxLines, m.lines.size()) - 1;
         const size_t from = m.lineStarts[last], to = m.paragraphEnds[last];
@@ -419,6 +455,38 @@ void Label::layout() {
     Node::setContentSize(
         Size(dimensions_.width > 0 ? dimensions_.width : widest / scale,
              dimensions_.height > 0 ? dimensions_.height : m.textPixels.height / scale));
+    // The outline grows every line by its width on both sides.
+    const float rim = outline_ ? 2.0f * std::max(1.0f, std::round(outlineWidth_ * scale)) : 0;
+    const bool wideEnough = maxWidth <= 0 || float(widest) + rim <= maxWidth + kFitSlack;
+    return wideEnough && m.lines.size() <= boxLines && inkFitsHeight(boxHeight, rim / 2);
+}
+
+bool Label::inkFitsHeight(float boxHeight, float rim) {
+    Impl& m = *impl_;
+    // Lines that fit their spacing fit; a box less than a line high still holds one when the
+    // glyphs drawn (not the font's whole line) stay inside it, as drawn in place.
+    if (boxHeight <= 0 || m.textPixels.height <= boxHeight + kFitSlack || m.font == 0) return true;
+    const float top = vAlign_ == TextVAlignment::TOP      ? 0
+                      : vAlign_ == TextVAlignment::CENTER ? (boxHeight - m.textPixels.height) / 2
+                                                          : boxHeight - m.textPixels.height;
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+        Image glyphs;
+        if (m.lines[i].empty() || !m.fonts->renderLine(m.font, m.lines[i], 0, glyphs)) continue;
+        int first = -1, last = -1;
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x)
+                if (glyphs.pixel(x, y)[3] >= 128) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        if (first < 0) continue;
+        const float y = float(std::lround(top)) + float(i) * float(m.lineSkip);
+        if (y + float(first) - rim < -kFitSlack ||
+            y + float(last + 1) + rim > boxHeight + kFitSlack)
+            return false;
+    }
+    return true;
 }
 
 namespace {
@@ -482,6 +550,7 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
     if (m.rasterDirty) {
         m.rasterDirty = false;
         m.texture = RefPtr<Texture>();
+        m.ink = Rect();
         FontBackend* fonts = m.fonts;
         const float s = m.scale;
         const Size box(contentSize_.width * s, contentSize_.height * s);
@@ -505,10 +574,13 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         for (size_t i = 0; i < m.lines.size(); ++i) {
             if (m.lines[i].empty()) continue;
             Placed p;
-            const float free = box.width - float(m.widths[i]);
-            const float left = hAlign_ == TextHAlignment::LEFT     ? 0
-                               : hAlign_ == TextHAlignment::CENTER ? free / 2
-                                                                   : free;
+            // An outline grows the glyphs on both sides: a line set against an edge of a box
+            // keeps its outline inside too (a label without a box is its text's own width).
+            const float inset = dimensions_.width > 0 ? float(outline) : 0;
+            const float free = box.width - float(m.widths[i]) - 2.0f * inset;
+            const float left = inset + (hAlign_ == TextHAlignment::LEFT     ? 0
+                                        : hAlign_ == TextHAlignment::CENTER ? free / 2
+                                                                            : free);
             p.x = int(std::lround(left));
             p.y = int(std::lround(top)) + int(i) * m.lineSkip;
             if (!fonts->renderLine(m.font, m.lines[i], 0, p.glyphs)) continue;
@@ -572,8 +644,19 @@ void Label::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         if (outline > 0) canvas.paint(shapeMask, 0, 0, outlineColor_);
         canvas.paint(glyphMask, 0, 0, textColor_);
 
-        m.texture =
-            RefPtr<Texture>(Texture::createFromImage(canvas.toImage(), "label:" + m.lines[0]));
+        Image picture = canvas.toImage();
+        // The drawn text's extent: the pixels at least half covered.
+        int inkX0 = w, inkY0 = h, inkX1 = -1, inkY1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture.rgba[(size_t(y) * w + x) * 4 + 3] >= 128) {
+                    inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x);
+                    inkY0 = std::min(inkY0, y), inkY1 = std::max(inkY1, y);
+                }
+        m.ink = inkX1 < 0 ? Rect()
+                          : Rect(float(ox + inkX0) / s, (box.height - float(oy + inkY1 + 1)) / s,
+                                 float(inkX1 - inkX0 + 1) / s, float(inkY1 - inkY0 + 1) / s);
+        m.texture = RefPtr<Texture>(Texture::createFromImage(picture, "label:" + m.lines[0]));
         // Canvas pixels back to the label's points (y up from the bottom of the box).
         m.textureRect =
             Rect(float(ox) / s, (box.height - float(oy + h)) / s, float(w) / s, float(h) / s);

@@ -3,10 +3,11 @@
 // font library's own wrapping. Bytes that are not well-formed UTF-8 show as U+FFFD, and only
 // the first kMaxCharacters characters are laid out (a label is for the screen), so any text
 // lays out in time linear in what is shown. With the ellipsis on, text beyond the box is cut
-// and ends in "…" instead of running out of it. Effects: shadow (offset, no blur), outline
-// (colour, width in points) and glow. The anchor defaults to the centre; the content size is
-// the box, or the text's own size when there is no box. A missing font logs once and falls
-// back to the font backend's default face.
+// and ends in "…" instead of running out of it. Fitted to its box, a label takes a smaller
+// size, down to a floor, until the text fits, and is cut with "…" at the floor. Effects: shadow
+// (offset, no blur), outline (colour, width in points) and glow. The anchor defaults to the centre;
+// the content size is the box, or the text's own size when there is no box. A missing font logs
+// once and falls back to the font backend's default face.
 #pragma once
 
 #include <memory>
@@ -56,6 +57,18 @@ class Label : public Node {
     // one ending in "…" when text is left over. For text from outside (names, ranks).
     void setEllipsis(bool on);
     bool hasEllipsis() const { return ellipsis_; }
+    // Fit to the box: while a line (with its outline) is wider than the box, or there are more
+    // lines than its height holds (at least one; one when it has no height), the text is laid
+    // out a point smaller, down to `minimumFontSize` points; at that floor what still does
+    // not fit is cut as with the ellipsis. 0 (the default) turns it off: the text keeps its
+    // size and may run out of the box.
+    void setFitToBox(float minimumFontSize);
+    float getMinimumFontSize() const { return minimumFontSize_; }
+    // The size the text is laid out at now (the font size, or less when fitted).
+    float getDrawnFontSize();
+    // Where the drawn text's picture covers its pixels (coverage of at least half), in the
+    // label's own points, as last drawn; empty before the first draw or with nothing drawn.
+    Rect getInkRect() const;
     // Where each line sits across the box, and the block of lines up and down in it.
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h);
@@ -86,11 +99,18 @@ class Label : public Node {
   private:
     struct Impl;
     void layout();
+    // One layout at `size` points (cut to the box when `cut`); true when it fits the box.
+    bool layoutAt(float size, float scale, bool cut);
+    // Whether the glyphs of the lines laid out, placed as drawn, stay inside a box of
+    // `boxHeight` pixels with `rim` pixels of outline around them.
+    bool inkFitsHeight(float boxHeight, float rim);
     void markDirty() { layoutDirty_ = true; }
 
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12;
+    float minimumFontSize_ = 0;
+    float drawnFontSize_ = 12;
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;

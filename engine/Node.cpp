@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/PortableMath.h"
 
 namespace engine {
 
@@ -45,8 +46,8 @@ Affine Node::nodeToParentTransform() const {
     float cosR = 1, sinR = 0;
     if (rotation_ != 0) {
         const float radians = rotation_ * kRadiansPerDegree;
-        cosR = std::cos(radians);
-        sinR = std::sin(radians);
+        cosR = portable::cos(radians);
+        sinR = portable::sin(radians);
     }
     Affine t;
     t.a = cosR * scaleX_;

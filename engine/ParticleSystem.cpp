@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PortableMath.h"
 #include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/TextureCache.h"
@@ -187,10 +188,10 @@ void ParticleSystem::addParticle() {
     const float angle = (c.angle + c.angleVar * randomMinus1To1()) * kRadiansPerDegree;
     if (c.mode == ParticleConfig::Mode::GRAVITY) {
         const float speed = c.speed + c.speedVar * randomMinus1To1();
-        p.dir = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+        p.dir = Vec2(portable::cos(angle) * speed, portable::sin(angle) * speed);
         p.radialAccel = c.radialAccel + c.radialAccelVar * randomMinus1To1();
         p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * randomMinus1To1();
-        if (c.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kRadiansPerDegree;
+        if (c.rotationIsDir) p.rotation = -portable::atan2(p.dir.y, p.dir.x) / kRadiansPerDegree;
     } else {
         const float startRadius = c.startRadius + c.startRadiusVar * randomMinus1To1();
         const float endRadius = c.endRadius + c.endRadiusVar * randomMinus1To1();
@@ -241,8 +242,8 @@ void ParticleSystem::update(float dt) {
         } else {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
-            p.pos.x = -std::cos(p.angle) * p.radius;
-            p.pos.y = -std::sin(p.angle) * p.radius * config_.yCoordFlipped;
+            p.pos.x = -portable::cos(p.angle) * p.radius;
+            p.pos.y = -portable::sin(p.angle) * p.radius * config_.yCoordFlipped;
         }
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;
@@ -273,7 +274,7 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& toWorld, uint8_t opa
         if (h <= 0) continue;
         // Clockwise spin with y up: +x turns towards -y.
         const float radians = p.rotation * kRadiansPerDegree;
-        const float cs = std::cos(radians) * h, sn = std::sin(radians) * h;
+        const float cs = portable::cos(radians) * h, sn = portable::sin(radians) * h;
         const Vec2 ax(cs, -sn);  // half the picture's x axis
         const Vec2 ay(sn, cs);   // half its y axis (up)
         QuadCommand q;

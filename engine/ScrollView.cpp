@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/PortableMath.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ const char* const kGlideKey = "engine.ScrollView.glide";
 // A finger resting this long before it lifts leaves no glide behind.
 constexpr double kRestSeconds = 0.1;
 constexpr float kFrameSeconds = 1.0f / 60;
+// ln DECELERATION_PER_FRAME: the glide slows by e^(frames * this), for any length of frame.
+constexpr float kLogDecelerationPerFrame = -0.0512932944f;
 
 EventDispatcher* dispatcher() {
     return Director::getInstance()->getEventDispatcher();
@@ -234,7 +237,7 @@ void ScrollView::glide(float dt) {
     Vec2 offset = getContentOffset();
     if (glideSpeed_ != 0) {
         offset.y += glideSpeed_ * dt;
-        glideSpeed_ *= std::pow(DECELERATION_PER_FRAME, dt / kFrameSeconds);
+        glideSpeed_ *= portable::exp(dt / kFrameSeconds * kLogDecelerationPerFrame);
         if (std::fabs(glideSpeed_) < MIN_GLIDE_SPEED) glideSpeed_ = 0;
         const Vec2 bounded = dragLimited(offset);
         // An end stops the glide (past it only as far as a pull may go).

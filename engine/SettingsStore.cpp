@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/DurableFile.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ namespace engine {
 namespace {
 
 const char* const HEADER = "crease-settings 1";
-const char* const TRAILER = "end";
+// More than any settings the game writes; a bigger file is not read.
+constexpr size_t MAX_FILE_BYTES = size_t(16) << 20;
 
 char typeLetter(SettingsStore::Type t) {
     switch (t) {
@@ -158,8 +160,7 @@ std::string serialize(const std::map<std::string, SettingsStore::Value>& values)
         out += escape(value.text, false);
         out += '\n';
     }
-    out += TRAILER;
-    out += '\n';
+    out += endLine(out);
     return out;
 }
 
@@ -168,20 +169,30 @@ struct Parsed {
     std::map<std::string, SettingsStore::Value> values;
     // The file as a whole cannot be read (empty, no header, another version): nothing kept.
     std::string fatal;
-    // One description per line (or problem) that was dropped.
+    // One description per line (or problem) that was dropped, the first hundred lines...
     std::vector<std::string> dropped;
+    // ...and how many more there were.
+    size_t unnamed = 0;
 };
 
 Parsed parse(const std::string& raw) {
     Parsed out;
+    // A file of nothing but bad lines is described a hundred lines at most.
+    constexpr size_t NAMED = 100;
+    auto drop = [&](std::string what) {
+        if (out.dropped.size() < NAMED)
+            out.dropped.push_back(std::move(what));
+        else
+            ++out.unnamed;
+    };
     // A byte-order mark is what some editors put in front of UTF-8; it is not damage. The
     // lines are read in place: a long value is copied once, into its entry.
-    std::string_view text(raw);
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const std::string_view text = withoutByteOrderMark(raw);
     bool sawHeader = false, sawTrailer = false;
     size_t pos = 0;
     int lineNumber = 0;
     while (pos < text.size()) {
+        const size_t lineStart = pos;
         size_t eol = text.find('\n', pos);
         const bool cut = eol == std::string_view::npos;  // the last line, without its line break
         if (cut) eol = text.size();
@@ -201,22 +212,33 @@ Parsed parse(const std::string& raw) {
             continue;
         }
         if (sawTrailer) {
-            out.dropped.push_back(where + "text after the end line");
+            drop(where + "text after the end line");
             continue;
         }
-        if (line == TRAILER) {
+        // The end line carries the checksum of every byte before it; a change anywhere in
+        // them (a flipped byte, an edit) is damage, though each line that reads is kept.
+        if (const EndLine end = checkEndLine(line, text.substr(0, lineStart));
+            end != EndLine::NONE) {
+            if (cut) {
+                drop(where + "the end line is cut off");
+                continue;
+            }
             sawTrailer = true;
+            if (end == EndLine::MISMATCHED)
+                drop(where +
+                     "the checksum does not match the file (changed "
+                     "since it was written)");
             continue;
         }
         // The end line is missing, so the last line may have been cut anywhere, even inside a
         // value that still parses: it is not taken.
         if (cut) {
-            out.dropped.push_back(where + "the last line is cut off (no end line)");
+            drop(where + "the last line is cut off (no end line)");
             continue;
         }
         SettingsStore::Type type;
         if (line.size() < 3 || line[1] != ' ' || !typeFromLetter(line[0], type)) {
-            out.dropped.push_back(where + "not an entry \"TYPE KEY VALUE\" with TYPE b, i, d or s");
+            drop(where + "not an entry \"TYPE KEY VALUE\" with TYPE b, i, d or s");
             continue;
         }
         size_t space = line.find(' ', 2);
@@ -226,11 +248,11 @@ Parsed parse(const std::string& raw) {
             space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         std::string key, value;
         if (rawKey.empty() || !unescape(rawKey, key) || key.empty()) {
-            out.dropped.push_back(where + "a bad key");
+            drop(where + "a bad key");
             continue;
         }
         if (!unescape(rawValue, value)) {
-            out.dropped.push_back(where + "a bad escape in the value of \"" + key + "\"");
+            drop(where + "a bad escape in the value of \"" + key + "\"");
             continue;
         }
         out.values[key] = SettingsStore::Value{type, std::move(value)};
@@ -243,18 +265,6 @@ Parsed parse(const std::string& raw) {
     return out;
 }
 
-std::string parentDirectory(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // Makes `dir` and the folders above it; the error of the first one that could not be made
 // (0 when none failed).
 int makeDirectories(const std::string& dir) {
@@ -263,26 +273,6 @@ int makeDirectories(const std::string& dir) {
             errno != EEXIST)
             return errno;
     return 0;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
-void syncPath(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 template <class T>
@@ -300,108 +290,6 @@ std::string formatDouble(double v) {
     return std::string(buffer, r.ptr);
 }
 
-// Writes `text` as the file `target`, whole or not at all: a temporary file beside it, its data
-// synced, renamed over the target, the folder synced. "" on success, else what failed.
-std::string writeFileDurably(const std::string& target, const std::string& text) {
-    const std::string temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + temp + ": " + std::strerror(errno);
-    bool ok = writeAll(fd, text);
-    // The data must be on the disk before the rename makes it the file: a rename that reaches
-    // the disk first would leave an empty file after a power cut.
-    ok = ok && ::fsync(fd) == 0;
-    int failure = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return "cannot write " + temp + ": " + std::strerror(failure);
-    }
-    // The rename is the commit point: before it the old file is whole, after it the new one.
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        failure = errno;
-        ::unlink(temp.c_str());
-        return "cannot replace " + target + ": " + std::strerror(failure);
-    }
-    syncPath(parentDirectory(target), O_RDONLY | O_DIRECTORY);
-    return "";
-}
-
-// Where writes go for `path`: the path itself, or, when it is a symbolic link, the file the
-// link points to (followed through every link), so that the player's link stays in place.
-std::string writeTarget(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
-        if (n < 0) return current;
-        std::string next(buffer.data(), size_t(n));
-        if (next.empty()) return current;
-        if (next[0] != '/') next = parentDirectory(current) + "/" + next;
-        current = next;
-    }
-    return current;
-}
-
-// A file's whole text, or why it cannot be had. `present` is false when there is no file
-// (a link to a file not made yet included): a first start.
-struct FileText {
-    bool present = false;
-    bool plain = true;  // a regular file (else a folder, a pipe, a device...)
-    std::string text;
-    std::string error;
-};
-
-FileText readText(const std::string& path) {
-    FileText out;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return out;
-        out.present = true;
-        out.error = std::string("cannot look at it: ") + std::strerror(errno);
-        return out;
-    }
-    out.present = true;
-    // Only a plain file is opened: a pipe or a device in its place must neither hang the start
-    // nor be read at all.
-    if (!S_ISREG(st.st_mode)) {
-        out.plain = false;
-        out.error = "it is not a plain file";
-        return out;
-    }
-    // Without blocking, should something else take the file's place in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        out.error = std::string("cannot open it: ") + std::strerror(errno);
-        return out;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        out.plain = false;
-        out.error = "it is not a plain file";
-        ::close(fd);
-        return out;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            out.text.append(buffer, size_t(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            out.error = std::string("cannot read it: ") + std::strerror(errno);
-            out.text.clear();
-            break;
-        }
-    }
-    ::close(fd);
-    return out;
-}
-
 // Whether the folder takes a file of `bytes`: reserves them for `probe` and removes it again
 // (no data written, nothing synced: the disk's answer is enough). "" when it does, else why not.
 std::string tryReserve(const std::string& probe, size_t bytes) {
@@ -411,13 +299,6 @@ std::string tryReserve(const std::string& probe, size_t bytes) {
     if (::close(fd) != 0 && failure == 0) failure = errno;
     ::unlink(probe.c_str());
     return failure == 0 ? "" : std::strerror(failure);
-}
-
-std::string nextFreeName(const std::string& base) {
-    for (int n = 1;; ++n) {
-        std::string name = base + ".corrupt-" + std::to_string(n);
-        if (!exists(name)) return name;
-    }
 }
 
 }  // namespace
@@ -495,8 +376,8 @@ struct SettingsStore::Writer {
                     image[c.key] = std::move(c.value);
             }
             work.clear();
-            const std::string error = writeFileDurably(target, serialize(image));
-            if (!error.empty() && error != lastError) log("settings: %s", error.c_str());
+            const std::string error = replaceFile(target, serialize(image));
+            if (!error.empty() && error != lastError) reportSaveFailure("the settings", error);
             if (error.empty() && !lastError.empty())
                 log("settings: %s is written again", target.c_str());
             lastError = error;
@@ -530,12 +411,21 @@ bool SettingsStore::open(const std::string& path) {
     lockFd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     bool canSave = true;
     if (lockFd_ < 0) {
-        // A folder that is not there is missing because it could not be made: say why.
-        problem_ = "cannot save in " + dir + " (" +
-                   (errno == ENOENT && notMade
-                        ? std::string("cannot make the folder: ") + std::strerror(notMade)
-                        : std::string(std::strerror(errno))) +
-                   ")";
+        const int failure = errno;
+        struct stat st;
+        if (::lstat((path + ".lock").c_str(), &st) == 0) {
+            // The lock's name is taken by something that cannot be locked (a folder, a link to
+            // nowhere that cannot be made): without the lock nothing at all is written.
+            problem_ = "cannot take the lock " + path + ".lock (" + std::strerror(failure) +
+                       "), so nothing is written to " + dir;
+        } else {
+            // A folder that is not there is missing because it could not be made: say why.
+            problem_ = "cannot save in " + dir + " (" +
+                       (failure == ENOENT && notMade
+                            ? std::string("cannot make the folder: ") + std::strerror(notMade)
+                            : std::string(std::strerror(failure))) +
+                       ")";
+        }
         canSave = false;
     } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         problem_ = "another running game uses the data folder " + dir;
@@ -546,7 +436,7 @@ bool SettingsStore::open(const std::string& path) {
     }
     // Reads and writes go where a link points; the player's link itself stays as it is.
     const std::string target = writeTarget(path);
-    const FileText file = readText(target);
+    const FileText file = readPlainFile(target, MAX_FILE_BYTES);
     if (file.present && !file.plain && target != path && canSave) {
         // A link to a folder, a pipe or a device is not a settings file to move aside or to
         // replace: the store leaves it alone and stays in memory.
@@ -556,7 +446,7 @@ bool SettingsStore::open(const std::string& path) {
     }
     if (canSave) {
         // A temporary file left by a process killed mid-write holds nothing the file lacks.
-        ::unlink((target + ".tmp").c_str());
+        removeLeftovers(target);
     }
     std::string unreadable = file.error;
     Parsed parsed;
@@ -579,9 +469,9 @@ bool SettingsStore::open(const std::string& path) {
     if (!unreadable.empty()) {
         whole = false;
         // Not taken as a first start either: the bytes are kept under a new name.
-        const std::string aside = nextFreeName(target);
-        if (canSave && ::rename(target.c_str(), aside.c_str()) == 0) {
-            syncPath(parentDirectory(target), O_RDONLY | O_DIRECTORY);
+        std::string notMoved = problem_;
+        const std::string aside = canSave ? moveAside(target, notMoved) : "";
+        if (!aside.empty()) {
             log("settings: %s is unreadable (%s); moved aside to %s, starting empty", path.c_str(),
                 unreadable.c_str(), aside.c_str());
             notice_ = "the settings file " + path + " could not be read (" + unreadable +
@@ -590,8 +480,7 @@ bool SettingsStore::open(const std::string& path) {
             // Not overwritten either: the store stays in memory until it can be moved.
             log("settings: %s is unreadable (%s) and cannot be moved aside (%s); keeping it, "
                 "the store stays in memory",
-                path.c_str(), unreadable.c_str(),
-                canSave ? std::strerror(errno) : problem_.c_str());
+                path.c_str(), unreadable.c_str(), notMoved.c_str());
             notice_ = "the settings file " + path + " could not be read (" + unreadable +
                       "); the game starts from the defaults and leaves the file as it is";
             canSave = false;
@@ -603,12 +492,12 @@ bool SettingsStore::open(const std::string& path) {
             constexpr size_t SHOWN = 20;
             for (size_t i = 0; i < parsed.dropped.size() && i < SHOWN; ++i)
                 log("settings: %s %s; dropped", path.c_str(), parsed.dropped[i].c_str());
+            const size_t more = parsed.dropped.size() + parsed.unnamed - SHOWN;
             if (parsed.dropped.size() > SHOWN)
-                log("settings: %s: %zu more damaged lines dropped", path.c_str(),
-                    parsed.dropped.size() - SHOWN);
+                log("settings: %s: %zu more damaged lines dropped", path.c_str(), more);
             // The damaged file stays for inspection; the file itself is written clean.
-            const std::string copy = nextFreeName(target);
-            const std::string failed = canSave ? writeFileDurably(copy, file.text) : problem_;
+            std::string failed = problem_;
+            const std::string copy = canSave ? copyAside(target, file.text, failed) : "";
             notice_ = "the settings file " + path +
                       " was damaged: everything in it that still reads is kept (the log says "
                       "what was left out)";
@@ -616,9 +505,15 @@ bool SettingsStore::open(const std::string& path) {
                 log("settings: %s kept %zu entries; the damaged file is copied to %s", path.c_str(),
                     values_.size(), copy.c_str());
                 notice_ += ", and the file as it was is kept as " + copy;
-            } else {
-                log("settings: %s kept %zu entries; no copy of the damaged file (%s)", path.c_str(),
-                    values_.size(), failed.c_str());
+            } else if (canSave) {
+                // The file as it was is the only whole record of what did not read: it stays
+                // until a copy of it is safe, so nothing is written this run.
+                log("settings: %s kept %zu entries; no copy of the damaged file (%s), so it is "
+                    "left as it is and the store stays in memory",
+                    path.c_str(), values_.size(), failed.c_str());
+                problem_ =
+                    "cannot keep a copy of the damaged settings file " + path + " (" + failed + ")";
+                canSave = false;
             }
             rewrite_ = canSave;
         }

@@ -18,7 +18,8 @@
 //     (quit) sync, as a phone gives an app time for it then.
 //
 // Reading. A file is read line by line and every entry that reads whole is kept. A damaged
-// line (or a cut last line when the end line is missing) is dropped with a log line, a copy of
+// line (or a cut last line when the end line is missing, or a checksum that does not match) is
+// dropped with a log line, a copy of
 // the damaged file is kept beside it (".corrupt-N") and a clean file is written at once. A file
 // that is empty, has no header at all, cannot be opened or is not a plain file cannot be read:
 // it is moved aside (".corrupt-N"), logged, and the store starts empty, never silently; both
@@ -43,7 +44,9 @@
 //     i hs 57                            d double (shortest text that reads back exactly),
 //     d currentFuel 100                  s string (the rest of the line after one space)
 //     s NAME0 Ann Lee
-//     end                              the trailer: a file without it is taken as truncated
+//     end crc32 1a2b3c4d               the trailer, with the CRC-32 of every byte before it: a
+//                                        file without it is taken as truncated, one whose
+//                                        checksum differs as changed (engine/DurableFile.h)
 //
 // In keys and values a backslash starts an escape: \\ (backslash), \n, \r, \t, and \xHH for
 // any other control byte and for a space inside a key. Bytes 0x80 and above are kept as is.
@@ -77,6 +80,9 @@ class SettingsStore {
     const std::string& notice() const { return notice_; }
     // True when another store (another running game) holds the lock of this file's folder.
     bool lockedByOther() const { return lockedByOther_; }
+    // True while this store holds the lock of its folder: then, and only then, may anything of
+    // the game's (settings, career, analytics) be written there.
+    bool holdsLock() const { return lockFd_ >= 0; }
 
     // The value under `key`, or `defaultValue` when it is absent, of another type, does not
     // parse as its type, or (doubles) is not finite.

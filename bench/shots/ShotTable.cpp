@@ -41,6 +41,7 @@
 #include "MyBall.h"
 #include "bench/common/ReturningPlayerGame.h"
 #include "desktop/Session.h"
+#include "engine/PortableMath.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -253,7 +254,8 @@ class Game {
     Outcome play(const Stroke& s, bool trace = false) {
         engine::RefPtr<MyBall> ball(bowl());
         const float a = s.angle * kPi / 180;
-        const float dx = std::cos(a) * s.length, dy = std::sin(a) * s.length;
+        const float dx = engine::portable::cos(a) * s.length,
+                    dy = engine::portable::sin(a) * s.length;
         const float x0 = 568 - dx / 2, y0 = 330 - dy / 2;
         int phase = 0;  // 0 waiting, 1 moving, 2 holding, 3 done
         int step = 0;

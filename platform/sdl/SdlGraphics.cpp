@@ -8,7 +8,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/Log.h"
 
@@ -471,7 +476,10 @@ void SdlGraphics::endFrame() {
     if (captureNext_) {
         captureNext_ = false;
         hasCapture_ = readTarget(capture_);
-        if (hasCapture_ && !capturePath_.empty()) writePng(capture_, capturePath_);
+        if (!hasCapture_)
+            captureError_ = "the frame could not be read";
+        else if (!capturePath_.empty())
+            captureWritten_ = writePng(capture_, capturePath_, &captureError_);
         capturePath_.clear();
     }
     SDL_RenderPresent(renderer_);
@@ -508,19 +516,94 @@ bool SdlGraphics::readPixels(engine::Image& out) {
     return true;
 }
 
-bool SdlGraphics::writePng(const engine::Image& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0) return false;
+namespace {
+
+// An SDL stream that appends what is written to a byte string (hidden.unknown.data1).
+size_t appendToBytes(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* bytes = static_cast<std::string*>(rw->hidden.unknown.data1);
+    bytes->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+Sint64 noSize(SDL_RWops*) {
+    return -1;
+}
+
+Sint64 noSeek(SDL_RWops*, Sint64, int) {
+    return -1;
+}
+
+size_t noRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+int closeBytes(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// Writes `bytes` to `path` (created or emptied), every write and the close checked.
+bool writeWhole(const std::string& path, const std::string& bytes, std::string& why) {
+    // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing was written";
+            ok = false;
+        } else {
+            done += size_t(n);
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool SdlGraphics::writePng(const engine::Image& image, const std::string& path, std::string* why) {
+    std::string reason;
+    auto fail = [&](const std::string& r) {
+        engine::log("graphics: cannot write %s: %s", path.c_str(), r.c_str());
+        if (why) *why = r;
+        return false;
+    };
+    if (image.width <= 0 || image.height <= 0) return fail("no picture to write");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
         SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        engine::log("graphics: cannot wrap the frame: %s", SDL_GetError());
-        return false;
+    if (!surface) return fail(std::string("cannot wrap the frame: ") + SDL_GetError());
+    std::string png;
+    SDL_RWops* into = SDL_AllocRW();
+    if (!into) {
+        SDL_FreeSurface(surface);
+        return fail(SDL_GetError());
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) engine::log("graphics: cannot write %s: %s", path.c_str(), IMG_GetError());
+    into->type = SDL_RWOPS_UNKNOWN;
+    into->size = noSize;
+    into->seek = noSeek;
+    into->read = noRead;
+    into->write = appendToBytes;
+    into->close = closeBytes;
+    into->hidden.unknown.data1 = &png;
+    const bool encoded = IMG_SavePNG_RW(surface, into, 1) == 0;
     SDL_FreeSurface(surface);
-    return ok;
+    if (!encoded) return fail(std::string("cannot encode the frame: ") + IMG_GetError());
+    if (!writeWhole(path, png, reason)) return fail(reason);
+    return true;
 }
 
 }  // namespace platform

@@ -52,12 +52,23 @@ class SdlGraphics : public engine::GraphicsBackend {
     void requestCapture(const std::string& pngPath = std::string()) {
         captureNext_ = true;
         capturePath_ = pngPath;
+        captureWritten_ = false;
+        captureError_ = "not captured yet";
+    }
+    // Window only: whether the last capture asked for with a path was written whole; false
+    // with the reason in `why` (when given) otherwise.
+    bool captureWritten(std::string* why = nullptr) const {
+        if (!captureWritten_ && why) *why = captureError_;
+        return captureWritten_;
     }
     // Copies a surface of any format into straight RGBA; false when SDL cannot convert it.
     // The surface stays the caller's.
     static bool toImage(SDL_Surface* surface, engine::Image& out);
-    // Writes an image as a PNG; false (after a log line) when it cannot.
-    static bool writePng(const engine::Image& image, const std::string& path);
+    // Writes an image as a PNG, whole: encoded first, then written and closed with every write
+    // checked (a full disk, a device that takes nothing). False (after a log line) when it
+    // cannot, with the reason in `why` when given.
+    static bool writePng(const engine::Image& image, const std::string& path,
+                         std::string* why = nullptr);
     bool isOffscreen() const { return surface_ != nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
     // The SDL texture behind a handle (benchmarks draw the same pictures directly).
@@ -108,6 +119,8 @@ class SdlGraphics : public engine::GraphicsBackend {
     uint32_t nextId_ = 1;
     bool captureNext_ = false;
     std::string capturePath_;
+    bool captureWritten_ = false;
+    std::string captureError_;
     bool hasCapture_ = false;
     bool presented_ = false;
     std::function<void()> afterFirstPresent_;

@@ -55,7 +55,7 @@ struct ImageFunctions {
     decltype(&IMG_Quit) quit;
     decltype(&IMG_Load) loadFile;
     decltype(&IMG_Load_RW) loadRw;
-    decltype(&IMG_SavePNG) savePng;
+    decltype(&IMG_SavePNG_RW) savePngRw;
 };
 Library<ImageFunctions> image(CREASE_SDL_IMAGE_LIBRARY);
 // Pictures may be decoded on several threads at once.
@@ -67,7 +67,7 @@ const ImageFunctions* images() {
     const bool ok = openLibrary(image, [](void* h, ImageFunctions& f) {
         return load(h, f.init, "IMG_Init") && load(h, f.quit, "IMG_Quit") &&
                load(h, f.loadFile, "IMG_Load") && load(h, f.loadRw, "IMG_Load_RW") &&
-               load(h, f.savePng, "IMG_SavePNG");
+               load(h, f.savePngRw, "IMG_SavePNG_RW");
     });
     if (!ok) return nullptr;
     std::lock_guard<std::mutex> lock(imageMutex);
@@ -149,10 +149,13 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc) {
     return f->loadRw(src, freesrc);
 }
 
-int IMG_SavePNG(SDL_Surface* surface, const char* file) {
+int IMG_SavePNG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst) {
     const ImageFunctions* f = images();
-    if (!f) return SDL_SetError("%s is missing", CREASE_SDL_IMAGE_LIBRARY);
-    return f->savePng(surface, file);
+    if (!f) {
+        if (freedst && dst) SDL_RWclose(dst);
+        return SDL_SetError("%s is missing", CREASE_SDL_IMAGE_LIBRARY);
+    }
+    return f->savePngRw(surface, dst, freedst);
 }
 
 int TTF_Init(void) {

@@ -186,14 +186,29 @@ void SdlPlatform::toggleFullscreen() {
     updateViewSize();
 }
 
-bool SdlPlatform::saveScreenshot(const std::string& pngPath) {
-    if (!graphics_) return false;
+bool SdlPlatform::saveScreenshot(const std::string& pngPath, std::string* why) {
+    if (!graphics_) {
+        if (why) *why = "there is no picture";
+        return false;
+    }
     if (!graphics_->isOffscreen()) {
         graphics_->requestCapture(pngPath);
         return true;
     }
     engine::Image frame;
-    return graphics_->readPixels(frame) && SdlGraphics::writePng(frame, pngPath);
+    if (!graphics_->readPixels(frame)) {
+        if (why) *why = "the frame could not be read";
+        return false;
+    }
+    return SdlGraphics::writePng(frame, pngPath, why);
+}
+
+bool SdlPlatform::screenshotWritten(std::string* why) const {
+    if (!graphics_) {
+        if (why) *why = "there is no picture";
+        return false;
+    }
+    return graphics_->captureWritten(why);
 }
 
 double SdlPlatform::waitForNextFrame(double intervalSeconds) {

@@ -102,9 +102,13 @@ class SdlPlatform {
     // Sleeps until a window event is pending or `maxSeconds` have passed (the loop's wait while
     // in the background). Headless: returns at once.
     void waitForEvent(double maxSeconds);
-    // Writes the last drawn frame as a PNG. Headless: at once. Window: the frame is captured
-    // before the next present and written then; true means it is queued.
-    bool saveScreenshot(const std::string& pngPath);
+    // Writes the last drawn frame as a PNG. Headless: at once, false with the reason in `why`
+    // (when given) if it was not written whole. Window: the frame is captured before the next
+    // present and written then; true means it is queued, and screenshotWritten says how the
+    // write went.
+    bool saveScreenshot(const std::string& pngPath, std::string* why = nullptr);
+    // Window only: whether the screenshot queued last was written whole (see saveScreenshot).
+    bool screenshotWritten(std::string* why = nullptr) const;
     // The render target in pixels.
     int pixelWidth() const;
     int pixelHeight() const;

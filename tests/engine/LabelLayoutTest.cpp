@@ -104,6 +104,66 @@ TEST_F(LabelLayoutTest, EllipsisCutsTextToItsBox) {
     }
 }
 
+// Fitted to its box, a label takes a point less at a time (a character is 0.6 of the size
+// wide, a line 1.2 high) until its lines fit the box's width and its height holds them, down
+// to the floor; at the floor what is left over is cut with "…". Text that fits keeps its size.
+TEST_F(LabelLayoutTest, FitToBoxShrinksToTheFloorThenCuts) {
+    const std::string E = engine::kEllipsis;
+    struct Case {
+        const char* name;
+        std::string text;
+        Size box;
+        float floor;
+        float drawn;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits at its size", "12345", Size(30, 12), 5, 10, {"12345"}},
+        // 6 characters in 30: 0.6 x 6 x size <= 30 from size 8 down.
+        {"a six-digit rank takes size 8", "999999", Size(30, 12), 5, 8, {"999999"}},
+        {"a long one stops at the floor and is cut",
+         "12345678901",
+         Size(30, 12),
+         7,
+         7,
+         {"123456" + E}},
+        {"two lines where the box holds one",
+         "Back to the game",
+         Size(60, 12),
+         5,
+         6,
+         {"Back to the game"}},
+        {"a box two lines high keeps two", "aa bb cc", Size(30, 24), 5, 10, {"aa bb", "cc"}},
+        {"no box height: one line", "abcdefgh", Size(30, 0), 2, 6, {"abcdefgh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = Label::createWithTTF(c.text, "fonts/TREBUCBD.TTF", 10, c.box);
+        label->setFitToBox(c.floor);
+        EXPECT_EQ(label->getDrawnFontSize(), c.drawn);
+        EXPECT_EQ(label->getLines(), c.lines);
+        EXPECT_LE(label->getTextSize().width, c.box.width);
+        EXPECT_EQ(label->getContentSize().width, c.box.width) << "the box stays the box";
+        EXPECT_EQ(label->getFontSize(), 10) << "the size asked for is kept";
+    }
+    // With the ellipsis on too, a smaller size comes before the cut.
+    Label* cut = Label::createWithTTF("999999", "fonts/TREBUCBD.TTF", 10, Size(30, 12));
+    cut->setEllipsis(true);
+    cut->setFitToBox(5);
+    EXPECT_EQ(cut->getLines(), std::vector<std::string>{"999999"});
+    EXPECT_EQ(cut->getDrawnFontSize(), 8);
+    // Text that fits again takes its own size back; switched off, the text runs over.
+    Label* label = Label::createWithTTF("999999", "fonts/TREBUCBD.TTF", 10, Size(30, 12));
+    label->setFitToBox(5);
+    EXPECT_EQ(label->getDrawnFontSize(), 8);
+    label->setString("99");
+    EXPECT_EQ(label->getDrawnFontSize(), 10);
+    label->setString("999999");
+    label->setFitToBox(0);
+    EXPECT_EQ(label->getDrawnFontSize(), 10);
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"99999", "9"}));
+}
+
 TEST_F(LabelLayoutTest, IllFormedBytesShowAsReplacementCharacters) {
     Label* label = Label::createWithTTF(
         "a\xFF\xC3"

@@ -17,6 +17,7 @@
 #include "ServiceFixtures.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/DurableFile.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 
@@ -251,6 +252,12 @@ TEST_P(DamagedFiles, KeepEveryEntryThatReadsWholeAndCopyTheFileAside) {
 }
 
 const std::string GOOD_HEAD = "crease-settings 1\ni hs 57\nb firsttime true\n";
+// A file as the store writes it, with one byte changed after the checksum was taken.
+const std::string CHANGED_UNDER_ITS_CHECKSUM = [] {
+    std::string text = GOOD_HEAD + engine::endLine(GOOD_HEAD);
+    text[text.find("hs 57") + 3] = '8';
+    return text;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, DamagedFiles,
@@ -274,6 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 GOOD_HEAD,
                                 {{"hs", "57"}, {"firsttime", "true"}},
                                 "no end line"},
+                    DamagedFile{"a_value_changed_under_the_checksum",
+                                CHANGED_UNDER_ITS_CHECKSUM,
+                                {{"hs", "87"}, {"firsttime", "true"}},
+                                "checksum does not match"},
+                    DamagedFile{"cut_inside_the_end_line",
+                                GOOD_HEAD + engine::endLine(GOOD_HEAD).substr(0, 12),
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "cut off"},
+                    DamagedFile{"cut_before_the_end_line_break",
+                                GOOD_HEAD + "end",
+                                {{"hs", "57"}, {"firsttime", "true"}},
+                                "end line is cut off"},
                     DamagedFile{"text_after_the_end",
                                 GOOD_HEAD + "end\ni hs 58\n",
                                 {{"hs", "57"}, {"firsttime", "true"}},
@@ -503,4 +522,33 @@ TEST(SettingsStore, AProcessKilledWhileWritingNeverLeavesAnUnreadableFile) {
     EXPECT_FALSE(fileExists(path + ".corrupt-1"));
     EXPECT_GT(sawProgress, 0) << "the writer never got a write in before it was killed";
     EXPECT_GT(lastN, 0);
+}
+
+// A file the store wrote, with each of its bytes flipped in turn: the store notices every one
+// (it reads the file as damaged) and never takes a changed value as whole.
+TEST(SettingsStore, EveryFlippedByteOfAWrittenFileIsNoticed) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        SettingsStore store;
+        store.open(path);
+        store.setIntegerForKey("hs", 445);
+        store.setBoolForKey("firsttime", true);
+        store.setDoubleForKey("currentFuel", 35.5);
+        store.setStringForKey("NAME0", "Ann Lee");
+    }
+    const std::string text = readWhole(path);
+    ASSERT_FALSE(text.empty());
+    LogCapture quiet;
+    size_t noticed = 0;
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        std::string flipped = text;
+        flipped[offset] = char(flipped[offset] ^ 1);
+        ScratchDir each;
+        SettingsStore store;
+        const bool whole = store.open(each.write("settings.txt", flipped));
+        noticed += !whole;
+        EXPECT_FALSE(whole) << "a flip at offset " << offset << " went unnoticed";
+    }
+    std::printf("settings flip sweep: %zu of %zu byte flips noticed\n", noticed, text.size());
 }

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "GameTestSupport.h"
+#include "desktop/Script.h"
 
 using namespace gametest;
 
@@ -265,6 +268,96 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"WindowWithABlank", "--data-dir DATA --window ' 5x5'", "--window"}),
     [](const ::testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
 
+// Options that name odd files: a script that is not a plain file or is too large is refused
+// unread (status 2); a screenshot or a recording that cannot be written whole fails the run
+// (status 1) with the reason; a recording that cannot be opened stops the start before the
+// data folder or its lock exists.
+struct OddFile {
+    const char* name;
+    // After --headless --data-dir DATA; FOLDER is an empty folder, SCRIPT a good script,
+    // PIPE a named pipe no one writes to or reads from, PLAIN a plain file, BIG a file one
+    // byte over the script cap.
+    std::string args;
+    int status;
+    const char* says;
+    bool dataFolderMade;
+};
+
+void PrintTo(const OddFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OddFileTest : public ::testing::TestWithParam<OddFile> {};
+
+TEST_P(OddFileTest, FailsWithItsStatusAndALineThatSaysWhy) {
+    const OddFile& c = GetParam();
+    TempDir scratch;
+    const std::string root = scratch.path();
+    const std::string data = root + "/data", folder = root + "/folder";
+    std::filesystem::create_directory(folder);
+    std::ofstream(root + "/script.txt") << "frames 40\n";
+    std::ofstream(root + "/plain") << "x";
+    ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0600), 0);
+    std::filesystem::resize_file((std::ofstream(root + "/big").close(), root + "/big"),
+                                 std::uintmax_t(desktop::MAX_SCRIPT_BYTES) + 1);
+    std::string args = c.args;
+    for (const auto& [name, path] :
+         {std::pair{"DATA", data}, std::pair{"FOLDER", folder},
+          std::pair{"SCRIPT", root + "/script.txt"}, std::pair{"PIPE", root + "/pipe"},
+          std::pair{"PLAIN", root + "/plain"}, std::pair{"BIG", root + "/big"}}) {
+        for (size_t at = args.find(name); at != std::string::npos; at = args.find(name))
+            args.replace(at, std::string(name).size(), path);
+    }
+    std::string out, err;
+    EXPECT_EQ(runCrease("--headless --data-dir " + data + " " + args, out, err), c.status) << args;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::filesystem::exists(data), c.dataFolderMade);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing was written into the folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OddFileTest,
+    ::testing::Values(
+        OddFile{"ScriptIsADevice", "--script /dev/zero", 2,
+                "crease: the script /dev/zero is not a plain file", false},
+        OddFile{"ScriptIsAPipe", "--script PIPE", 2, "is not a plain file", false},
+        OddFile{"ScriptOverTheCap", "--script BIG", 2, "is larger than 16 MiB", false},
+        OddFile{"ScriptMissing", "--script FOLDER/none.txt", 2, "cannot read the script", false},
+        OddFile{"ScreenshotOnAFullDevice", "--script SCRIPT --screenshot /dev/full", 1,
+                "crease: cannot write the screenshot /dev/full: No space left on device", true},
+        OddFile{"RecordOnAFullDevice", "--script SCRIPT --record /dev/full", 1,
+                "crease: cannot write the recording /dev/full: No space left on device", true},
+        OddFile{"RecordInAMissingFolder", "--script SCRIPT --record FOLDER/none/rec.txt", 1,
+                "cannot write the recording", false},
+        OddFile{"RecordUnderAPlainFile", "--script SCRIPT --record PLAIN/rec.txt", 1,
+                "Not a directory", false},
+        OddFile{"RecordToAPipeNoOneReads", "--script SCRIPT --record PIPE", 1,
+                "cannot write the recording", false}),
+    [](const ::testing::TestParamInfo<OddFile>& info) { return std::string(info.param.name); });
+
+// A session that cannot start (another game holds the folder) leaves the recording's file as
+// it found it: an existing one unchanged, none made where there was none.
+TEST_F(ScriptTest, ARecordingOfASessionThatCannotStartIsLeftAsItWas) {
+    TempDir data, scratch;
+    engine::SettingsStore running;
+    ASSERT_TRUE(running.open(data.path() + "/settings"));
+    const std::string kept = scratch.path() + "/kept.txt", fresh = scratch.path() + "/fresh.txt";
+    std::ofstream(kept) << "frames 7\n";
+    std::ofstream(scratch.path() + "/script.txt") << "frames 4\n";
+    for (const std::string& record : {kept, fresh}) {
+        SCOPED_TRACE(record);
+        std::string out, err;
+        EXPECT_EQ(runCrease("--headless --data-dir " + data.path() + " --script " + scratch.path() +
+                                "/script.txt --record " + record,
+                            out, err),
+                  1);
+        EXPECT_NE(err.find("another crease is running"), std::string::npos) << err;
+    }
+    EXPECT_EQ(readFile(kept), "frames 7\n");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    running.close();
+}
+
 TEST_F(ScriptTest, ExecutableReachesTheGameSceneAndLaterStartsTakeTheLaterBranch) {
     TempDir data, scripts;
     const std::string common = "--headless --seed 3 --clock 1699999980 --data-dir " + data.path();
@@ -282,6 +375,33 @@ TEST_F(ScriptTest, ExecutableReachesTheGameSceneAndLaterStartsTakeTheLaterBranch
     std::ofstream(second) << "store double currentFuel 50\nframes 40\ndump\n";
     ASSERT_EQ(runCrease(common + " --script " + second, out, err), 0) << err;
     EXPECT_EQ(nlohmann::json::parse(out)["fuel"], 50.0);
+}
+
+// A new player's tutorial, an unasked interstitial answer, a few taps and the back key: the
+// sequence that once left the demo ball's body on a freed picture, on several seeds. The
+// answer changes nothing; the back key leaves the tutorial for the pause popup, every piece
+// of it gone.
+TEST_F(ScriptTest, ExecutableLeavesATutorialAfterAStrayInterstitialAnswerCleanly) {
+    for (const char* seed : {"1", "2", "3", "7"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        TempDir data;
+        std::string out, err;
+        ASSERT_EQ(runCrease(std::string("--headless --seed ") + seed +
+                                " --clock 1767268800 --data-dir " + data.path() +
+                                " --script " CREASE_SCRIPTS_DIR
+                                "/tutorial_left_after_stray_interstitial.txt",
+                            out, err),
+                  0)
+            << err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
+        EXPECT_NE(err.find("an interstitial closed with none awaited"), std::string::npos);
+        const nlohmann::json d = nlohmann::json::parse(out);
+        EXPECT_EQ(d["popup"], int(POPUP_PAUSE));
+        for (const char* piece : {"demoBall", "demoBallBody", "hand", "arrow", "helpPicture",
+                                  "tickOne", "overlayShown"})
+            EXPECT_FALSE(d["help"][piece]) << piece;
+        for (const nlohmann::json& call : d["hostCalls"])
+            EXPECT_NE(call[1], "Play_End") << "no innings was played";
+    }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "GameTestSupport.h"
 #include "MyBall.h"
 #include "desktop/Career.h"
+#include "desktop/CareerPanel.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace {
 
@@ -193,7 +195,7 @@ TEST_P(DamagedRecord, KeepsWhatStillReadsAndSetsTheDamagedFileAside) {
     const json dump = careerDump();
     engine::setLogSink(nullptr);
     const bool said = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("career") != std::string::npos && l.find("did not read") != std::string::npos;
+        return l.find("career") != std::string::npos && l.find("dropped") != std::string::npos;
     });
     EXPECT_TRUE(said) << "the log says what was dropped";
     EXPECT_EQ(dump["played"], c.played);
@@ -224,6 +226,33 @@ const DamagedCase DAMAGED[] = {
 
 INSTANTIATE_TEST_SUITE_P(Career, DamagedRecord, ::testing::ValuesIn(DAMAGED),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However many shots the recent innings hold, the panel draws a bounded number of nodes, and
+// the wheels still account for every shot.
+TEST_F(Career, TheProfilePanelDrawsABoundedNumberOfShots) {
+    start();
+    auto nodesFor = [](const career::Career& c) {
+        engine::Node* root = engine::Node::create();
+        root->retain();
+        career::drawPanel(root, engine::Vec2(568, 320), c, "-");
+        const size_t n = root->getChildren().size();
+        root->release();
+        return n;
+    };
+    career::Career few, many;
+    career::Innings small, huge;
+    small.shots.assign(10, career::Shot{2, 4, 300});
+    for (int i = 0; i < 100000; ++i)
+        huge.shots.push_back({i % career::ZONES, career::ZONE_RUNS[i % career::ZONES], i % 640});
+    few.add(small);
+    for (int i = 0; i < 3; ++i) many.add(huge);
+    const size_t base = nodesFor(few);
+    EXPECT_LE(nodesFor(many), base + 4 * career::MAX_SPOKES + 2 * career::ZONES + 2);
+    const career::WheelShots all = career::wheelShots(many.recent, 0);
+    EXPECT_EQ(all.drawn.size(), career::MAX_SPOKES);
+    EXPECT_EQ(all.rest + (long long)(all.drawn.size()), 300000);
+    EXPECT_EQ(all.drawn.back().y, huge.shots.back().y) << "the latest shots are the ones drawn";
+}
 
 TEST(CareerRecord, ReadsBackWhatItWritesAndKeepsTheLastFifty) {
     career::Career c;

@@ -289,6 +289,111 @@ TEST(ContinuePrompt, AnswersWithNothingWaitingChangeNothing) {
     }
 }
 
+// The interstitial's answer acts only while the out popup waits for one. Anywhere else (a
+// host that answers unasked, or twice) it changes nothing: no out popup over a running play
+// without its Play_End report, none under the continue prompt, no score submitted twice; and
+// the state it came in goes on as it would have.
+TEST(ContinuePrompt, AnInterstitialAnswerNobodyAwaitsChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> prime;
+        std::function<void(Game&)> setUp;
+        // The state's own way on after the answer, the popup it leads to and the Play_End
+        // lines it reports (one an innings ended on the way).
+        std::function<void(Game&)> goOn;
+        POPUP_SCREEN_IDS popupAfter;
+        size_t playEndLines;
+    };
+    auto wicket = [](Game& g) {
+        stumpsHit(g, 5);
+        g.frames(45);
+    };
+    const Case cases[] = {
+        {"the main menu", {}, [](Game&) {}, [](Game& g) { g.playToPrompt(); }, POPUP_NONE, 0},
+        {"a tutorial step",
+         {"store int helpShownforDay 0"},
+         [](Game& g) {
+             g.playToPrompt();
+             ASSERT_TRUE(g.layer->overlayShown);
+         },
+         [](Game& g) { g.back(); },
+         POPUP_PAUSE,
+         0},
+        {"a running play", {}, [](Game& g) { g.startPlay(); }, wicket, POPUP_OUT, 9},
+        {"the continue prompt",
+         {},
+         [](Game& g) {
+             g.startPlay();
+             stumpsHit(g, 14);
+             ASSERT_NE(g.layer->thirdUmpireLayer, nullptr);
+         },
+         [](Game& g) {
+             ASSERT_NE(g.layer->thirdUmpireLayer, nullptr) << "the prompt is still up";
+             g.tap(promptItems(g.layer)[energytest::PROMPT_CLOSE]);
+             g.frames(45);
+         },
+         POPUP_OUT,
+         9},
+        {"the wait before the out popup",
+         {},
+         [](Game& g) {
+             g.startPlay();
+             stumpsHit(g, 5);
+             ASSERT_TRUE(g.layer->isScheduled(&GameLayer::CallPopup));
+         },
+         [](Game& g) { g.frames(45); },
+         POPUP_OUT,
+         0},
+        {"the out popup, after its own interstitial's answer",
+         {"hostset isInterstitialAdAvailable true"},
+         [](Game& g) {
+             g.startPlay();
+             g.wicketToOutPopup();  // the first wicket never waits for one
+             g.settle();
+             g.startPlay();
+             g.wicketToOutPopup();
+             ASSERT_EQ(g.layer->currentPopup, POPUP_NONE) << "waiting for the advertisement";
+             g.run("host onInterstitialAdClosed");
+             ASSERT_EQ(g.layer->currentPopup, POPUP_OUT);
+             g.settle();
+         },
+         [](Game& g) { g.playToPrompt(); },
+         POPUP_NONE,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g(c.prime);
+        c.setUp(g);
+        if (::testing::Test::HasFatalFailure()) return;
+        GameLayer* layer = g.layer;
+        const POPUP_SCREEN_IDS popup = layer->currentPopup;
+        const size_t balls = layer->balls.size();
+        const bool ticking = layer->isScheduled(&GameLayer::tick);
+        engine::Layer* prompt = layer->thirdUmpireLayer;
+        g.session().takeHostCalls();
+        g.dump();
+
+        g.run("host onInterstitialAdClosed");
+        EXPECT_EQ(layer->currentPopup, popup);
+        EXPECT_EQ(layer->balls.size(), balls);
+        EXPECT_EQ(layer->isScheduled(&GameLayer::tick), ticking);
+        EXPECT_EQ(layer->thirdUmpireLayer, prompt);
+        EXPECT_TRUE(g.session().takeHostCalls().empty()) << "no score submitted, nothing shown";
+
+        c.goOn(g);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(layer->currentPopup, c.popupAfter);
+        const json calls = g.session().takeHostCalls();
+        size_t playEnd = 0;
+        for (const json& call : named(calls, "LogFlurryEventParam"))
+            playEnd += call[1] == "Play_End";
+        EXPECT_EQ(playEnd, c.playEndLines);
+        EXPECT_EQ(named(calls, "submitScore").size(), c.popupAfter == POPUP_OUT ? 1u : 0u);
+        EXPECT_EQ(layer->thirdUmpireLayer, nullptr);
+    }
+}
+
 // The window's host plays the video out (or lets it be closed early) and answers the prompt as
 // the phone's would.
 TEST(ContinuePrompt, TheWindowHostsVideoReachesThePrompt) {

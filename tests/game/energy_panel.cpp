@@ -327,8 +327,8 @@ TEST(OutOfEnergy, VideoWatchedAfterThePanelClosedIsStillPaid) {
     EXPECT_EQ(g.layer->playLayer->getChildByTag(13721), nullptr);
 }
 
-// The window's host: the purchase asks for a confirmation first, the video plays out its
-// countdown; each answer reaches the panel as the phone's would.
+// The window's host: the purchase asks for a confirmation first, in the words of the credit it
+// gives; the video plays out its countdown; each answer reaches the panel as the phone's would.
 TEST(OutOfEnergy, TheWindowHostsPurchaseAndVideoReachThePanel) {
     struct Case {
         const char* name;
@@ -342,6 +342,8 @@ TEST(OutOfEnergy, TheWindowHostsPurchaseAndVideoReachThePanel) {
              g.frames(1);
              engine::Label* buy = energytest::findLabel("Buy");
              ASSERT_NE(buy, nullptr) << "the confirmation is up";
+             EXPECT_NE(energytest::findLabel("+60 energy\nIt is free in this version."), nullptr)
+                 << "it says what the credit adds";
              EXPECT_TRUE(g.layer->outOfEnergyShown) << "the panel waits for it";
              g.tap(buy);
              g.frames(2);

@@ -4,8 +4,11 @@
 // completion only by the tap.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "GameLayer.h"
@@ -297,6 +300,70 @@ TEST_F(Tutorial, LeftBeforeTheTapTheApplicationRunsItAgainNextTime) {
     EXPECT_FALSE(help()["helpShownToday"]);
     pressPlay();
     EXPECT_TRUE(help()["hand"]);
+}
+
+// Every body of the world moves a picture that is still on the play container (or none): a
+// body left naming a picture taken away would move freed memory at the next step. Asked at
+// each way in and out of a practice step, and over a step built while another's demo ball is
+// still there, which replaces that ball whole.
+TEST_F(Tutorial, EveryBodyMovesAPictureStillOnScreenWhereverAStepIsLeft) {
+    auto picturesOnScreen = [](GameLayer* layer) {
+        std::set<uintptr_t> children;
+        for (engine::Node* child : layer->playLayer->getChildren())
+            children.insert(reinterpret_cast<uintptr_t>(child));
+        int strays = 0;
+        for (b2Body* b = layer->world->GetBodyList(); b; b = b->GetNext()) {
+            const uintptr_t picture = b->GetUserData().pointer;
+            if (picture && !children.count(picture)) ++strays;
+        }
+        return strays;
+    };
+    auto demoBalls = [](GameLayer* layer) {
+        int n = 0;
+        for (engine::Node* child : layer->playLayer->getChildren()) n += child->getTag() == 98765;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(FirstStart&)> to;
+    };
+    const Case cases[] = {
+        {"the back key at step 0", [](FirstStart& t) { t.run("key back"); }},
+        {"the back key while a hit waits",
+         [](FirstStart& t) {
+             t.sideways();
+             t.run("key back");
+         }},
+        {"a hit's wait over",
+         [](FirstStart& t) {
+             t.sideways();
+             t.frames(kWaitFrames);
+         }},
+        {"a step built over the last one's ball, then the back key",
+         [](FirstStart& t) {
+             t.layer->buildHelpStep(1);
+             EXPECT_EQ(t.dump()["help"]["demoBall"], true);
+             t.run("key back");
+         }},
+        {"a step built over the last one's ball, then played",
+         [](FirstStart& t) {
+             t.layer->buildHelpStep(1);
+             t.sideways();
+             t.frames(kWaitFrames);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirstStart t;
+        t.pressPlay();
+        ASSERT_EQ(demoBalls(t.layer), 1);
+        c.to(t);
+        EXPECT_LE(demoBalls(t.layer), 1);
+        EXPECT_EQ(demoBalls(t.layer) == 1, t.layer->helpBallBody != nullptr);
+        EXPECT_EQ(picturesOnScreen(t.layer), 0);
+        t.frames(kWaitFrames);
+        EXPECT_EQ(picturesOnScreen(t.layer), 0);
+    }
 }
 
 }  // namespace

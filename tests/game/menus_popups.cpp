@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "engine/Director.h"
 #include "engine/SettingsStore.h"
 #include "menus_game.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace {
 
@@ -250,6 +253,49 @@ TEST(Menus, DumpShowsTheButtonsAndTheRoadIntoPlay) {
     EXPECT_EQ(d["newGameRequested"], true);
     EXPECT_EQ(d["paidPlayStarting"], true);
     EXPECT_EQ(d["interstitialDue"], false);
+}
+
+}  // namespace
+
+namespace {
+
+// The field's hoardings carry no words where the menus' buttons stand over them (PLAY on the
+// main menu, resume and restart on the pause popup): drawn alone, the field shows only the
+// board strip and a board without words across each button's width.
+TEST(Menus, NoHoardingWordsHideBehindTheMenusButtons) {
+    Game g;
+    ASSERT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
+    std::vector<engine::Rect> faces;
+    for (const engine::MenuItemImage* b :
+         {g.layer->playButton, g.layer->resumeButton, g.layer->restartButton}) {
+        const engine::Rect box = b->getBoundingBox();
+        const engine::Vec2 at =
+            b->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY()));
+        faces.emplace_back(at.x, at.y, box.size.width, box.size.height);
+    }
+    for (engine::Node* child : g.layer->playLayer->getChildren())
+        child->setVisible(child->getTag() == 1100);  // the sky and the field picture
+    engine::Director::getInstance()->drawScene();
+    engine::Image image;
+    ASSERT_TRUE(g.session().platform().graphics()->readPixels(image));
+    ASSERT_EQ(image.width, int(W));
+    // The board strip runs from 417 to 447 points under the top edge, its boards from 420 to
+    // 444; the strip is dark blue, the board without words a lighter blue.
+    // Either blue, or a blend of the two at a board's edge: no white letter, no other board.
+    auto blue = [](const uint8_t* p) {
+        return p[0] <= 80 && p[2] >= p[0] + 50 && p[2] >= p[1] + 25;
+    };
+    for (const engine::Rect& face : faces) {
+        int off = 0;
+        for (int y = 421; y <= 443; ++y) {
+            for (int x = int(face.getMinX()); x <= int(face.getMaxX()); ++x) {
+                const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                if (!blue(p)) ++off;
+            }
+        }
+        EXPECT_EQ(off, 0) << "pixels of a hoarding's words under the button at x " << face.getMinX()
+                          << " to " << face.getMaxX();
+    }
 }
 
 }  // namespace

@@ -284,5 +284,43 @@ TEST_F(LabelTest, EffectsSpreadWhereTheyShould) {
     }
 }
 
+// Fitted to a box less than a line high, a label keeps the glyphs it draws inside it: a
+// descender under a box that holds capitals takes a smaller size; capitals alone keep theirs.
+// The outline of a line set against a box's edge stays inside the box too.
+TEST_F(LabelTest, AFittedLabelDrawsItsGlyphsInsideItsBox) {
+    struct Case {
+        const char* name;
+        std::string text;
+        TextHAlignment h;
+        bool outline;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"capitals fit at their size", "TAP TO START", TextHAlignment::CENTER, false, false},
+        {"a descender takes a smaller size", "Tap to play", TextHAlignment::CENTER, false, true},
+        {"an outline against the right edge", "Score 12", TextHAlignment::RIGHT, true, false},
+        {"an outline against the left edge", "Name", TextHAlignment::LEFT, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float box = float(measure(c.text)) + (c.outline ? 4.0f : 0.0f) + 30;
+        Label* label = Label::createWithTTF(c.text, kFont, kSize, engine::Size(box, kSize), c.h,
+                                            TextVAlignment::TOP);
+        if (c.outline) label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
+        label->setFitToBox(kSize / 2.0f);
+        EXPECT_EQ(label->getDrawnFontSize() < kSize, c.smaller) << label->getDrawnFontSize();
+        engine::Scene* scene = engine::Scene::create();
+        label->setPosition(kDesignWidth / 2, kDesignHeight / 2);
+        scene->addChild(label);
+        drawOneFrame(scene);
+        const engine::Rect ink = label->getInkRect();
+        ASSERT_GT(ink.size.width, 0);
+        EXPECT_GE(ink.getMinX(), -0.5f);
+        EXPECT_LE(ink.getMaxX(), box + 0.5f);
+        EXPECT_GE(ink.getMinY(), -0.5f);
+        EXPECT_LE(ink.getMaxY(), kSize + 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace platformtest
