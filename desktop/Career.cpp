@@ -24,7 +24,9 @@ namespace career {
 namespace {
 
 const char* const FILE_NAME = "career";
-const char* const HEADER = "crease-career 2";
+const char* const HEADER = "crease-career 3";
+// The second version: the same lines without wickets by kind.
+const char* const HEADER_2 = "crease-career 2";
 // How much of a line that does not read goes into the log.
 constexpr size_t QUOTED = 80;
 // Lines named one by one in the log; the rest are counted.
@@ -113,11 +115,23 @@ std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
                       {"out", &in.outType, -1, false}, {"ones", &in.ones, 0, false},
                       {"twos", &in.twos, 0, false},    {"fours", &in.fours, 0, false},
                       {"sixes", &in.sixes, 0, false},  {"powerUps", &in.powerUps, 0, false}};
-    bool sawShots = false;
+    bool sawShots = false, sawHow = false;
     for (size_t i = 1; i < w.size(); ++i) {
         const size_t eq = w[i].find('=');
         if (eq == std::string_view::npos) return std::nullopt;
         const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+        if (name == "how") {
+            // Absent (an older file) is UNKNOWN; the writer never writes an empty one.
+            if (sawHow) return std::nullopt;
+            if (value == dismissalName(Dismissal::BOWLED))
+                in.how = Dismissal::BOWLED;
+            else if (value == dismissalName(Dismissal::PLAYED_ON))
+                in.how = Dismissal::PLAYED_ON;
+            else
+                return std::nullopt;
+            sawHow = true;
+            continue;
+        }
         if (name == "shots") {
             if (sawShots || !parseShots(value, in.shots)) return std::nullopt;
             sawShots = true;
@@ -164,9 +178,10 @@ bool parseTotal(const std::vector<std::string_view>& w, Career& c) {
         return bool(v);
     }
     const std::pair<const char*, long long*> totals[] = {
-        {"played", &c.played}, {"runs", &c.runs},   {"balls", &c.balls},
-        {"ones", &c.ones},     {"twos", &c.twos},   {"fours", &c.fours},
-        {"sixes", &c.sixes},   {"ducks", &c.ducks}, {"powerUps", &c.powerUps}};
+        {"played", &c.played}, {"runs", &c.runs},        {"balls", &c.balls},
+        {"ones", &c.ones},     {"twos", &c.twos},        {"fours", &c.fours},
+        {"sixes", &c.sixes},   {"ducks", &c.ducks},      {"powerUps", &c.powerUps},
+        {"bowled", &c.bowled}, {"playedOn", &c.playedOn}};
     for (const auto& [name, value] : totals) {
         if (key != name) continue;
         auto v = number(w[1], 0, TOTAL_MAX);
@@ -187,6 +202,8 @@ Innings normalised(const Innings& in) {
     out.fours = figure(in.fours);
     out.sixes = figure(in.sixes);
     out.powerUps = figure(in.powerUps);
+    out.how =
+        in.how == Dismissal::BOWLED || in.how == Dismissal::PLAYED_ON ? in.how : Dismissal::UNKNOWN;
     out.shots.reserve(std::min(in.shots.size(), MAX_SHOTS));
     for (const Shot& s : in.shots) {
         if (out.shots.size() >= MAX_SHOTS) break;
@@ -298,6 +315,18 @@ double rounded(double v) {
 
 }  // namespace
 
+const char* dismissalName(Dismissal how) {
+    switch (how) {
+        case Dismissal::BOWLED:
+            return "bowled";
+        case Dismissal::PLAYED_ON:
+            return "played-on";
+        case Dismissal::UNKNOWN:
+            break;
+    }
+    return "";
+}
+
 void Career::add(const Innings& raw) {
     const Innings innings = normalised(raw);
     played = saturated(played, 1);
@@ -310,6 +339,8 @@ void Career::add(const Innings& raw) {
     sixes = saturated(sixes, innings.sixes);
     powerUps = saturated(powerUps, innings.powerUps);
     if (innings.runs == 0) ducks = saturated(ducks, 1);
+    if (innings.how == Dismissal::BOWLED) bowled = saturated(bowled, 1);
+    if (innings.how == Dismissal::PLAYED_ON) playedOn = saturated(playedOn, 1);
     if (innings.outType >= 0)
         outBy[size_t(innings.outType)] = saturated(outBy[size_t(innings.outType)], 1);
     for (const Shot& s : innings.shots)
@@ -336,7 +367,7 @@ std::string Career::serialize() const {
            " innings, oldest first.\n"
            "# out: innings ended by ball type 0 to 4; zones: scoring balls by run zone (right "
            "1, 2, 4, 6, left 4, 6)\n"
-           "# shots: zone@height in points\n";
+           "# shots: zone@height in points; how: bowled or played-on (none: not known)\n";
     auto line = [&out](const char* name, long long v) {
         out += name;
         out += ' ';
@@ -353,6 +384,8 @@ std::string Career::serialize() const {
     line("sixes", sixes);
     line("ducks", ducks);
     line("powerUps", powerUps);
+    line("bowled", bowled);
+    line("playedOn", playedOn);
     out += "out";
     for (long long v : outBy) out += ' ' + std::to_string(v);
     out += "\nzones";
@@ -363,7 +396,9 @@ std::string Career::serialize() const {
                " out=" + std::to_string(i.outType) + " ones=" + std::to_string(i.ones) +
                " twos=" + std::to_string(i.twos) + " fours=" + std::to_string(i.fours) +
                " sixes=" + std::to_string(i.sixes) + " powerUps=" + std::to_string(i.powerUps) +
-               " shots=" + shotsText(i.shots) + '\n';
+               " shots=" + shotsText(i.shots);
+        if (i.how != Dismissal::UNKNOWN) out += std::string(" how=") + dismissalName(i.how);
+        out += '\n';
     }
     out += engine::endLine(out);
     return out;
@@ -403,7 +438,7 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
             sawFirst = true;
             std::string_view trimmed = line;
             while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.remove_suffix(1);
-            if (trimmed == HEADER && !cut) {
+            if ((trimmed == HEADER || trimmed == HEADER_2) && !cut) {
                 versioned = true;
                 continue;
             }
@@ -481,6 +516,7 @@ nlohmann::json toJson(const Career& c) {
                           {"fours", i.fours},
                           {"sixes", i.sixes},
                           {"powerUps", i.powerUps},
+                          {"how", dismissalName(i.how)},
                           {"shots", shots}});
     }
     json zones = json::array();
@@ -502,6 +538,10 @@ nlohmann::json toJson(const Career& c) {
             {"ducks", c.ducks},
             {"powerUps", c.powerUps},
             {"outByBallType", c.outBy},
+            {"wickets",
+             {{"bowled", c.bowled},
+              {"playedOn", c.playedOn},
+              {"unknown", std::max(0LL, c.played - c.bowled - c.playedOn)}}},
             {"zones", zones},
             {"recent", recent}};
 }
@@ -572,6 +612,10 @@ void observeCall(const nlohmann::json& call) {
     innings.fours = heard("4s");
     innings.sixes = heard("6s");
     if (GameLayer* layer = runningGameLayer()) {
+        // The layer has said how the wicket fell before it reports the wicket.
+        if (layer->lastWicket == GameLayer::WicketKind::BOWLED) innings.how = Dismissal::BOWLED;
+        if (layer->lastWicket == GameLayer::WicketKind::PLAYED_ON)
+            innings.how = Dismissal::PLAYED_ON;
         for (const GameLayer::ScoringShot& shot : layer->scoringShots) {
             if (innings.shots.size() >= MAX_SHOTS) break;
             // A ball may leave below the ground or far above the roof; a height that is not a

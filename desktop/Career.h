@@ -3,10 +3,12 @@
 // run scoring saw them, added up into totals and kept with the last RECENT innings in the file
 // "career" of the data folder, beside the settings.
 //
-// The file is plain text: the header "crease-career 2", one figure a line ("runs 412"), one
-// line per recent innings, oldest first ("innings runs=12 balls=9 out=0 ... shots=2@455,0@-20"),
-// then the end line with the checksum of the lines before it (engine/DurableFile.h). Files of
-// the first version (no header, no end line) still read. Every write goes through the engine's
+// The file is plain text: the header "crease-career 3", one figure a line ("runs 412"), one
+// line per recent innings, oldest first ("innings runs=12 balls=9 out=0 ... shots=2@455,0@-20
+// how=played-on"), then the end line with the checksum of the lines before it
+// (engine/DurableFile.h). Files of the second version (no wickets by kind: "bowled",
+// "playedOn" and "how=" are new in the third) and of the first (no header, no end line) still
+// read; their wickets count as of an unknown kind. Every write goes through the engine's
 // durable writer, off the frame thread: the file on disk is always a whole one.
 //
 // Reading. Only a plain file of at most MAX_FILE_BYTES is read (links followed, as for the
@@ -48,12 +50,19 @@ struct Shot {
     int y = 0;  // points: the height at which the ball left the field
 };
 
+// How the wicket fell: the ball never touched the bat, or it left the bat onto the stumps;
+// UNKNOWN for innings kept by an older file.
+enum class Dismissal { UNKNOWN, BOWLED, PLAYED_ON };
+// "bowled", "played-on", "" for UNKNOWN.
+const char* dismissalName(Dismissal how);
+
 struct Innings {
     int runs = 0;
     int balls = 0;
     int outType = -1;  // the type of the ball that took the wicket
     int ones = 0, twos = 0, fours = 0, sixes = 0;
     int powerUps = 0;
+    Dismissal how = Dismissal::UNKNOWN;
     std::vector<Shot> shots;
 };
 
@@ -68,6 +77,8 @@ struct Career {
     long long ducks = 0;
     long long powerUps = 0;
     std::array<long long, BALL_TYPES> outBy{};
+    // Wickets by how they fell; the rest of `played` fell before the game kept it.
+    long long bowled = 0, playedOn = 0;
     std::array<long long, ZONES> zoneBalls{};
     std::deque<Innings> recent;  // oldest first
 

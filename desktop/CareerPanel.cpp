@@ -261,6 +261,12 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
     for (int t = 0; t < BALL_TYPES; ++t)
         ends += std::string("  ") + BALL_NAMES[t] + " " + std::to_string(c.outBy[size_t(t)]);
     paint.text(ends, 20, at(190, -180), engine::Size(640, 28));
+    // And how the wickets fell, since the game has kept it.
+    std::string how =
+        "Bowled " + std::to_string(c.bowled) + "   Played on " + std::to_string(c.playedOn);
+    if (const long long before = c.played - c.bowled - c.playedOn; before > 0)
+        how += "   (" + std::to_string(before) + " earlier, not known)";
+    paint.text(how, 20, at(190, -208), engine::Size(640, 28));
 }
 
 void showPanel(const std::string& rank) {

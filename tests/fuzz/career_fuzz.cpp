@@ -13,7 +13,8 @@
 
 namespace {
 
-// An innings of raw figures out of `data`, 4 bytes a figure, then shots of 5 bytes each.
+// An innings of raw figures out of `data`, 4 bytes a figure, how the wicket fell, then shots
+// of 5 bytes each.
 career::Innings inningsOf(const uint8_t* data, size_t size) {
     auto take = [&](size_t at) {
         int32_t v = 0;
@@ -21,13 +22,16 @@ career::Innings inningsOf(const uint8_t* data, size_t size) {
         return int(v);
     };
     career::Innings in;
-    int* figures[] = {&in.runs,  &in.balls, &in.outType, &in.ones,
-                      &in.twos,  &in.fours, &in.sixes,   &in.powerUps};
+    int* figures[] = {&in.runs, &in.balls, &in.outType, &in.ones,
+                      &in.twos, &in.fours, &in.sixes,   &in.powerUps};
     size_t at = 0;
     for (int* f : figures) {
         *f = take(at);
         at += 4;
     }
+    // Any value the game could hand over, known kinds or not.
+    in.how = static_cast<career::Dismissal>(take(at) % 4);
+    at += 4;
     for (; at + 5 <= size && in.shots.size() < 64; at += 5) {
         const int zone = int(int8_t(data[at]));
         in.shots.push_back({zone, 0, take(at + 1)});

@@ -14,6 +14,7 @@
 #include "MyBall.h"
 #include "desktop/Career.h"
 #include "desktop/CareerPanel.h"
+#include "engine/DurableFile.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -26,6 +27,7 @@ const char* const FIRST_TOUCH = "tap 700 520";
 
 struct Reported {
     int runs = 0, balls = 0;
+    std::string how;  // as the field said it: "BOWLED" or "PLAYED ON"
 };
 
 // One indicator flash: the runs it stands for, and whether it sat at the left edge.
@@ -70,6 +72,9 @@ class Career : public ::testing::Test {
         for (int f = 0; f < 60 * 120 && layer->currentPopup != POPUP_OUT; ++f) {
             record = layer->innings;
             session->runFrames(1);
+            if (layer->lastWicket != GameLayer::WicketKind::NONE)
+                reported.how =
+                    layer->lastWicket == GameLayer::WicketKind::BOWLED ? "BOWLED" : "PLAYED ON";
             for (int i = 0; i < 4; ++i) {
                 engine::Sprite* indicator = layer->runIndicators[i];
                 const size_t now = indicator->getNumberOfRunningActions();
@@ -142,6 +147,14 @@ TEST_F(Career, FiguresAddUpTheInningsPlayedAndSurviveARestart) {
         EXPECT_LE(fromShots, played[i].runs) << "a multiplier only ever adds";
     }
     EXPECT_EQ(c["boundaries"], c["fours"].get<int>() + c["sixes"].get<int>());
+    // The wickets by kind are the labels the field showed.
+    int bowled = 0, playedOn = 0;
+    for (size_t i = 0; i < played.size(); ++i) {
+        bowled += played[i].how == "BOWLED";
+        playedOn += played[i].how == "PLAYED ON";
+        EXPECT_EQ(c["recent"][i]["how"], played[i].how == "BOWLED" ? "bowled" : "played-on");
+    }
+    EXPECT_EQ(c["wickets"], json({{"bowled", bowled}, {"playedOn", playedOn}, {"unknown", 0}}));
 
     // The file reads back whole in a new run of the game.
     start(43);
@@ -222,6 +235,10 @@ const DamagedCase DAMAGED[] = {
      "played 1\nruns 6\ninnings runs=6 balls=3 out=1 ones=0 twos=0 fours=0 sixes=1 powerUps=0 "
      "shots=9@600\n",
      1, 6, 0},
+    {"UnknownWicketKind",
+     "crease-career 3\nplayed 1\nruns 6\nbowled 1\ninnings runs=6 balls=3 out=1 ones=0 twos=0 "
+     "fours=0 sixes=1 powerUps=0 shots=3@600 how=caught\n",
+     1, 6, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Career, DamagedRecord, ::testing::ValuesIn(DAMAGED),
@@ -252,6 +269,31 @@ TEST_F(Career, TheProfilePanelDrawsABoundedNumberOfShots) {
     EXPECT_EQ(all.drawn.size(), career::MAX_SPOKES);
     EXPECT_EQ(all.rest + (long long)(all.drawn.size()), 300000);
     EXPECT_EQ(all.drawn.back().y, huge.shots.back().y) << "the latest shots are the ones drawn";
+}
+
+// A file of the version before wickets by kind reads whole: its wickets are of no known kind,
+// and the next save writes the new version with them.
+TEST(CareerRecord, AnOlderFileReadsWithItsWicketsOfNoKnownKind) {
+    std::string body =
+        "crease-career 2\nplayed 2\nruns 12\nbest 9\nballs 10\nout 1 1 0 0 0\n"
+        "innings runs=9 balls=6 out=0 ones=1 twos=0 fours=2 sixes=0 powerUps=0 shots=2@400\n";
+    body += engine::endLine(body);
+    std::vector<std::string> dropped;
+    career::Career c = career::Career::parse(body, dropped);
+    EXPECT_TRUE(dropped.empty()) << dropped.front();
+    EXPECT_EQ(c.played, 2);
+    EXPECT_EQ(career::toJson(c)["wickets"], json({{"bowled", 0}, {"playedOn", 0}, {"unknown", 2}}));
+    career::Innings played;
+    played.how = career::Dismissal::PLAYED_ON;
+    c.add(played);
+    const std::string saved = c.serialize();
+    EXPECT_EQ(saved.rfind("crease-career 3\n", 0), 0u);
+    const career::Career back = career::Career::parse(saved, dropped);
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(career::toJson(back)["wickets"],
+              json({{"bowled", 0}, {"playedOn", 1}, {"unknown", 2}}));
+    EXPECT_EQ(back.recent.back().how, career::Dismissal::PLAYED_ON);
+    EXPECT_EQ(back.recent.front().how, career::Dismissal::UNKNOWN);
 }
 
 TEST(CareerRecord, ReadsBackWhatItWritesAndKeepsTheLastFifty) {
