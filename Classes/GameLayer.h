@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,10 @@ class GameLayer : public engine::Layer,
     // A challenge play (the desktop's daily challenge): no continue is offered, so that every
     // player's score counts alike.
     bool noContinues = false;
+    // When set, the random source restarts from it as the play begins (its first touch), so
+    // that the play's deliveries follow from it and the player's input alone (the desktop's
+    // daily challenge seeds it from the date).
+    std::optional<uint64_t> playSeed;
 
     // =============================================================================== power-ups
     void ShowPower();

@@ -151,6 +151,62 @@ std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
     return in;
 }
 
+std::optional<DayResult> parseDay(const std::vector<std::string_view>& w) {
+    if (w.size() < 2 || !isDate(std::string(w[1]))) return std::nullopt;
+    DayResult d;
+    d.date = std::string(w[1]);
+    struct Field {
+        const char* name;
+        int* value;
+        bool seen;
+    };
+    Field fields[] = {{"runs", &d.runs, false},
+                      {"balls", &d.balls, false},
+                      {"fours", &d.fours, false},
+                      {"sixes", &d.sixes, false},
+                      {"practice", &d.practice, false}};
+    bool sawHow = false;
+    for (size_t i = 2; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+        if (name == "how") {
+            if (sawHow) return std::nullopt;
+            if (value == dismissalName(Dismissal::BOWLED))
+                d.how = Dismissal::BOWLED;
+            else if (value == dismissalName(Dismissal::PLAYED_ON))
+                d.how = Dismissal::PLAYED_ON;
+            else
+                return std::nullopt;
+            sawHow = true;
+            continue;
+        }
+        Field* f = std::find_if(std::begin(fields), std::end(fields),
+                                [&](const Field& x) { return name == x.name; });
+        if (f == std::end(fields) || f->seen) return std::nullopt;
+        auto v = number(value, 0, FIGURE_MAX);
+        if (!v) return std::nullopt;
+        *f->value = int(*v);
+        f->seen = true;
+    }
+    for (const Field& f : fields)
+        if (!f.seen) return std::nullopt;
+    return d;
+}
+
+// Keeps `d` in date order, one result a day (a later line of the same day replaces the
+// earlier), and the last DAYS days only.
+void keepDay(std::deque<DayResult>& days, DayResult d) {
+    auto at =
+        std::lower_bound(days.begin(), days.end(), d.date,
+                         [](const DayResult& x, const std::string& date) { return x.date < date; });
+    if (at != days.end() && at->date == d.date)
+        *at = std::move(d);
+    else
+        days.insert(at, std::move(d));
+    while (days.size() > Career::DAYS) days.pop_front();
+}
+
 // One line of the totals into `c`; false when it does not read.
 bool parseTotal(const std::vector<std::string_view>& w, Career& c) {
     const std::string_view key = w[0];
@@ -230,7 +286,7 @@ State& state() {
     return s;
 }
 
-void save() {
+void saveNow() {
     State& s = state();
     if (s.writable && s.writer) s.writer->write(s.career.serialize());
 }
@@ -298,7 +354,7 @@ void load(bool mayWrite) {
                 s.career.played, s.path.c_str(), copy.c_str());
     s.notice += ", and the file as it was is kept as " + copy;
     s.writer = std::make_unique<engine::DurableWriter>(s.target, "the career");
-    save();
+    saveNow();
 }
 
 GameLayer* runningGameLayer() {
@@ -367,7 +423,8 @@ std::string Career::serialize() const {
            " innings, oldest first.\n"
            "# out: innings ended by ball type 0 to 4; zones: scoring balls by run zone (right "
            "1, 2, 4, 6, left 4, 6)\n"
-           "# shots: zone@height in points; how: bowled or played-on (none: not known)\n";
+           "# shots: zone@height in points; how: bowled or played-on (none: not known)\n"
+           "# day: the counted daily challenge of a UTC day, and its practice innings after\n";
     auto line = [&out](const char* name, long long v) {
         out += name;
         out += ' ';
@@ -400,8 +457,49 @@ std::string Career::serialize() const {
         if (i.how != Dismissal::UNKNOWN) out += std::string(" how=") + dismissalName(i.how);
         out += '\n';
     }
+    for (const DayResult& d : days) {
+        out += "day " + d.date + " runs=" + std::to_string(d.runs) +
+               " balls=" + std::to_string(d.balls) + " fours=" + std::to_string(d.fours) +
+               " sixes=" + std::to_string(d.sixes) + " practice=" + std::to_string(d.practice);
+        if (d.how != Dismissal::UNKNOWN) out += std::string(" how=") + dismissalName(d.how);
+        out += '\n';
+    }
     out += engine::endLine(out);
     return out;
+}
+
+bool isDate(const std::string& date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (date[i] < '0' || date[i] > '9') return false;
+    const int month = (date[5] - '0') * 10 + (date[6] - '0');
+    const int mday = (date[8] - '0') * 10 + (date[9] - '0');
+    return month >= 1 && month <= 12 && mday >= 1 && mday <= 31;
+}
+
+const DayResult* Career::day(const std::string& date) const {
+    for (const DayResult& d : days)
+        if (d.date == date) return &d;
+    return nullptr;
+}
+
+bool Career::addChallenge(const std::string& date, const Innings& raw) {
+    if (!isDate(date)) return false;
+    for (DayResult& d : days) {
+        if (d.date != date) continue;
+        d.practice = figure(saturated(d.practice, 1));
+        return false;
+    }
+    const Innings in = normalised(raw);
+    DayResult d;
+    d.date = date;
+    d.runs = in.runs;
+    d.balls = in.balls;
+    d.fours = in.fours;
+    d.sixes = in.sixes;
+    d.how = in.how;
+    keepDay(days, std::move(d));
+    return true;
 }
 
 Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) {
@@ -482,7 +580,12 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
             continue;
         }
         bool ok = false;
-        if (w[0] == "innings") {
+        if (w[0] == "day") {
+            if (auto day = parseDay(w)) {
+                keepDay(c.days, std::move(*day));
+                ok = true;
+            }
+        } else if (w[0] == "innings") {
             if (auto innings = parseInnings(w)) {
                 c.recent.push_back(std::move(*innings));
                 while (c.recent.size() > RECENT) c.recent.pop_front();
@@ -519,6 +622,15 @@ nlohmann::json toJson(const Career& c) {
                           {"how", dismissalName(i.how)},
                           {"shots", shots}});
     }
+    json days = json::array();
+    for (const DayResult& d : c.days)
+        days.push_back({{"date", d.date},
+                        {"runs", d.runs},
+                        {"balls", d.balls},
+                        {"fours", d.fours},
+                        {"sixes", d.sixes},
+                        {"how", dismissalName(d.how)},
+                        {"practice", d.practice}});
     json zones = json::array();
     for (int z = 0; z < ZONES; ++z)
         zones.push_back({{"zone", z},
@@ -543,7 +655,8 @@ nlohmann::json toJson(const Career& c) {
               {"playedOn", c.playedOn},
               {"unknown", std::max(0LL, c.played - c.bowled - c.playedOn)}}},
             {"zones", zones},
-            {"recent", recent}};
+            {"recent", recent},
+            {"days", days}};
 }
 
 std::string filePath() {
@@ -566,6 +679,10 @@ void close() {
     s.notice.clear();
     s.career = Career();
     s.pending.clear();
+}
+
+void save() {
+    saveNow();
 }
 
 void sync() {
@@ -628,7 +745,7 @@ void observeCall(const nlohmann::json& call) {
     }
     s.pending.clear();
     current().add(innings);
-    save();
+    saveNow();
 }
 
 }  // namespace career

@@ -66,8 +66,22 @@ struct Innings {
     std::vector<Shot> shots;
 };
 
+// The counted daily challenge of one UTC day ("day 2027-01-02 runs=87 balls=31 fours=5
+// sixes=2 how=bowled practice=2"): the first challenge innings completed that day, and how many
+// were played after it as practice.
+struct DayResult {
+    std::string date;  // "YYYY-MM-DD"
+    int runs = 0, balls = 0, fours = 0, sixes = 0;
+    Dismissal how = Dismissal::UNKNOWN;
+    int practice = 0;
+};
+// True for a date as the days are kept: "YYYY-MM-DD", digits where they belong.
+bool isDate(const std::string& date);
+
 struct Career {
     static constexpr size_t RECENT = 50;
+    // The days kept: more than a year of daily challenges.
+    static constexpr size_t DAYS = 400;
 
     long long played = 0;
     long long runs = 0;
@@ -81,6 +95,13 @@ struct Career {
     long long bowled = 0, playedOn = 0;
     std::array<long long, ZONES> zoneBalls{};
     std::deque<Innings> recent;  // oldest first
+    std::deque<DayResult> days;  // by date, oldest first
+
+    // The day's result, or null before its first challenge innings.
+    const DayResult* day(const std::string& date) const;
+    // Counts a challenge innings of `date`: the first of the day is its result (true); a later
+    // one is practice (false).
+    bool addChallenge(const std::string& date, const Innings& innings);
 
     // Adds an innings, its figures held to their ranges, the totals saturating at TOTAL_MAX.
     void add(const Innings& innings);
@@ -104,6 +125,8 @@ nlohmann::json toJson(const Career& career);
 void open(bool mayWrite);
 // Waits for the last save, then forgets the record (a run's end).
 void close();
+// Saves the current record (after a change made outside observeCall).
+void save();
 // Waits until every save so far is on disk.
 void sync();
 // What open found wrong with the file, in one line for the player; "" when nothing.

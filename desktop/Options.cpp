@@ -59,6 +59,9 @@ std::string usage() {
            "  --fullscreen         start full screen (F11 toggles)\n"
            "  --interstitials      show simulated adverts after a wicket (for testing;\n"
            "                       off by default)\n"
+           "  --verify FILE        replay a daily challenge's proof headless and say whether\n"
+           "                       it scores what it claims (status 0 yes, 1 no, 2 another\n"
+           "                       version or not a proof)\n"
            "  --help               print this text\n";
 }
 
@@ -86,6 +89,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.help = true;
         } else if (a == "--script") {
             if (!value(out.script) || !fileValue(a, out.script, error)) return false;
+        } else if (a == "--verify") {
+            if (!value(out.verify) || !fileValue(a, out.verify, error)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot) || !fileValue(a, out.screenshot, error)) return false;
         } else if (a == "--record") {

@@ -91,6 +91,8 @@ bool Recorder::open(const std::string& path, std::string& error) {
 }
 
 void Recorder::begin() {
+    begun_ = true;
+    memory_.clear();
     if (fd_ < 0) return;
     struct stat st;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) {
@@ -120,8 +122,8 @@ void Recorder::fail() {
 }
 
 bool Recorder::close() {
+    if (file_ || inMemory_) flushFrames();
     if (file_) {
-        flushFrames();
         if (std::fclose(file_) != 0 && error_.empty()) fail();
         file_ = nullptr;
     }
@@ -136,7 +138,16 @@ std::string Recorder::number(float value) {
     return shortest(value);
 }
 
+std::string Recorder::text() const {
+    if (pendingFrames_ == 0) return memory_;
+    return memory_ + "frames " + std::to_string(pendingFrames_) + "\n";
+}
+
 void Recorder::write(const std::string& line) {
+    if (inMemory_ && begun_) {
+        memory_ += line;
+        memory_ += '\n';
+    }
     if (!file_ || !error_.empty()) return;
     // Each input reaches the disk at once: a session that ends in a crash is the one to replay.
     if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
@@ -161,7 +172,7 @@ void Recorder::flushFrames() {
 }
 
 void Recorder::frame() {
-    if (!file_) return;
+    if (!file_ && !(inMemory_ && begun_)) return;
     if (++pendingFrames_ >= MAX_PENDING_FRAMES) flushFrames();
 }
 

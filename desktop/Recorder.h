@@ -40,6 +40,13 @@ class Recorder {
     // failure nothing more is written.
     const std::string& error() const { return error_; }
 
+    // Keeps every line written in memory too (with or without a file), so that the session so
+    // far can be had as a script at any moment (the daily challenge's proof).
+    void keepInMemory() { inMemory_ = true; }
+    // The lines so far, the frames not yet written as a last `frames` line; "" unless
+    // keepInMemory was called before begin.
+    std::string text() const;
+
     // "# text", one comment line per line of `text`.
     void comment(const std::string& text);
     // One more frame of the session.
@@ -73,6 +80,9 @@ class Recorder {
     std::string path_;
     std::string error_;
     long long pendingFrames_ = 0;
+    bool inMemory_ = false;
+    bool begun_ = false;
+    std::string memory_;
 };
 
 }  // namespace desktop

@@ -20,6 +20,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "desktop/Career.h"
+#include "desktop/Challenge.h"
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
 #include "desktop/Dump.h"
@@ -99,6 +100,11 @@ void Session::start() {
             return;
         }
     }
+    // The run is always recorded in memory too: a daily challenge's proof is the session from
+    // its start.
+    if (!recorder_) recorder_ = std::make_unique<Recorder>();
+    recorder_->keepInMemory();
+    challenge::reset();
     // The game manager loads on first use, from this session's store and clock; one left over
     // from code run outside a session would carry another start.
     GameManager::destroyInstance();
@@ -194,7 +200,8 @@ void Session::startRecording() {
                        (options_.headless ? "headless" : "from the window") + ": seed " + seed +
                        ", device clock from " + clock + " (" + when + ").");
     recorder_->comment(std::string("Replay: crease --headless --seed ") + seed + " --clock " +
-                       clock + " --script " + recorder_->path());
+                       clock + " --script " +
+                       (recorder_->path().empty() ? "FILE" : recorder_->path()));
     recorder_->comment(
         "(add --data-dir DIR to leave your own settings alone; add dump lines to see the state)");
     recorder_->comment(
@@ -232,6 +239,7 @@ Session::~Session() {
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
+    challenge::reset();
     energyreadout::reset();
     // The career's last save is on disk before the run ends, as the settings' is.
     career::close();
@@ -251,10 +259,13 @@ void Session::frame() {
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
+        challenge::observeFrame(gameLayer(), hostMode_ == "desktop");
         noticeFailedSave();
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
+    // Within a script line, the proof waits for the line to be recorded.
+    if (recordFrames_) writeDueProof();
     if (recorder_ && !recordingFailureReported_) reportRecordingFailure();
 }
 
@@ -347,6 +358,14 @@ void Session::runParsed(const ScriptLine& line) {
     runScriptLine(*this, line);
     recordFrames_ = true;
     if (recorder_) recorder_->command(line.text);
+    writeDueProof();
+}
+
+void Session::writeDueProof() {
+    // A counted challenge is proven by the session so far, its wicket's frame included.
+    if (auto due = challenge::takeProofDue(); due && recorder_)
+        challenge::writeProof(
+            *due, challenge::proofText(*due, options_.seed, clockStart_, recorder_->text()));
 }
 
 bool Session::runScript(const std::string& text, std::vector<nlohmann::json>& dumps,

@@ -1,12 +1,15 @@
 // The desktop executable: `crease` opens the game in a window; `crease --headless` runs it
 // with no display, driven by a script, printing each dump as one line of JSON on stdout.
-// Exit status: 0 done, 1 the game could not start or the screenshot or the recording could not
-// be written whole, 2 a bad option, a bad script line or a script file that is not read.
+// `crease --verify FILE` replays a daily challenge's proof (status 0 verified, 1 not, 2 another
+// version or not a proof). Exit status otherwise: 0 done, 1 the game could not start or the
+// screenshot or the recording could not be written whole, 2 a bad option, a bad script line or a
+// script file that is not read.
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "desktop/Challenge.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/Session.h"
@@ -23,6 +26,13 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
+    }
+    // A proof replays in a folder of its own, headless, whatever else the line asks for.
+    if (!cl.verify.empty()) {
+        std::string message;
+        const int status = challenge::verify(cl.verify, desktop::findResourceDir(argv[0]), message);
+        std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
+        return status;
     }
     // The script is read and checked whole before the session exists, so that a bad line
     // leaves no data folder, settings file or recording behind.

@@ -432,6 +432,8 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) code = engine::KeyCode::BACK;
             if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
             if (key == SDLK_c) code = engine::KeyCode::C;
+            if (key == SDLK_d) code = engine::KeyCode::D;
+            if (key == SDLK_s) code = engine::KeyCode::S;
             if (key == SDLK_UP) code = engine::KeyCode::UP_ARROW;
             if (key == SDLK_DOWN) code = engine::KeyCode::DOWN_ARROW;
             if (key == SDLK_PAGEUP) code = engine::KeyCode::PAGE_UP;
