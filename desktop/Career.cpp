@@ -477,6 +477,38 @@ bool isDate(const std::string& date) {
     return month >= 1 && month <= 12 && mday >= 1 && mday <= 31;
 }
 
+long dayNumber(const std::string& date) {
+    // Days from the civil date, after H. Hinnant's algorithm.
+    long y = std::stol(date.substr(0, 4));
+    const long m = std::stol(date.substr(5, 2));
+    const long d = std::stol(date.substr(8, 2));
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+const DayResult* Career::bestDay() const {
+    const DayResult* best = nullptr;
+    for (const DayResult& d : days)
+        if (!best || d.runs > best->runs) best = &d;
+    return best;
+}
+
+int Career::streak(const std::string& today) const {
+    if (!isDate(today) || days.empty()) return 0;
+    long want = dayNumber(today);
+    auto it = days.rbegin();
+    while (it != days.rend() && dayNumber(it->date) > want) ++it;  // days after today
+    if (it == days.rend()) return 0;
+    if (dayNumber(it->date) != want) --want;  // today not played yet
+    int n = 0;
+    for (; it != days.rend() && dayNumber(it->date) == want; ++it, --want) ++n;
+    return n;
+}
+
 const DayResult* Career::day(const std::string& date) const {
     for (const DayResult& d : days)
         if (d.date == date) return &d;

@@ -77,6 +77,8 @@ struct DayResult {
 };
 // True for a date as the days are kept: "YYYY-MM-DD", digits where they belong.
 bool isDate(const std::string& date);
+// The days since 1970-01-01 of a date isDate accepts (the proleptic Gregorian calendar).
+long dayNumber(const std::string& date);
 
 struct Career {
     static constexpr size_t RECENT = 50;
@@ -99,6 +101,11 @@ struct Career {
 
     // The day's result, or null before its first challenge innings.
     const DayResult* day(const std::string& date) const;
+    // The best day (most runs, the earlier of equals); null before the first.
+    const DayResult* bestDay() const;
+    // Days played in a row up to `today` ("YYYY-MM-DD"): counted from today when it has a
+    // result, else from the day before (today may not be played yet); 0 when neither has.
+    int streak(const std::string& today) const;
     // Counts a challenge innings of `date`: the first of the day is its result (true); a later
     // one is practice (false).
     bool addChallenge(const std::string& date, const Innings& innings);

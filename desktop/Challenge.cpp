@@ -462,13 +462,7 @@ std::string buildVersion() {
     return CREASE_VERSION;
 }
 
-int verify(const std::string& file, const std::string& resourceDir, std::string& message) {
-    const engine::FileText read = engine::readPlainFile(file, MAX_PROOF_BYTES);
-    if (!read.present || !read.error.empty()) {
-        message = "cannot read " + file + ": " + (read.present ? read.error : "no such file");
-        return 2;
-    }
-    const std::string& text = read.text;
+int readProof(const std::string& text, const std::string& file, Proof& out, std::string& message) {
     if (text.rfind(std::string(PROOF_HEADER) + "\n", 0) != 0) {
         message = file + " is not a Crease proof (no \"" + PROOF_HEADER + "\" first line)";
         return 2;
@@ -532,7 +526,26 @@ int verify(const std::string& file, const std::string& resourceDir, std::string&
                   ": verify it with that version";
         return 2;
     }
-    const std::string script = text.substr(at, lastStart - at);
+    out.claim = claimed;
+    out.seed = uint64_t(*seed);
+    out.clock = double(*clock);
+    out.version = version;
+    out.script = text.substr(at, lastStart - at);
+    return -1;
+}
+
+int verify(const std::string& file, const std::string& resourceDir, std::string& message) {
+    const engine::FileText read = engine::readPlainFile(file, MAX_PROOF_BYTES);
+    if (!read.present || !read.error.empty()) {
+        message = "cannot read " + file + ": " + (read.present ? read.error : "no such file");
+        return 2;
+    }
+    Proof proof;
+    if (const int status = readProof(read.text, file, proof, message); status >= 0) return status;
+    const Result& claimed = proof.claim;
+    const std::string& date = claimed.date;
+    const std::string& script = proof.script;
+    const std::optional<long long> seed = (long long)proof.seed, clock = (long long)proof.clock;
     desktop::ScriptState scriptState;
     scriptState.clock = double(*clock);
     std::vector<desktop::ScriptLine> lines;

@@ -105,6 +105,18 @@ void reset();
 // The build's version as a proof names it.
 std::string buildVersion();
 
+// A proof read whole: its claim (with the date), seed, start clock, version and script.
+struct Proof {
+    Result claim;
+    uint64_t seed = 0;
+    double clock = 0;
+    std::string version;
+    std::string script;
+};
+// Reads the text of a proof (`file` names it in the message): -1 when it reads whole and is of
+// this version, else the status verify() gives it, with `message` saying why.
+int readProof(const std::string& text, const std::string& file, Proof& out, std::string& message);
+
 // Replays the proof `file` headless with the resources in `resourceDir`. Status 0 verified,
 // 1 it replays to something else (or is damaged), 2 another version or not a proof; `message`
 // is the line to print.

@@ -4,6 +4,7 @@
 // first, so that every value the writer can write is read back too.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     career::Career loaded = career::Career::parse(text, dropped);
     for (const std::string& line : dropped)
         FUZZ_CHECK(line.size() < 400, "a dropped line is quoted whole in the log");
-    loaded.add(inningsOf(data, size));
+    const career::Innings innings = inningsOf(data, size);
+    loaded.add(innings);
+    // And a daily challenge of a day the first bytes name (any month's 1st to 31st).
+    if (size >= 3) {
+        char date[16];
+        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", data[0] % 100, data[1] % 12 + 1,
+                      data[2] % 31 + 1);
+        loaded.addChallenge(date, innings);
+    }
 
     const std::string saved = loaded.serialize();
     std::vector<std::string> again;

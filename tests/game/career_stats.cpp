@@ -296,6 +296,76 @@ TEST(CareerRecord, AnOlderFileReadsWithItsWicketsOfNoKnownKind) {
     EXPECT_EQ(back.recent.front().how, career::Dismissal::UNKNOWN);
 }
 
+// The daily history: days kept in order whatever order they come in, the best day, the streak
+// up to today (today unplayed does not break it), and the panel's chart of the last 30 days.
+TEST_F(Career, TheDailyHistoryHasItsBestDayAStreakAndAThirtyDayChart) {
+    start();  // the panel draws with the game's graphics
+    auto careerOf = [](const std::vector<std::pair<const char*, int>>& days) {
+        career::Career c;
+        for (const auto& [date, runs] : days) {
+            career::Innings in;
+            in.runs = runs;
+            EXPECT_TRUE(c.addChallenge(date, in)) << date;
+        }
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> days;
+        const char* today;
+        int streak;
+        int best;
+    };
+    const Case cases[] = {
+        {"none", {}, "2027-01-02", 0, -1},
+        {"today only", {{"2027-01-02", 7}}, "2027-01-02", 1, 7},
+        {"up to yesterday", {{"2026-12-31", 3}, {"2027-01-01", 9}}, "2027-01-02", 2, 9},
+        {"across a month and a year",
+         {{"2027-03-01", 4}, {"2027-02-28", 4}, {"2027-02-27", 12}},
+         "2027-03-01",
+         3,
+         12},
+        {"a gap breaks it", {{"2026-12-30", 50}, {"2027-01-01", 1}}, "2027-01-01", 1, 50},
+        {"last played two days ago", {{"2026-12-31", 5}}, "2027-01-02", 0, 5},
+        {"leap day", {{"2028-02-28", 1}, {"2028-02-29", 2}, {"2028-03-01", 3}}, "2028-03-01", 3, 3},
+    };
+    for (const Case& c : cases) {
+        const career::Career record = careerOf(c.days);
+        EXPECT_EQ(record.streak(c.today), c.streak) << c.name;
+        const career::DayResult* best = record.bestDay();
+        EXPECT_EQ(best ? best->runs : -1, c.best) << c.name;
+        for (size_t i = 1; i < record.days.size(); ++i)
+            EXPECT_LT(record.days[i - 1].date, record.days[i].date) << c.name;
+    }
+    // A second innings of a day is practice and leaves the day's result.
+    career::Career c = careerOf({{"2027-01-02", 8}});
+    career::Innings again;
+    again.runs = 40;
+    EXPECT_FALSE(c.addChallenge("2027-01-02", again));
+    EXPECT_EQ(c.day("2027-01-02")->runs, 8);
+    EXPECT_EQ(c.day("2027-01-02")->practice, 1);
+
+    // The chart draws one bar a day played in the last 30, none for older days.
+    auto nodes = [](const career::Career& record) {
+        engine::Node* root = engine::Node::create();
+        root->retain();
+        career::drawPanel(root, engine::Vec2(568, 320), record, "-", "2027-01-31");
+        const size_t n = root->getChildren().size();
+        root->release();
+        return n;
+    };
+    career::Career month, older;
+    for (int d = 1; d <= 31; ++d) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2027-01-%02d", d);
+        career::Innings in;
+        in.runs = d;
+        month.addChallenge(date, in);
+        if (d <= 1) older.addChallenge(date, in);
+    }
+    EXPECT_EQ(nodes(month) - nodes(older), 30u) << "thirty bars for the month, none for Jan 1";
+}
+
 TEST(CareerRecord, ReadsBackWhatItWritesAndKeepsTheLastFifty) {
     career::Career c;
     for (int i = 0; i < 60; ++i) {

@@ -21,6 +21,7 @@
 #include "desktop/Challenge.h"
 #include "engine/DurableFile.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -217,6 +218,34 @@ TEST_F(DailyChallenge, TheFirstOfADayCountsLaterOnesArePracticeANewDayCountsAgai
     EXPECT_EQ(days[0]["practice"], 1);
     EXPECT_EQ(days[1]["date"], "2027-01-03");
     EXPECT_EQ(days[1]["practice"], 0);
+}
+
+// S on a challenge's out popup shares the day's line through the desktop share path, with the
+// path of the day's proof; a practice innings shares the day's result, not its own.
+TEST_F(DailyChallenge, SOnTheOutPopupSharesTheDaysLineWithItsProof) {
+    start(kDay + 2 * kHour);
+    gametest::run(*session, "hostmode desktop");
+    playChallenge();
+    const challenge::Result day = *challenge::lastResult();
+    toMenu();
+    playChallenge();
+    ASSERT_FALSE(challenge::lastResult()->counted);
+    session->runFrames(60);
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    gametest::run(*session, "key s");
+    engine::setLogSink(nullptr);
+    const std::string expected = "Crease daily challenge 2027-01-02: " + std::to_string(day.runs) +
+                                 " runs off " + std::to_string(day.balls) + " balls, " +
+                                 std::to_string(day.fours) + " fours, " +
+                                 std::to_string(day.sixes) + " sixes, " +
+                                 (day.how == career::Dismissal::BOWLED ? "bowled." : "played on.");
+    EXPECT_EQ(challenge::shareLine(day), expected);
+    bool shared = false;
+    for (const std::string& line : lines)
+        shared = shared || line.find("shared: " + expected + "\nProof: " + dir.path() +
+                                     "/challenge-2027-01-02.proof") != std::string::npos;
+    EXPECT_TRUE(shared) << "the share path did not hear the day's line";
 }
 
 TEST_F(DailyChallenge, OffersNoContinueAndAPlayAfterItIsAnOrdinaryOne) {
