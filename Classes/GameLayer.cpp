@@ -152,6 +152,7 @@ bool GameLayer::init() {
     if (scoreBoardLayer) scoreBoardLayer->setVisible(false);
 
     GameManager::GetGM()->checkDailyReset();
+    bestBeforeInnings = GameManager::GetGM()->bestScore;
 
     engine::log("gamelayer : init complete");
     return true;

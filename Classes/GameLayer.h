@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,25 @@ class GameLayer : public engine::Layer,
     MyBall* outBall = nullptr;
     // Keeps outBall alive after the list lets go of it (its type is reported at the end).
     engine::RefPtr<MyBall> outBallHold;
+
+    // How the last wicket fell, said on the field for WICKET_LABEL_SECONDS: the ball never
+    // touched the bat ("BOWLED") or left it first ("PLAYED ON"); "NEW BEST!" under it when
+    // the innings beat the best score it started against. Set when the wicket falls (a saved
+    // wicket has not fallen); a new innings clears it.
+    enum class WicketKind { NONE, BOWLED, PLAYED_ON };
+    static constexpr float WICKET_LABEL_SECONDS = 1.5f;
+    WicketKind lastWicket = WicketKind::NONE;
+    bool lastWicketNewBest = false;
+    // The best score when this innings began (a pause raises the best at once).
+    int bestBeforeInnings = 0;
+    void showWicketLabel();
+    // A challenge play (the desktop's daily challenge): no continue is offered, so that every
+    // player's score counts alike.
+    bool noContinues = false;
+    // When set, the random source restarts from it as the play begins (its first touch), so
+    // that the play's deliveries follow from it and the player's input alone (the desktop's
+    // daily challenge seeds it from the date).
+    std::optional<uint64_t> playSeed;
 
     // =============================================================================== power-ups
     void ShowPower();

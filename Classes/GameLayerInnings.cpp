@@ -8,7 +8,9 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "NativeUtils.h"
+#include "NodeTags.h"
 #include "engine/Action.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -18,6 +20,8 @@ namespace {
 constexpr int kDuckAchievement = 2;
 // A continue is offered only to a play of more runs than this.
 constexpr int kContinueMinRuns = 10;
+// Over the field, its effects and the power-up banner; under the menus and popups.
+constexpr int WICKET_LABEL_Z = 60;
 
 }  // namespace
 
@@ -47,7 +51,7 @@ bool GameLayer::check_bowled_wicket(MyBall* ball) {
         if (!GameManager::GetGM()->GetAchiementStatus(kDuckAchievement)) {
             UnlockAchievement(kDuckAchievement);
         }
-    } else if (innings.runs > kContinueMinRuns &&
+    } else if (!noContinues && innings.runs > kContinueMinRuns &&
                innings.continues < GameManager::GetGM()->saveMeCount) {
         innings.continues += 1;
         outBall = ball;
@@ -80,10 +84,36 @@ void GameLayer::WicketFallNow() {
     for (const auto& entry : report)
         NativeUtils::LogFlurryEventParam(PLAY_END, entry.name, entry.value);
     engine::log("wicket fall now");
+    lastWicket = outBall && outBall->struck ? WicketKind::PLAYED_ON : WicketKind::BOWLED;
+    lastWicketNewBest = innings.runs > bestBeforeInnings;
+    showWicketLabel();
     OutAnimationOver();
     schedule(&GameLayer::CallPopup, 0.7f);
     GameManager::GetGM()->playSoundEffect("out.mp3");
     NativeUtils::LogFlurryEvent(EVENT_WICKET);
+}
+
+// Over the field and its effects, under every menu and popup: the out popup slides in over it
+// at 0.7 s and the label goes at 1.5 s, by its own actions (no timer of the game's waits).
+void GameLayer::showWicketLabel() {
+    playLayer->removeChildByTag(WICKET_LABEL_TAG, true);
+    playLayer->removeChildByTag(WICKET_BEST_TAG, true);
+    const float w = visibleSize.width, h = visibleSize.height;
+    auto say = [&](const char* text, float size, float y, int tag, engine::Color3B colour) {
+        engine::Label* label = engine::Label::createWithTTF(
+            text, GAME_FONT, size, engine::Size(0.6f * w, size * 1.4f),
+            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+        label->setTextColor(engine::Color4B(colour, 255));
+        label->enableOutline(engine::Color4B(29, 42, 58, 255), 3);
+        label->setPosition(0.5f * w, y);
+        label->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(WICKET_LABEL_SECONDS), engine::RemoveSelf::create()}));
+        playLayer->addChild(label, WICKET_LABEL_Z, tag);
+    };
+    say(lastWicket == WicketKind::PLAYED_ON ? "PLAYED ON" : "BOWLED", 72, 0.62f * h,
+        WICKET_LABEL_TAG, engine::Color3B(255, 255, 255));
+    if (lastWicketNewBest)
+        say("NEW BEST!", 44, 0.5f * h, WICKET_BEST_TAG, engine::Color3B(255, 213, 79));
 }
 
 void GameLayer::OutAnimationOver() {
@@ -113,6 +143,9 @@ void GameLayer::CallPopup(float dt) {
 
 void GameLayer::resetCurrentInningsData() {
     changeFaceExp(0);
+    lastWicket = WicketKind::NONE;
+    lastWicketNewBest = false;
+    bestBeforeInnings = GameManager::GetGM()->bestScore;
     RemovePowerText(0);
     innings.clearCounters();
     scoringShots.clear();

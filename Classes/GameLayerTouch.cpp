@@ -7,6 +7,7 @@
 #include "GameLayer.h"
 #include "NativeUtils.h"
 #include "NodeTags.h"
+#include "engine/Random.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     // Only a touch while the play runs starts it (not one while the stumps are down).
     if (!playStarted && isPlayRunning()) {
         playStarted = true;
+        if (playSeed) engine::Random::seed(*playSeed);
         removeOverlayNodes();
     }
     playLayer->removeChildByTag(TAP_PROMPT_TAG, true);

@@ -13,6 +13,11 @@ constexpr int FIRST_OVERLAY_TAG = TAP_PROMPT_TAG;
 constexpr int LAST_OVERLAY_TAG = LAST_ENERGY_PANEL_TAG;
 // The hidden menu of the two side-step buttons; visible only while a play goes on.
 constexpr int SIDE_STEP_MENU_TAG = 23684;
+
+// How the wicket fell ("BOWLED" or "PLAYED ON", with "NEW BEST!" under it): outside the
+// overlay range, so that the out popup opening does not take it before its time is up.
+constexpr int WICKET_LABEL_TAG = 13741;
+constexpr int WICKET_BEST_TAG = 13742;
 // The tutorial's arrow, hand and demo ball.
 constexpr int HELP_ARROW_TAG = 98763;
 constexpr int HELP_HAND_TAG = 98764;

@@ -24,7 +24,9 @@ namespace career {
 namespace {
 
 const char* const FILE_NAME = "career";
-const char* const HEADER = "crease-career 2";
+const char* const HEADER = "crease-career 3";
+// The second version: the same lines without wickets by kind.
+const char* const HEADER_2 = "crease-career 2";
 // How much of a line that does not read goes into the log.
 constexpr size_t QUOTED = 80;
 // Lines named one by one in the log; the rest are counted.
@@ -113,11 +115,23 @@ std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
                       {"out", &in.outType, -1, false}, {"ones", &in.ones, 0, false},
                       {"twos", &in.twos, 0, false},    {"fours", &in.fours, 0, false},
                       {"sixes", &in.sixes, 0, false},  {"powerUps", &in.powerUps, 0, false}};
-    bool sawShots = false;
+    bool sawShots = false, sawHow = false;
     for (size_t i = 1; i < w.size(); ++i) {
         const size_t eq = w[i].find('=');
         if (eq == std::string_view::npos) return std::nullopt;
         const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+        if (name == "how") {
+            // Absent (an older file) is UNKNOWN; the writer never writes an empty one.
+            if (sawHow) return std::nullopt;
+            if (value == dismissalName(Dismissal::BOWLED))
+                in.how = Dismissal::BOWLED;
+            else if (value == dismissalName(Dismissal::PLAYED_ON))
+                in.how = Dismissal::PLAYED_ON;
+            else
+                return std::nullopt;
+            sawHow = true;
+            continue;
+        }
         if (name == "shots") {
             if (sawShots || !parseShots(value, in.shots)) return std::nullopt;
             sawShots = true;
@@ -135,6 +149,62 @@ std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
     for (const Field& f : fields)
         if (!f.seen) return std::nullopt;
     return in;
+}
+
+std::optional<DayResult> parseDay(const std::vector<std::string_view>& w) {
+    if (w.size() < 2 || !isDate(std::string(w[1]))) return std::nullopt;
+    DayResult d;
+    d.date = std::string(w[1]);
+    struct Field {
+        const char* name;
+        int* value;
+        bool seen;
+    };
+    Field fields[] = {{"runs", &d.runs, false},
+                      {"balls", &d.balls, false},
+                      {"fours", &d.fours, false},
+                      {"sixes", &d.sixes, false},
+                      {"practice", &d.practice, false}};
+    bool sawHow = false;
+    for (size_t i = 2; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+        if (name == "how") {
+            if (sawHow) return std::nullopt;
+            if (value == dismissalName(Dismissal::BOWLED))
+                d.how = Dismissal::BOWLED;
+            else if (value == dismissalName(Dismissal::PLAYED_ON))
+                d.how = Dismissal::PLAYED_ON;
+            else
+                return std::nullopt;
+            sawHow = true;
+            continue;
+        }
+        Field* f = std::find_if(std::begin(fields), std::end(fields),
+                                [&](const Field& x) { return name == x.name; });
+        if (f == std::end(fields) || f->seen) return std::nullopt;
+        auto v = number(value, 0, FIGURE_MAX);
+        if (!v) return std::nullopt;
+        *f->value = int(*v);
+        f->seen = true;
+    }
+    for (const Field& f : fields)
+        if (!f.seen) return std::nullopt;
+    return d;
+}
+
+// Keeps `d` in date order, one result a day (a later line of the same day replaces the
+// earlier), and the last DAYS days only.
+void keepDay(std::deque<DayResult>& days, DayResult d) {
+    auto at =
+        std::lower_bound(days.begin(), days.end(), d.date,
+                         [](const DayResult& x, const std::string& date) { return x.date < date; });
+    if (at != days.end() && at->date == d.date)
+        *at = std::move(d);
+    else
+        days.insert(at, std::move(d));
+    while (days.size() > Career::DAYS) days.pop_front();
 }
 
 // One line of the totals into `c`; false when it does not read.
@@ -164,9 +234,10 @@ bool parseTotal(const std::vector<std::string_view>& w, Career& c) {
         return bool(v);
     }
     const std::pair<const char*, long long*> totals[] = {
-        {"played", &c.played}, {"runs", &c.runs},   {"balls", &c.balls},
-        {"ones", &c.ones},     {"twos", &c.twos},   {"fours", &c.fours},
-        {"sixes", &c.sixes},   {"ducks", &c.ducks}, {"powerUps", &c.powerUps}};
+        {"played", &c.played}, {"runs", &c.runs},        {"balls", &c.balls},
+        {"ones", &c.ones},     {"twos", &c.twos},        {"fours", &c.fours},
+        {"sixes", &c.sixes},   {"ducks", &c.ducks},      {"powerUps", &c.powerUps},
+        {"bowled", &c.bowled}, {"playedOn", &c.playedOn}};
     for (const auto& [name, value] : totals) {
         if (key != name) continue;
         auto v = number(w[1], 0, TOTAL_MAX);
@@ -187,6 +258,8 @@ Innings normalised(const Innings& in) {
     out.fours = figure(in.fours);
     out.sixes = figure(in.sixes);
     out.powerUps = figure(in.powerUps);
+    out.how =
+        in.how == Dismissal::BOWLED || in.how == Dismissal::PLAYED_ON ? in.how : Dismissal::UNKNOWN;
     out.shots.reserve(std::min(in.shots.size(), MAX_SHOTS));
     for (const Shot& s : in.shots) {
         if (out.shots.size() >= MAX_SHOTS) break;
@@ -213,7 +286,7 @@ State& state() {
     return s;
 }
 
-void save() {
+void saveNow() {
     State& s = state();
     if (s.writable && s.writer) s.writer->write(s.career.serialize());
 }
@@ -281,7 +354,7 @@ void load(bool mayWrite) {
                 s.career.played, s.path.c_str(), copy.c_str());
     s.notice += ", and the file as it was is kept as " + copy;
     s.writer = std::make_unique<engine::DurableWriter>(s.target, "the career");
-    save();
+    saveNow();
 }
 
 GameLayer* runningGameLayer() {
@@ -298,6 +371,18 @@ double rounded(double v) {
 
 }  // namespace
 
+const char* dismissalName(Dismissal how) {
+    switch (how) {
+        case Dismissal::BOWLED:
+            return "bowled";
+        case Dismissal::PLAYED_ON:
+            return "played-on";
+        case Dismissal::UNKNOWN:
+            break;
+    }
+    return "";
+}
+
 void Career::add(const Innings& raw) {
     const Innings innings = normalised(raw);
     played = saturated(played, 1);
@@ -310,6 +395,8 @@ void Career::add(const Innings& raw) {
     sixes = saturated(sixes, innings.sixes);
     powerUps = saturated(powerUps, innings.powerUps);
     if (innings.runs == 0) ducks = saturated(ducks, 1);
+    if (innings.how == Dismissal::BOWLED) bowled = saturated(bowled, 1);
+    if (innings.how == Dismissal::PLAYED_ON) playedOn = saturated(playedOn, 1);
     if (innings.outType >= 0)
         outBy[size_t(innings.outType)] = saturated(outBy[size_t(innings.outType)], 1);
     for (const Shot& s : innings.shots)
@@ -336,7 +423,8 @@ std::string Career::serialize() const {
            " innings, oldest first.\n"
            "# out: innings ended by ball type 0 to 4; zones: scoring balls by run zone (right "
            "1, 2, 4, 6, left 4, 6)\n"
-           "# shots: zone@height in points\n";
+           "# shots: zone@height in points; how: bowled or played-on (none: not known)\n"
+           "# day: the counted daily challenge of a UTC day, and its practice innings after\n";
     auto line = [&out](const char* name, long long v) {
         out += name;
         out += ' ';
@@ -353,6 +441,8 @@ std::string Career::serialize() const {
     line("sixes", sixes);
     line("ducks", ducks);
     line("powerUps", powerUps);
+    line("bowled", bowled);
+    line("playedOn", playedOn);
     out += "out";
     for (long long v : outBy) out += ' ' + std::to_string(v);
     out += "\nzones";
@@ -363,10 +453,85 @@ std::string Career::serialize() const {
                " out=" + std::to_string(i.outType) + " ones=" + std::to_string(i.ones) +
                " twos=" + std::to_string(i.twos) + " fours=" + std::to_string(i.fours) +
                " sixes=" + std::to_string(i.sixes) + " powerUps=" + std::to_string(i.powerUps) +
-               " shots=" + shotsText(i.shots) + '\n';
+               " shots=" + shotsText(i.shots);
+        if (i.how != Dismissal::UNKNOWN) out += std::string(" how=") + dismissalName(i.how);
+        out += '\n';
+    }
+    for (const DayResult& d : days) {
+        out += "day " + d.date + " runs=" + std::to_string(d.runs) +
+               " balls=" + std::to_string(d.balls) + " fours=" + std::to_string(d.fours) +
+               " sixes=" + std::to_string(d.sixes) + " practice=" + std::to_string(d.practice);
+        if (d.how != Dismissal::UNKNOWN) out += std::string(" how=") + dismissalName(d.how);
+        out += '\n';
     }
     out += engine::endLine(out);
     return out;
+}
+
+bool isDate(const std::string& date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (date[i] < '0' || date[i] > '9') return false;
+    const int month = (date[5] - '0') * 10 + (date[6] - '0');
+    const int mday = (date[8] - '0') * 10 + (date[9] - '0');
+    return month >= 1 && month <= 12 && mday >= 1 && mday <= 31;
+}
+
+long dayNumber(const std::string& date) {
+    // Days from the civil date, after H. Hinnant's algorithm.
+    long y = std::stol(date.substr(0, 4));
+    const long m = std::stol(date.substr(5, 2));
+    const long d = std::stol(date.substr(8, 2));
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+const DayResult* Career::bestDay() const {
+    const DayResult* best = nullptr;
+    for (const DayResult& d : days)
+        if (!best || d.runs > best->runs) best = &d;
+    return best;
+}
+
+int Career::streak(const std::string& today) const {
+    if (!isDate(today) || days.empty()) return 0;
+    long want = dayNumber(today);
+    auto it = days.rbegin();
+    while (it != days.rend() && dayNumber(it->date) > want) ++it;  // days after today
+    if (it == days.rend()) return 0;
+    if (dayNumber(it->date) != want) --want;  // today not played yet
+    int n = 0;
+    for (; it != days.rend() && dayNumber(it->date) == want; ++it, --want) ++n;
+    return n;
+}
+
+const DayResult* Career::day(const std::string& date) const {
+    for (const DayResult& d : days)
+        if (d.date == date) return &d;
+    return nullptr;
+}
+
+bool Career::addChallenge(const std::string& date, const Innings& raw) {
+    if (!isDate(date)) return false;
+    for (DayResult& d : days) {
+        if (d.date != date) continue;
+        d.practice = figure(saturated(d.practice, 1));
+        return false;
+    }
+    const Innings in = normalised(raw);
+    DayResult d;
+    d.date = date;
+    d.runs = in.runs;
+    d.balls = in.balls;
+    d.fours = in.fours;
+    d.sixes = in.sixes;
+    d.how = in.how;
+    keepDay(days, std::move(d));
+    return true;
 }
 
 Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) {
@@ -403,7 +568,7 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
             sawFirst = true;
             std::string_view trimmed = line;
             while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.remove_suffix(1);
-            if (trimmed == HEADER && !cut) {
+            if ((trimmed == HEADER || trimmed == HEADER_2) && !cut) {
                 versioned = true;
                 continue;
             }
@@ -447,7 +612,12 @@ Career Career::parse(const std::string& raw, std::vector<std::string>& dropped) 
             continue;
         }
         bool ok = false;
-        if (w[0] == "innings") {
+        if (w[0] == "day") {
+            if (auto day = parseDay(w)) {
+                keepDay(c.days, std::move(*day));
+                ok = true;
+            }
+        } else if (w[0] == "innings") {
             if (auto innings = parseInnings(w)) {
                 c.recent.push_back(std::move(*innings));
                 while (c.recent.size() > RECENT) c.recent.pop_front();
@@ -481,8 +651,18 @@ nlohmann::json toJson(const Career& c) {
                           {"fours", i.fours},
                           {"sixes", i.sixes},
                           {"powerUps", i.powerUps},
+                          {"how", dismissalName(i.how)},
                           {"shots", shots}});
     }
+    json days = json::array();
+    for (const DayResult& d : c.days)
+        days.push_back({{"date", d.date},
+                        {"runs", d.runs},
+                        {"balls", d.balls},
+                        {"fours", d.fours},
+                        {"sixes", d.sixes},
+                        {"how", dismissalName(d.how)},
+                        {"practice", d.practice}});
     json zones = json::array();
     for (int z = 0; z < ZONES; ++z)
         zones.push_back({{"zone", z},
@@ -502,8 +682,13 @@ nlohmann::json toJson(const Career& c) {
             {"ducks", c.ducks},
             {"powerUps", c.powerUps},
             {"outByBallType", c.outBy},
+            {"wickets",
+             {{"bowled", c.bowled},
+              {"playedOn", c.playedOn},
+              {"unknown", std::max(0LL, c.played - c.bowled - c.playedOn)}}},
             {"zones", zones},
-            {"recent", recent}};
+            {"recent", recent},
+            {"days", days}};
 }
 
 std::string filePath() {
@@ -526,6 +711,10 @@ void close() {
     s.notice.clear();
     s.career = Career();
     s.pending.clear();
+}
+
+void save() {
+    saveNow();
 }
 
 void sync() {
@@ -572,6 +761,10 @@ void observeCall(const nlohmann::json& call) {
     innings.fours = heard("4s");
     innings.sixes = heard("6s");
     if (GameLayer* layer = runningGameLayer()) {
+        // The layer has said how the wicket fell before it reports the wicket.
+        if (layer->lastWicket == GameLayer::WicketKind::BOWLED) innings.how = Dismissal::BOWLED;
+        if (layer->lastWicket == GameLayer::WicketKind::PLAYED_ON)
+            innings.how = Dismissal::PLAYED_ON;
         for (const GameLayer::ScoringShot& shot : layer->scoringShots) {
             if (innings.shots.size() >= MAX_SHOTS) break;
             // A ball may leave below the ground or far above the roof; a height that is not a
@@ -584,7 +777,7 @@ void observeCall(const nlohmann::json& call) {
     }
     s.pending.clear();
     current().add(innings);
-    save();
+    saveNow();
 }
 
 }  // namespace career

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "desktop/Challenge.h"
 #include "desktop/DialogKit.h"
 #include "engine/Backend.h"
+#include "engine/Clock.h"
 #include "engine/Label.h"
 #include "engine/PortableMath.h"
 #include "engine/Sprite.h"
@@ -186,7 +188,42 @@ Spoke spokeOf(const Shot& shot, float fieldWidth) {
     return {BAT_X, BAT_Y, behind ? 0.0f : fieldWidth, y, shot.runs};
 }
 
-void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const std::string& rank) {
+namespace {
+
+// The daily challenge beside the innings: the last DAILY_DAYS UTC days up to `today` as bars
+// (a dot for a day not played), the best day and the streak.
+template <typename At>
+void dailyChart(Painter& paint, At at, const Career& c, const std::string& today) {
+    const float left = 330, right = 500, bottom = -150, height = 110;
+    const DayResult* best = c.bestDay();
+    const int streak = c.streak(today);
+    paint.text(best ? "Daily best " + std::to_string(best->runs) : "Daily challenge", 18,
+               at((left + right) / 2, 12), engine::Size(right - left, 30));
+    paint.text(std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row", 18,
+               at((left + right) / 2, -16), engine::Size(right - left, 30));
+    paint.box(at((left + right) / 2, bottom + height / 2), engine::Size(right - left, height + 8),
+              engine::Color3B(10, 30, 70), 120);
+    if (!isDate(today)) return;
+    const long last = dayNumber(today);
+    int highest = 1;
+    for (const DayResult& d : c.days)
+        if (last - dayNumber(d.date) < DAILY_DAYS) highest = std::max(highest, d.runs);
+    const float slot = (right - left) / float(DAILY_DAYS);
+    for (const DayResult& d : c.days) {
+        const long back = last - dayNumber(d.date);
+        if (back < 0 || back >= DAILY_DAYS) continue;
+        const float x = left + slot * (float(DAILY_DAYS - 1 - back) + 0.5f);
+        const float h = std::max(2.0f, height * float(d.runs) / float(highest));
+        const bool isBest = best && d.date == best->date;
+        paint.box(at(x, bottom + h / 2), engine::Size(slot * 0.75f, h),
+                  isBest ? engine::Color3B(255, 213, 79) : engine::Color3B(120, 220, 140), 255, 4);
+    }
+}
+
+}  // namespace
+
+void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const std::string& rank,
+               const std::string& today) {
     Painter paint(root);
     auto at = [&centre](float x, float y) { return engine::Vec2(centre.x + x, centre.y + y); };
 
@@ -229,8 +266,9 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
     wheel(paint, at(345, 112), wheelSize, all, 190);
 
     // The recent innings as bars, oldest on the left, under the wheels.
-    const float chartLeft = -120, chartRight = 500, chartBottom = -150, chartHeight = 110;
-    paint.text("Runs of the recent innings", 22, at(190, -2), engine::Size(620, 30));
+    const float chartLeft = -120, chartRight = 300, chartBottom = -150, chartHeight = 110;
+    paint.text("Runs of the recent innings", 22, at((chartLeft + chartRight) / 2, -2),
+               engine::Size(chartRight - chartLeft, 30));
     paint.box(at((chartLeft + chartRight) / 2, chartBottom + chartHeight / 2),
               engine::Size(chartRight - chartLeft, chartHeight + 8), engine::Color3B(10, 30, 70),
               120);
@@ -253,7 +291,8 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
     if (c.recent.empty())
         paint.text("Play an innings to see it here", 22,
                    at((chartLeft + chartRight) / 2, chartBottom + chartHeight / 2),
-                   engine::Size(600, 40));
+                   engine::Size(chartRight - chartLeft - 20, 40));
+    dailyChart(paint, at, c, today);
 
     // How the innings ended, by the ball that took the wicket.
     static const char* const BALL_NAMES[BALL_TYPES] = {"plain", "rapid", "split", "lob", "fast"};
@@ -261,6 +300,12 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
     for (int t = 0; t < BALL_TYPES; ++t)
         ends += std::string("  ") + BALL_NAMES[t] + " " + std::to_string(c.outBy[size_t(t)]);
     paint.text(ends, 20, at(190, -180), engine::Size(640, 28));
+    // And how the wickets fell, since the game has kept it.
+    std::string how =
+        "Bowled " + std::to_string(c.bowled) + "   Played on " + std::to_string(c.playedOn);
+    if (const long long before = c.played - c.bowled - c.playedOn; before > 0)
+        how += "   (" + std::to_string(before) + " earlier, not known)";
+    paint.text(how, 20, at(190, -208), engine::Size(640, 28));
 }
 
 void showPanel(const std::string& rank) {
@@ -269,7 +314,7 @@ void showPanel(const std::string& rank) {
     content.width = PANEL_WIDTH;
     content.height = PANEL_HEIGHT;
     content.draw = [rank](engine::Node* root, engine::Vec2 centre) {
-        drawPanel(root, centre, current(), rank);
+        drawPanel(root, centre, current(), rank, challenge::utcDate(engine::Clock::now()));
     };
     content.buttons = {{"OK", nullptr}};
     content.defaultButton = content.cancelButton = 0;

@@ -21,10 +21,14 @@ constexpr float PANEL_HEIGHT = 600;
 // Escape press; `rank` is the player's place on the leaderboard ("-" without one).
 void showPanel(const std::string& rank);
 
+// Days of the daily challenge the panel's chart shows, up to today.
+constexpr long DAILY_DAYS = 30;
+
 // Draws the panel's contents on `root` around the screen point `centre`; `rank` is the
-// player's place on the leaderboard ("-" without one).
+// player's place on the leaderboard ("-" without one), `today` the UTC date ("YYYY-MM-DD")
+// the daily chart ends at.
 void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& career,
-               const std::string& rank);
+               const std::string& rank, const std::string& today = "");
 
 // The points of a wagon wheel's line, in design points of the field: from the bat to where
 // the ball left (x 0 behind the batsman, `fieldWidth` in front).

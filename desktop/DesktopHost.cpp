@@ -16,6 +16,7 @@
 #include "GameManager.h"
 #include "desktop/AnalyticsLog.h"
 #include "desktop/CareerPanel.h"
+#include "desktop/Challenge.h"
 #include "desktop/DialogKit.h"
 #include "desktop/HostServices.h"
 #include "desktop/HostServicesInternal.h"
@@ -138,12 +139,10 @@ void showProfile(const std::string&, const Args&) {
 }
 
 void showShare(const std::string&, const Args& args) {
-    std::string line =
-        "My best in Crease is " + std::to_string(numberArg(args, 1)) + " runs. Beat that!";
-    const bool copied = platform::setClipboardText(line);
-    // The log, not stdout: a headless replay with this host prints its dumps there.
-    engine::logTagged("host", "shared: %s", line.c_str());
-    alert("Share", (copied ? "Copied, ready to paste:\n" : "No clipboard to copy to:\n") + line);
+    // On a daily challenge's out popup the button shares the day's result and its proof.
+    if (challenge::shareIfShown()) return;
+    shareText("My best in Crease is " + std::to_string(numberArg(args, 1)) + " runs. Beat that!",
+              "");
 }
 
 void showMyCustomDialogue(const std::string&, const Args& args) {
@@ -195,6 +194,14 @@ HostValue serve(const std::string& name, const Args& args) {
 }
 
 }  // namespace
+
+void shareText(const std::string& line, const std::string& note) {
+    const std::string whole = note.empty() ? line : line + "\n" + note;
+    const bool copied = platform::setClipboardText(whole);
+    // The log, not stdout: a headless replay with this host prints its dumps there.
+    engine::logTagged("host", "shared: %s", whole.c_str());
+    alert("Share", (copied ? "Copied, ready to paste:\n" : "No clipboard to copy to:\n") + whole);
+}
 
 void installDesktopHost() {
     resetHost();

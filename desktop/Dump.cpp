@@ -124,8 +124,9 @@ json ballJson(const MyBall& ball) {
 
 void dumpPlay(GameLayer* layer, json& out) {
     if (!layer) {
-        for (const char* key : {"innings", "balls", "frameCounter", "framesToNextBall", "rapidFire",
-                                "rapidFireCount", "tick", "outBall", "sixesInRow", "foursInRow"}) {
+        for (const char* key :
+             {"innings", "balls", "frameCounter", "framesToNextBall", "rapidFire", "rapidFireCount",
+              "tick", "outBall", "sixesInRow", "foursInRow", "wicket"}) {
             out[key] = nullptr;
         }
         return;
@@ -142,6 +143,13 @@ void dumpPlay(GameLayer* layer, json& out) {
     out["outBall"] = layer->outBall ? json({{"type", layer->outBall->type}}) : json(nullptr);
     out["sixesInRow"] = layer->sixesInRow;
     out["foursInRow"] = layer->foursInRow;
+    // How the last wicket fell, once it has (a new innings clears it).
+    const GameLayer::WicketKind kind = layer->lastWicket;
+    out["wicket"] =
+        kind == GameLayer::WicketKind::NONE
+            ? json(nullptr)
+            : json({{"kind", kind == GameLayer::WicketKind::PLAYED_ON ? "PLAYED ON" : "BOWLED"},
+                    {"newBest", layer->lastWicketNewBest}});
 }
 
 // --- field, batsman and touch: the bat, the stance base, the drag joint and the face.

@@ -9,6 +9,7 @@
 #include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "desktop/Career.h"
+#include "desktop/Challenge.h"
 #include "desktop/HostServicesInternal.h"
 #include "engine/Log.h"
 
@@ -64,6 +65,7 @@ void recordCall(const std::string& name, const std::vector<bridge::jni::HostValu
     for (const auto& a : args) call.push_back(toJson(a));
     // The career hears the wicket's figures as the host does.
     career::observeCall(call);
+    challenge::observeCall(call);
     g_calls.push_back(std::move(call));
 }
 

@@ -38,6 +38,9 @@ nlohmann::json takeCalls();
 // Runs the exported call-back Java_com_velmorick_utils_UtilActivity_<name> now. False (and
 // nothing runs) for a name that is not one of the five.
 bool invokeCallback(const std::string& name);
+// Shares `line` the desktop's way: to the clipboard, in the log, and told in a dialog with
+// `note` under it ("" for none).
+void shareText(const std::string& line, const std::string& note);
 // Whether `name` is one of the five call-backs (nothing runs).
 bool hasCallback(const std::string& name);
 

@@ -91,6 +91,9 @@ std::string usage() {
            "                       --window WxH sets its size (default 1280x720)\n"
            "  --progress-lines     with --clip: print \"progress P\" lines (P from 0 to 1) on\n"
            "                       stdout instead of the terminal's progress bar\n"
+           "  --verify FILE        replay a daily challenge's proof headless and say whether\n"
+           "                       it scores what it claims (status 0 yes, 1 no, 2 another\n"
+           "                       version or not a proof)\n"
            "  --help               print this text\n";
 }
 
@@ -118,6 +121,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.help = true;
         } else if (a == "--script") {
             if (!value(out.script) || !fileValue(a, out.script, error)) return false;
+        } else if (a == "--verify") {
+            if (!value(out.verify) || !fileValue(a, out.verify, error)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot) || !fileValue(a, out.screenshot, error)) return false;
         } else if (a == "--record") {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string script;      // --script FILE
     int frames = 0;          // --frames N, run after the script
     std::string screenshot;  // --screenshot FILE.png
+    std::string verify;      // --verify FILE: replay a daily challenge's proof
     bool help = false;
     // --clip RECORDING --ball N --out FILE.mp4: ball N of the recording as a video, headless.
     std::string clip;

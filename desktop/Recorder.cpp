@@ -71,7 +71,6 @@ bool Recorder::open(const std::string& path, std::string& error) {
     abandon();
     path_ = path;
     error_.clear();
-    text_.clear();
     pendingFrames_ = 0;
     // An existing file is opened as it is, not emptied: the session may still fail to start.
     // Without O_NONBLOCK a pipe with no reader would hold the open for ever.
@@ -92,6 +91,8 @@ bool Recorder::open(const std::string& path, std::string& error) {
 }
 
 void Recorder::begin() {
+    begun_ = true;
+    memory_.clear();
     if (fd_ < 0) return;
     struct stat st;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) {
@@ -105,22 +106,6 @@ void Recorder::begin() {
     }
     fd_ = -1;
     created_ = false;
-    open_ = true;
-}
-
-void Recorder::openInMemory() {
-    close();
-    abandon();
-    path_.clear();
-    error_.clear();
-    text_.clear();
-    pendingFrames_ = 0;
-    open_ = true;
-}
-
-std::string Recorder::text() const {
-    if (pendingFrames_ == 0) return text_;
-    return text_ + "frames " + std::to_string(pendingFrames_) + "\n";
 }
 
 void Recorder::abandon() {
@@ -137,12 +122,11 @@ void Recorder::fail() {
 }
 
 bool Recorder::close() {
-    if (open_) flushFrames();
+    if (file_ || inMemory_) flushFrames();
     if (file_) {
         if (std::fclose(file_) != 0 && error_.empty()) fail();
         file_ = nullptr;
     }
-    open_ = false;
     return error_.empty();
 }
 
@@ -154,11 +138,16 @@ std::string Recorder::number(float value) {
     return shortest(value);
 }
 
+std::string Recorder::text() const {
+    if (pendingFrames_ == 0) return memory_;
+    return memory_ + "frames " + std::to_string(pendingFrames_) + "\n";
+}
+
 void Recorder::write(const std::string& line) {
-    if (!open_) return;
-    // The window keeps the whole session in memory too (a clip replays it).
-    text_ += line;
-    text_ += '\n';
+    if (inMemory_ && begun_) {
+        memory_ += line;
+        memory_ += '\n';
+    }
     if (!file_ || !error_.empty()) return;
     // Each input reaches the disk at once: a session that ends in a crash is the one to replay.
     if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
@@ -183,7 +172,7 @@ void Recorder::flushFrames() {
 }
 
 void Recorder::frame() {
-    if (!open_) return;
+    if (!file_ && !(inMemory_ && begun_)) return;
     if (++pendingFrames_ >= MAX_PENDING_FRAMES) flushFrames();
 }
 

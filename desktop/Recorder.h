@@ -35,15 +35,17 @@ class Recorder {
     void begin();
     // Gives up before begin: the file is left as it was (one that open created is removed).
     void abandon();
-    // Records into memory only (text() holds it all): the window's own log, which a clip of
-    // one of its balls replays.
-    void openInMemory();
-    // Everything recorded so far, the pending frames included, as a script.
-    std::string text() const;
     const std::string& path() const { return path_; }
     // The first write that failed ("cannot write the recording PATH: reason"), or "". After a
     // failure nothing more is written.
     const std::string& error() const { return error_; }
+
+    // Keeps every line written in memory too (with or without a file), so that the session so
+    // far can be had as a script at any moment (the daily challenge's proof).
+    void keepInMemory() { inMemory_ = true; }
+    // The lines so far, the frames not yet written as a last `frames` line; "" unless
+    // keepInMemory was called before begin.
+    std::string text() const;
 
     // "# text", one comment line per line of `text`.
     void comment(const std::string& text);
@@ -77,9 +79,10 @@ class Recorder {
     std::FILE* file_ = nullptr;
     std::string path_;
     std::string error_;
-    bool open_ = false;  // from begin (or openInMemory) until close
-    std::string text_;
     long long pendingFrames_ = 0;
+    bool inMemory_ = false;
+    bool begun_ = false;
+    std::string memory_;
 };
 
 }  // namespace desktop

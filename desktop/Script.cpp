@@ -17,11 +17,13 @@
 #include <unistd.h>
 
 #include "AppDelegate.h"
+#include "desktop/Challenge.h"
 #include "desktop/HostServices.h"
 #include "desktop/Session.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
 namespace desktop {
@@ -422,6 +424,16 @@ const std::vector<ScriptCommand>& ScriptCommands::table() {
          [](Session& s, L) {
              const nlohmann::json state = s.dump();
              if (s.dumpSink_) s.dumpSink_(state);
+         }},
+        // Today's daily challenge, as its button and key start it: only on the main menu.
+        {"challenge",
+         {},
+         Finger::ANY,
+         noFrames,
+         nothingMore,
+         [](Session& s, L) {
+             if (!challenge::start(s.gameLayer()))
+                 engine::log("challenge : not on the main menu; the line does nothing");
          }},
     };
     return commands;

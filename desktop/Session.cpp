@@ -20,6 +20,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "desktop/Career.h"
+#include "desktop/Challenge.h"
 #include "desktop/ClipSaver.h"
 #include "desktop/Coach.h"
 #include "desktop/DataFolder.h"
@@ -100,6 +101,11 @@ void Session::start() {
             return;
         }
     }
+    // The run is always recorded in memory too: a daily challenge's proof is the session from
+    // its start.
+    if (!recorder_) recorder_ = std::make_unique<Recorder>();
+    recorder_->keepInMemory();
+    challenge::reset();
     // The game manager loads on first use, from this session's store and clock; one left over
     // from code run outside a session would carry another start.
     GameManager::destroyInstance();
@@ -177,14 +183,9 @@ void Session::start() {
         error_ = "the application did not launch";
         return;
     }
-    if (recorder_) {
-        startRecording();
-    } else if (!options_.headless) {
-        // The window keeps its own log, so that any of its balls can become a clip.
-        recorder_ = std::make_unique<Recorder>();
-        recorder_->openInMemory();
-        startRecording();
-    }
+    // The session's own log, in memory (and in the --record file when asked): a daily
+    // challenge's proof and the window's clips replay it.
+    if (recorder_) startRecording();
     coach::start();
     if (!options_.headless) clips::start(*this);
     ok_ = true;
@@ -242,6 +243,7 @@ Session::~Session() {
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
+    challenge::reset();
     energyreadout::reset();
     // The career's last save is on disk before the run ends, as the settings' is.
     career::close();
@@ -262,6 +264,7 @@ void Session::frame() {
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
         coach::observeFrame(gameLayer(), frames_);
+        challenge::observeFrame(gameLayer(), hostMode_ == "desktop");
         noticeFailedSave();
         ballLog_.observe(gameLayer(), frames_);
         if (!options_.headless) clips::observeFrame();
@@ -269,6 +272,8 @@ void Session::frame() {
     }
     if (engine::Clock::isManual()) engine::Clock::advance(double(FRAME_SECONDS));
     if (recorder_ && recordFrames_) recorder_->frame();
+    // Within a script line, the proof waits for the line to be recorded.
+    if (recordFrames_) writeDueProof();
     if (recorder_ && !recordingFailureReported_) reportRecordingFailure();
 }
 
@@ -361,6 +366,14 @@ void Session::runParsed(const ScriptLine& line) {
     runScriptLine(*this, line);
     recordFrames_ = true;
     if (recorder_) recorder_->command(line.text);
+    writeDueProof();
+}
+
+void Session::writeDueProof() {
+    // A counted challenge is proven by the session so far, its wicket's frame included.
+    if (auto due = challenge::takeProofDue(); due && recorder_)
+        challenge::writeProof(
+            *due, challenge::proofText(*due, options_.seed, clockStart_, recorder_->text()));
 }
 
 bool Session::runScript(const std::string& text, std::vector<nlohmann::json>& dumps,

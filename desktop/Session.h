@@ -155,6 +155,8 @@ class Session {
     void reportRecordingFailure();
     void catchUpClock();
     void noticeFailedSave();
+    // Writes the proof of a counted daily challenge, when one is due.
+    void writeDueProof();
 
     SessionOptions options_;
     bool ok_ = false;

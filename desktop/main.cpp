@@ -1,13 +1,16 @@
 // The desktop executable: `crease` opens the game in a window; `crease --headless` runs it
 // with no display, driven by a script, printing each dump as one line of JSON on stdout.
-// Exit status: 0 done, 1 the game could not start or the screenshot or the recording could not
-// be written whole, 2 a bad option, a bad script line or a script file that is not read.
-// `crease --clip` renders a ball of a recording as a video instead (Clip.h).
+// `crease --verify FILE` replays a daily challenge's proof (status 0 verified, 1 not, 2 another
+// version or not a proof); `crease --clip` renders a ball of a recording as a video (Clip.h).
+// Exit status otherwise: 0 done, 1 the game could not start or the screenshot or the recording
+// could not be written whole, 2 a bad option, a bad script line or a script file that is not
+// read.
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "desktop/Challenge.h"
 #include "desktop/Clip.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
@@ -27,6 +30,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.clip.empty()) return desktop::clipCommand(cl, argv[0]);
+    // A proof replays in a folder of its own, headless, whatever else the line asks for.
+    if (!cl.verify.empty()) {
+        std::string message;
+        const int status = challenge::verify(cl.verify, desktop::findResourceDir(argv[0]), message);
+        std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
+        return status;
+    }
     // The script is read and checked whole before the session exists, so that a bad line
     // leaves no data folder, settings file or recording behind.
     if (!cl.session.clockEpoch) cl.session.clockEpoch = desktop::wholeSecondsNow();

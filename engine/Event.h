@@ -32,6 +32,8 @@ enum class KeyCode : int {
     ENTER = 35,
     F11 = 57,
     C = 126,
+    D = 127,
+    S = 142,
     // The list keys: a scroll view under them moves by a line, a page or to an end.
     UP_ARROW = 28,
     DOWN_ARROW = 29,
@@ -39,22 +41,29 @@ enum class KeyCode : int {
     PAGE_DOWN = 44,
     HOME = 37,
     END = 39,
-    S = 142,
     OTHER = 1000,
 };
 
-// The keys by the names scripts and recordings give them ("back", "space", "enter", "c",
-// "up", "down", "pageup", "pagedown", "home", "end"): one table for reading and writing both.
+// The keys by the names scripts and recordings give them ("back", "space", "enter", "c", "d",
+// "s", "up", "down", "pageup", "pagedown", "home", "end"): one table for reading and writing
+// both.
 struct KeyName {
     KeyCode key;
     const char* name;
 };
 inline constexpr KeyName KEY_NAMES[] = {
-    {KeyCode::BACK, "back"},      {KeyCode::SPACE, "space"},
-    {KeyCode::ENTER, "enter"},    {KeyCode::C, "c"},
-    {KeyCode::UP_ARROW, "up"},    {KeyCode::DOWN_ARROW, "down"},
-    {KeyCode::PAGE_UP, "pageup"}, {KeyCode::PAGE_DOWN, "pagedown"},
-    {KeyCode::HOME, "home"},      {KeyCode::END, "end"},
+    {KeyCode::BACK, "back"},
+    {KeyCode::SPACE, "space"},
+    {KeyCode::ENTER, "enter"},
+    {KeyCode::C, "c"},
+    {KeyCode::D, "d"},
+    {KeyCode::S, "s"},
+    {KeyCode::UP_ARROW, "up"},
+    {KeyCode::DOWN_ARROW, "down"},
+    {KeyCode::PAGE_UP, "pageup"},
+    {KeyCode::PAGE_DOWN, "pagedown"},
+    {KeyCode::HOME, "home"},
+    {KeyCode::END, "end"},
 };
 // The key of a name, or NONE; the name of a key, or null when it has none.
 inline KeyCode keyNamed(const std::string& name) {

@@ -432,13 +432,14 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) code = engine::KeyCode::BACK;
             if (key == SDLK_SPACE) code = engine::KeyCode::SPACE;
             if (key == SDLK_c) code = engine::KeyCode::C;
+            if (key == SDLK_d) code = engine::KeyCode::D;
+            if (key == SDLK_s) code = engine::KeyCode::S;
             if (key == SDLK_UP) code = engine::KeyCode::UP_ARROW;
             if (key == SDLK_DOWN) code = engine::KeyCode::DOWN_ARROW;
             if (key == SDLK_PAGEUP) code = engine::KeyCode::PAGE_UP;
             if (key == SDLK_PAGEDOWN) code = engine::KeyCode::PAGE_DOWN;
             if (key == SDLK_HOME) code = engine::KeyCode::HOME;
             if (key == SDLK_END) code = engine::KeyCode::END;
-            if (key == SDLK_s) code = engine::KeyCode::S;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) code = engine::KeyCode::ENTER;
             if (code == engine::KeyCode::NONE || e.key.repeat) break;
             if (observer_) {

@@ -4,6 +4,7 @@
 // first, so that every value the writer can write is read back too.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 
 namespace {
 
-// An innings of raw figures out of `data`, 4 bytes a figure, then shots of 5 bytes each.
+// An innings of raw figures out of `data`, 4 bytes a figure, how the wicket fell, then shots
+// of 5 bytes each.
 career::Innings inningsOf(const uint8_t* data, size_t size) {
     auto take = [&](size_t at) {
         int32_t v = 0;
@@ -21,13 +23,16 @@ career::Innings inningsOf(const uint8_t* data, size_t size) {
         return int(v);
     };
     career::Innings in;
-    int* figures[] = {&in.runs,  &in.balls, &in.outType, &in.ones,
-                      &in.twos,  &in.fours, &in.sixes,   &in.powerUps};
+    int* figures[] = {&in.runs, &in.balls, &in.outType, &in.ones,
+                      &in.twos, &in.fours, &in.sixes,   &in.powerUps};
     size_t at = 0;
     for (int* f : figures) {
         *f = take(at);
         at += 4;
     }
+    // Any value the game could hand over, known kinds or not.
+    in.how = static_cast<career::Dismissal>(take(at) % 4);
+    at += 4;
     for (; at + 5 <= size && in.shots.size() < 64; at += 5) {
         const int zone = int(int8_t(data[at]));
         in.shots.push_back({zone, 0, take(at + 1)});
@@ -48,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     career::Career loaded = career::Career::parse(text, dropped);
     for (const std::string& line : dropped)
         FUZZ_CHECK(line.size() < 400, "a dropped line is quoted whole in the log");
-    loaded.add(inningsOf(data, size));
+    const career::Innings innings = inningsOf(data, size);
+    loaded.add(innings);
+    // And a daily challenge of a day the first bytes name (any month's 1st to 31st).
+    if (size >= 3) {
+        char date[16];
+        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", data[0] % 100, data[1] % 12 + 1,
+                      data[2] % 31 + 1);
+        loaded.addChallenge(date, innings);
+    }
 
     const std::string saved = loaded.serialize();
     std::vector<std::string> again;

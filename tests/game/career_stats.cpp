@@ -14,6 +14,7 @@
 #include "MyBall.h"
 #include "desktop/Career.h"
 #include "desktop/CareerPanel.h"
+#include "engine/DurableFile.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -26,6 +27,7 @@ const char* const FIRST_TOUCH = "tap 700 520";
 
 struct Reported {
     int runs = 0, balls = 0;
+    std::string how;  // as the field said it: "BOWLED" or "PLAYED ON"
 };
 
 // One indicator flash: the runs it stands for, and whether it sat at the left edge.
@@ -70,6 +72,9 @@ class Career : public ::testing::Test {
         for (int f = 0; f < 60 * 120 && layer->currentPopup != POPUP_OUT; ++f) {
             record = layer->innings;
             session->runFrames(1);
+            if (layer->lastWicket != GameLayer::WicketKind::NONE)
+                reported.how =
+                    layer->lastWicket == GameLayer::WicketKind::BOWLED ? "BOWLED" : "PLAYED ON";
             for (int i = 0; i < 4; ++i) {
                 engine::Sprite* indicator = layer->runIndicators[i];
                 const size_t now = indicator->getNumberOfRunningActions();
@@ -142,6 +147,14 @@ TEST_F(Career, FiguresAddUpTheInningsPlayedAndSurviveARestart) {
         EXPECT_LE(fromShots, played[i].runs) << "a multiplier only ever adds";
     }
     EXPECT_EQ(c["boundaries"], c["fours"].get<int>() + c["sixes"].get<int>());
+    // The wickets by kind are the labels the field showed.
+    int bowled = 0, playedOn = 0;
+    for (size_t i = 0; i < played.size(); ++i) {
+        bowled += played[i].how == "BOWLED";
+        playedOn += played[i].how == "PLAYED ON";
+        EXPECT_EQ(c["recent"][i]["how"], played[i].how == "BOWLED" ? "bowled" : "played-on");
+    }
+    EXPECT_EQ(c["wickets"], json({{"bowled", bowled}, {"playedOn", playedOn}, {"unknown", 0}}));
 
     // The file reads back whole in a new run of the game.
     start(43);
@@ -222,6 +235,10 @@ const DamagedCase DAMAGED[] = {
      "played 1\nruns 6\ninnings runs=6 balls=3 out=1 ones=0 twos=0 fours=0 sixes=1 powerUps=0 "
      "shots=9@600\n",
      1, 6, 0},
+    {"UnknownWicketKind",
+     "crease-career 3\nplayed 1\nruns 6\nbowled 1\ninnings runs=6 balls=3 out=1 ones=0 twos=0 "
+     "fours=0 sixes=1 powerUps=0 shots=3@600 how=caught\n",
+     1, 6, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Career, DamagedRecord, ::testing::ValuesIn(DAMAGED),
@@ -252,6 +269,101 @@ TEST_F(Career, TheProfilePanelDrawsABoundedNumberOfShots) {
     EXPECT_EQ(all.drawn.size(), career::MAX_SPOKES);
     EXPECT_EQ(all.rest + (long long)(all.drawn.size()), 300000);
     EXPECT_EQ(all.drawn.back().y, huge.shots.back().y) << "the latest shots are the ones drawn";
+}
+
+// A file of the version before wickets by kind reads whole: its wickets are of no known kind,
+// and the next save writes the new version with them.
+TEST(CareerRecord, AnOlderFileReadsWithItsWicketsOfNoKnownKind) {
+    std::string body =
+        "crease-career 2\nplayed 2\nruns 12\nbest 9\nballs 10\nout 1 1 0 0 0\n"
+        "innings runs=9 balls=6 out=0 ones=1 twos=0 fours=2 sixes=0 powerUps=0 shots=2@400\n";
+    body += engine::endLine(body);
+    std::vector<std::string> dropped;
+    career::Career c = career::Career::parse(body, dropped);
+    EXPECT_TRUE(dropped.empty()) << dropped.front();
+    EXPECT_EQ(c.played, 2);
+    EXPECT_EQ(career::toJson(c)["wickets"], json({{"bowled", 0}, {"playedOn", 0}, {"unknown", 2}}));
+    career::Innings played;
+    played.how = career::Dismissal::PLAYED_ON;
+    c.add(played);
+    const std::string saved = c.serialize();
+    EXPECT_EQ(saved.rfind("crease-career 3\n", 0), 0u);
+    const career::Career back = career::Career::parse(saved, dropped);
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(career::toJson(back)["wickets"],
+              json({{"bowled", 0}, {"playedOn", 1}, {"unknown", 2}}));
+    EXPECT_EQ(back.recent.back().how, career::Dismissal::PLAYED_ON);
+    EXPECT_EQ(back.recent.front().how, career::Dismissal::UNKNOWN);
+}
+
+// The daily history: days kept in order whatever order they come in, the best day, the streak
+// up to today (today unplayed does not break it), and the panel's chart of the last 30 days.
+TEST_F(Career, TheDailyHistoryHasItsBestDayAStreakAndAThirtyDayChart) {
+    start();  // the panel draws with the game's graphics
+    auto careerOf = [](const std::vector<std::pair<const char*, int>>& days) {
+        career::Career c;
+        for (const auto& [date, runs] : days) {
+            career::Innings in;
+            in.runs = runs;
+            EXPECT_TRUE(c.addChallenge(date, in)) << date;
+        }
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> days;
+        const char* today;
+        int streak;
+        int best;
+    };
+    const Case cases[] = {
+        {"none", {}, "2027-01-02", 0, -1},
+        {"today only", {{"2027-01-02", 7}}, "2027-01-02", 1, 7},
+        {"up to yesterday", {{"2026-12-31", 3}, {"2027-01-01", 9}}, "2027-01-02", 2, 9},
+        {"across a month and a year",
+         {{"2027-03-01", 4}, {"2027-02-28", 4}, {"2027-02-27", 12}},
+         "2027-03-01",
+         3,
+         12},
+        {"a gap breaks it", {{"2026-12-30", 50}, {"2027-01-01", 1}}, "2027-01-01", 1, 50},
+        {"last played two days ago", {{"2026-12-31", 5}}, "2027-01-02", 0, 5},
+        {"leap day", {{"2028-02-28", 1}, {"2028-02-29", 2}, {"2028-03-01", 3}}, "2028-03-01", 3, 3},
+    };
+    for (const Case& c : cases) {
+        const career::Career record = careerOf(c.days);
+        EXPECT_EQ(record.streak(c.today), c.streak) << c.name;
+        const career::DayResult* best = record.bestDay();
+        EXPECT_EQ(best ? best->runs : -1, c.best) << c.name;
+        for (size_t i = 1; i < record.days.size(); ++i)
+            EXPECT_LT(record.days[i - 1].date, record.days[i].date) << c.name;
+    }
+    // A second innings of a day is practice and leaves the day's result.
+    career::Career c = careerOf({{"2027-01-02", 8}});
+    career::Innings again;
+    again.runs = 40;
+    EXPECT_FALSE(c.addChallenge("2027-01-02", again));
+    EXPECT_EQ(c.day("2027-01-02")->runs, 8);
+    EXPECT_EQ(c.day("2027-01-02")->practice, 1);
+
+    // The chart draws one bar a day played in the last 30, none for older days.
+    auto nodes = [](const career::Career& record) {
+        engine::Node* root = engine::Node::create();
+        root->retain();
+        career::drawPanel(root, engine::Vec2(568, 320), record, "-", "2027-01-31");
+        const size_t n = root->getChildren().size();
+        root->release();
+        return n;
+    };
+    career::Career month, older;
+    for (int d = 1; d <= 31; ++d) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2027-01-%02d", d);
+        career::Innings in;
+        in.runs = d;
+        month.addChallenge(date, in);
+        if (d <= 1) older.addChallenge(date, in);
+    }
+    EXPECT_EQ(nodes(month) - nodes(older), 30u) << "thirty bars for the month, none for Jan 1";
 }
 
 TEST(CareerRecord, ReadsBackWhatItWritesAndKeepsTheLastFifty) {

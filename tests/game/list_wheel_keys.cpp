@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameLayer.h"
+#include "engine/Ref.h"
 #include "menus_game.h"
 
 namespace {
@@ -24,6 +25,8 @@ TEST(ListScroll, WheelAndKeysMoveTheListWithinItsEnds) {
     g.frames(kListFrames);
     ASSERT_TRUE(g.layer->achievementTableShown);
     engine::TableView* table = g.layer->achievementTable;
+    // Held here: closing the list lets it go, and the end of the test still reads it.
+    const engine::RefPtr<engine::TableView> keep(table);
     const float top = table->getMinContainerOffset().y, bottom = table->getMaxContainerOffset().y;
     ASSERT_LT(top, bottom);
     auto offset = [&] { return table->getContentOffset().y; };
