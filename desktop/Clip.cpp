@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "desktop/Challenge.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/Session.h"
@@ -93,7 +94,21 @@ bool readRecording(const ClipRequest& r, Recording& out, std::string& error) {
     out.seed = r.seed;
     out.clock = r.clock ? *r.clock : 0;
     bool haveClock = r.clock.has_value();
-    std::istringstream lines(text.str());
+    std::string script = text.str();
+    // A daily challenge's proof: its own header names them, and the script follows it.
+    if (script.rfind("crease-proof", 0) == 0) {
+        challenge::Proof proof;
+        std::string why;
+        if (challenge::readProof(script, r.recording, proof, why) != -1) {
+            error = "the recording " + r.recording + " does not replay: " + why;
+            return false;
+        }
+        out.seed = proof.seed;
+        out.clock = proof.clock;
+        haveClock = true;
+        script = proof.script;
+    }
+    std::istringstream lines(script);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("#", 0) != 0 || line.find("Replay: crease") == std::string::npos) continue;
         unsigned long long n = 0;
@@ -111,7 +126,7 @@ bool readRecording(const ClipRequest& r, Recording& out, std::string& error) {
     }
     ScriptState state;
     state.clock = out.clock;
-    if (!parseScript(text.str(), state, out.lines, error)) {
+    if (!parseScript(script, state, out.lines, error)) {
         error = "the recording " + r.recording + " does not replay: " + error;
         return false;
     }

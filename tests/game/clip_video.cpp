@@ -178,4 +178,20 @@ TEST(ClipVideo, RefusalsSayWhyAndLeaveNothingBehind) {
     }
 }
 
+// A daily challenge's proof is a recording too: its own header gives the seed and the clock.
+TEST(ClipVideo, AChallengesProofGivesAClipOfItsBalls) {
+    TempDir dir("crease-clip");
+    const std::string proof =
+        std::string(CREASE_SCRIPTS_DIR) + "/../golden/proof/daily_challenge.proof";
+    const Exit listed = clip(proof, 99, dir.file("none.mp4"), "--window 128x72");
+    EXPECT_EQ(listed.status, 2) << listed.err;
+    const size_t at = listed.err.find("scoring: ");
+    ASSERT_NE(at, std::string::npos) << listed.err;
+    const int ball = std::atoi(listed.err.c_str() + at + 9);
+    ASSERT_GT(ball, 0) << listed.err;
+    const Exit made = clip(proof, ball, dir.file("day.mp4"), "--window 128x72");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"day.mp4"});
+}
+
 }  // namespace
