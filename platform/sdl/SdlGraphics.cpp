@@ -327,6 +327,11 @@ SDL_Texture* SdlGraphics::sdlTexture(uint32_t texture) const {
     return entry ? entry->texture : nullptr;
 }
 
+bool SdlGraphics::holdsPixels(uint32_t texture) const {
+    auto it = textures_.find(texture);
+    return it != textures_.end() && (it->second.texture || !it->second.pixels.rgba.empty());
+}
+
 bool SdlGraphics::isTextureOpaque(uint32_t texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return false;

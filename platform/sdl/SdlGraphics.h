@@ -80,8 +80,11 @@ class SdlGraphics : public engine::GraphicsBackend {
     bool isOffscreen() const { return offscreen_; }
     // Offscreen, the surface and its renderer are made by this call if they were not yet.
     SDL_Renderer* renderer() const { return target(); }
-    // The SDL texture behind a handle (benchmarks draw the same pictures directly).
+    // The SDL texture behind a handle (benchmarks draw the same pictures directly); made (and
+    // its picture decoded) if it was not yet.
     SDL_Texture* sdlTexture(uint32_t texture) const;
+    // Whether a texture's pixels are held (decoded or uploaded), not only its size.
+    bool holdsPixels(uint32_t texture) const;
     // How a batch of quads reaches SDL: one SDL_RenderCopyEx per quad, or all of them in one
     // SDL_RenderGeometry call. AUTO takes the faster for the renderer: on the software
     // renderer the copies (its geometry path fills triangles several times slower than it
