@@ -23,7 +23,9 @@ TEST(ListScroll, WheelAndKeysMoveTheListWithinItsEnds) {
     g.tap(achievementsButton(g.layer));
     g.frames(kListFrames);
     ASSERT_TRUE(g.layer->achievementTableShown);
-    engine::TableView* table = g.layer->achievementTable;
+    // Held here: closing the list takes it off the scene and frees it.
+    const engine::RefPtr<engine::TableView> held(g.layer->achievementTable);
+    engine::TableView* table = held.get();
     const float top = table->getMinContainerOffset().y, bottom = table->getMaxContainerOffset().y;
     ASSERT_LT(top, bottom);
     auto offset = [&] { return table->getContentOffset().y; };
