@@ -247,6 +247,30 @@ bool SdlFonts::renderLine(uint32_t font, const std::string& utf8, int outlinePix
                           engine::Image& out) {
     Entry* entry = find(font);
     if (!entry) return false;
+    // A label laid out or drawn again (a menu made anew, a score that comes back, a fitted
+    // label tried at its sizes) asks for the same lines: shaping and rasterising them again
+    // was most of a label's cost.
+    const int outline = std::max(0, outlinePixels);
+    const auto known = entry->lines.find(std::make_pair(outline, utf8));
+    if (known != entry->lines.end()) {
+        out = known->second;
+        return true;
+    }
+    if (!renderUncached(*entry, utf8, outlinePixels, out)) return false;
+    const size_t bytes = out.rgba.size();
+    if (utf8.size() > KEPT_WIDTH_BYTES || bytes > KEPT_LINE_BYTES) return true;
+    if (entry->lines.size() >= KEPT_LINES || entry->lineBytes + bytes > KEPT_LINE_BYTES) {
+        entry->lines.clear();
+        entry->lineBytes = 0;
+    }
+    entry->lines.emplace(std::make_pair(outline, utf8), out);
+    entry->lineBytes += bytes;
+    return true;
+}
+
+bool SdlFonts::renderUncached(Entry& entryRef, const std::string& utf8, int outlinePixels,
+                              engine::Image& out) {
+    Entry* entry = &entryRef;
     TTF_Font* face = outlinePixels > 0 ? outlinedFace(*entry, outlinePixels) : entry->face;
     if (!face) return false;
     const int grow = outlinePixels > 0 ? outlinePixels : 0;
