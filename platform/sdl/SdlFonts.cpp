@@ -277,13 +277,13 @@ bool SdlFonts::renderUncached(Entry& entryRef, const std::string& utf8, int outl
     const std::vector<Run> runs = runsOf(*entry, utf8);
     if (runs.size() > 1 || (runs.size() == 1 && runs[0].face != 0))
         return renderRuns(*entry, runs, outlinePixels, out);
-    int w = 0, h = 0;
-    TTF_SizeUTF8(face, utf8.c_str(), &w, &h);
     // A line without ink (empty, or only spaces) is a clear picture of the line's size;
-    // SDL_ttf refuses to render it.
-    SDL_Surface* glyphs = nullptr;
-    if (w > 0) glyphs = TTF_RenderUTF8_Blended(face, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    // SDL_ttf refuses to render it (a line of no width). The size is asked only then: it
+    // shapes the line once more.
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!glyphs) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(face, utf8.c_str(), &w, &h);
         out.width = w > 0 ? w : 2 * grow;
         out.height = h > 0 ? h : TTF_FontLineSkip(entry->face) + 2 * grow;
         out.rgba.assign(size_t(out.width) * out.height * 4, 0);
