@@ -22,6 +22,10 @@ struct Image {
     // The pixels are already in the layout of the backend's textures (4 bytes a pixel, not
     // RGBA) and `opaque` is exact: decoded by loadTextureImage, for createTexture only.
     bool textureLayout = false;
+    // Not empty: no pixel is read yet (`rgba` is empty, `opaque` unknown); the backend that
+    // made this image reads them from this file when they are first needed. From
+    // loadTextureOnDemand, for createTexture only.
+    std::string pendingFile;
     uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 };
@@ -62,6 +66,18 @@ class GraphicsBackend {
     // conversion), for createTexture. Safe to call from several threads at once.
     virtual bool loadTextureImage(const std::string& path, Image& out) {
         return loadImage(path, out);
+    }
+    // Like loadTextureImage, but a backend that can read the pixels later, when a texture
+    // made from the image is first drawn or its opacity asked (isTextureOpaque), may read only
+    // the picture's size now and name the file in `pendingFile`. This default decodes at once.
+    virtual bool loadTextureOnDemand(const std::string& path, Image& out) {
+        return loadTextureImage(path, out);
+    }
+    // Whether no texel of a texture is transparent, for a texture made from an image with a
+    // `pendingFile` (its pixels are read now if they were not yet). This default: not known.
+    virtual bool isTextureOpaque(uint32_t texture) {
+        (void)texture;
+        return false;
     }
     // Uploads a picture; returns a handle, 0 on failure.
     virtual uint32_t createTexture(const Image& image) = 0;

@@ -29,9 +29,20 @@ bool Texture::init(const Image& image, const std::string& name) {
     if (id_ == 0) return false;
     width_ = image.width;
     height_ = image.height;
-    opaque_ = everyPixelOpaque(image);
+    // A picture not read yet says whether it is opaque when it is read (its first draw).
+    opaqueKnown_ = image.pendingFile.empty();
+    if (opaqueKnown_) opaque_ = everyPixelOpaque(image);
     name_ = name;
     return true;
+}
+
+bool Texture::isOpaque() const {
+    if (!opaqueKnown_) {
+        GraphicsBackend* graphics = backend().graphics;
+        opaque_ = graphics && graphics->isTextureOpaque(id_);
+        opaqueKnown_ = true;
+    }
+    return opaque_;
 }
 
 Texture::~Texture() {

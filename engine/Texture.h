@@ -23,14 +23,16 @@ class Texture : public Ref {
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getName() const { return name_; }
     // No texel is transparent (alpha below 255): drawn at full opacity it needs no blending.
-    bool isOpaque() const { return opaque_; }
+    // A picture whose pixels are read on demand is read now, if it was not yet.
+    bool isOpaque() const;
 
     bool init(const Image& image, const std::string& name);
 
   private:
     uint32_t id_ = 0;
     int width_ = 0, height_ = 0;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;
+    mutable bool opaqueKnown_ = false;
     std::string name_;
 };
 

@@ -28,7 +28,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     GraphicsBackend* graphics = backend().graphics;
     if (!graphics) return nullptr;
     Image image;
-    const bool decoded = graphics->loadTextureImage(path, image);
+    const bool decoded = graphics->loadTextureOnDemand(path, image);
     return upload(file, path, decoded, image);
 }
 
@@ -54,14 +54,15 @@ void TextureCache::preload(const std::vector<std::string>& files) {
         }
         jobs.push_back(std::move(job));
     }
-    // Decoding is most of a picture's load; the uploads stay on this thread.
+    // Decoding is most of a picture's load (where the backend reads pixels at once); the
+    // uploads stay on this thread.
     std::vector<std::thread> workers;
     for (size_t i = 1; i < jobs.size(); ++i) {
         workers.emplace_back([graphics, &job = jobs[i]] {
-            job.decoded = graphics->loadTextureImage(job.path, job.image);
+            job.decoded = graphics->loadTextureOnDemand(job.path, job.image);
         });
     }
-    if (!jobs.empty()) jobs[0].decoded = graphics->loadTextureImage(jobs[0].path, jobs[0].image);
+    if (!jobs.empty()) jobs[0].decoded = graphics->loadTextureOnDemand(jobs[0].path, jobs[0].image);
     for (std::thread& w : workers) w.join();
     for (const Job& job : jobs) upload(job.file, job.path, job.decoded, job.image);
 }

@@ -21,8 +21,11 @@
 #include <unistd.h>
 
 #include "bench/common/ReturningPlayerGame.h"
+#include "engine/Backend.h"
 #include "engine/FileUtils.h"
+#include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "platform/sdl/SdlGraphics.h"
 
 extern char** environ;
 
@@ -79,11 +82,15 @@ int listPictures(const std::string& list) {
     }
     std::ofstream out(list);
     const std::string resources = CREASE_RESOURCE_DIR "/iphonehd";
+    const auto* graphics = dynamic_cast<const platform::SdlGraphics*>(engine::backend().graphics);
     for (const auto& entry : std::filesystem::directory_iterator(resources)) {
         const std::string name = entry.path().filename().string();
         const std::string ext = entry.path().extension().string();
-        if ((ext == ".png" || ext == ".jpg") &&
-            engine::TextureCache::getInstance().getTextureForKey(name))
+        // Headless, a picture is decoded only when it is drawn: one known by its size alone
+        // holds no pixels.
+        const engine::Texture* texture = engine::TextureCache::getInstance().getTextureForKey(name);
+        if ((ext == ".png" || ext == ".jpg") && texture && graphics &&
+            graphics->holdsPixels(texture->getId()))
             out << entry.path().string() << "\n";
     }
     return out ? 0 : 1;

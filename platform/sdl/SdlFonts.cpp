@@ -247,19 +247,43 @@ bool SdlFonts::renderLine(uint32_t font, const std::string& utf8, int outlinePix
                           engine::Image& out) {
     Entry* entry = find(font);
     if (!entry) return false;
+    // A label laid out or drawn again (a menu made anew, a score that comes back, a fitted
+    // label tried at its sizes) asks for the same lines: shaping and rasterising them again
+    // was most of a label's cost.
+    const int outline = std::max(0, outlinePixels);
+    const auto known = entry->lines.find(std::make_pair(outline, utf8));
+    if (known != entry->lines.end()) {
+        out = known->second;
+        return true;
+    }
+    if (!renderUncached(*entry, utf8, outlinePixels, out)) return false;
+    const size_t bytes = out.rgba.size();
+    if (utf8.size() > KEPT_WIDTH_BYTES || bytes > KEPT_LINE_BYTES) return true;
+    if (entry->lines.size() >= KEPT_LINES || entry->lineBytes + bytes > KEPT_LINE_BYTES) {
+        entry->lines.clear();
+        entry->lineBytes = 0;
+    }
+    entry->lines.emplace(std::make_pair(outline, utf8), out);
+    entry->lineBytes += bytes;
+    return true;
+}
+
+bool SdlFonts::renderUncached(Entry& entryRef, const std::string& utf8, int outlinePixels,
+                              engine::Image& out) {
+    Entry* entry = &entryRef;
     TTF_Font* face = outlinePixels > 0 ? outlinedFace(*entry, outlinePixels) : entry->face;
     if (!face) return false;
     const int grow = outlinePixels > 0 ? outlinePixels : 0;
     const std::vector<Run> runs = runsOf(*entry, utf8);
     if (runs.size() > 1 || (runs.size() == 1 && runs[0].face != 0))
         return renderRuns(*entry, runs, outlinePixels, out);
-    int w = 0, h = 0;
-    TTF_SizeUTF8(face, utf8.c_str(), &w, &h);
     // A line without ink (empty, or only spaces) is a clear picture of the line's size;
-    // SDL_ttf refuses to render it.
-    SDL_Surface* glyphs = nullptr;
-    if (w > 0) glyphs = TTF_RenderUTF8_Blended(face, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    // SDL_ttf refuses to render it (a line of no width). The size is asked only then: it
+    // shapes the line once more.
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!glyphs) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(face, utf8.c_str(), &w, &h);
         out.width = w > 0 ? w : 2 * grow;
         out.height = h > 0 ? h : TTF_FontLineSkip(entry->face) + 2 * grow;
         out.rgba.assign(size_t(out.width) * out.height * 4, 0);

@@ -1,13 +1,13 @@
 // The engine's font backend on SDL_ttf. Opening the same file at the same size again hands
 // back the same font (counted); a font whose last user has gone stays open, with its glyph
-// cache and the widths it has measured, for the next label of that size (a banner or a toast
-// made and dropped during a play would otherwise open the face again and load its glyphs on
-// the frame it shows), up to KEPT_UNUSED such fonts, the oldest closed first; outlined renderings
-// use a second face of that font with the outline set, so that switching between plain and outlined
-// lines never flushes a glyph cache. Characters a font lacks (names in other scripts) are measured
-// and drawn in the first fallback face that has them, run by run on the line's baseline; the
-// default and fallback faces are free fonts from Debian's font packages, found where the
-// packages install them.
+// cache and the widths and lines it has measured and rendered, for the next label of that size (a
+// banner or a toast made and dropped during a play would otherwise open the face again and load its
+// glyphs on the frame it shows), up to KEPT_UNUSED such fonts, the oldest closed first; outlined
+// renderings use a second face of that font with the outline set, so that switching between plain
+// and outlined lines never flushes a glyph cache. Characters a font lacks (names in other scripts)
+// are measured and drawn in the first fallback face that has them, run by run on the line's
+// baseline; the default and fallback faces are free fonts from Debian's font packages, found where
+// the packages install them.
 #pragma once
 
 #include <deque>
@@ -49,6 +49,10 @@ class SdlFonts : public engine::FontBackend {
     // once when there are more.
     static constexpr size_t KEPT_WIDTHS = 2048;
     static constexpr size_t KEPT_WIDTH_BYTES = 256;
+    // Rendered lines remembered for each font (plain and outlined), at most KEPT_LINES of them
+    // and KEPT_LINE_BYTES of pixels in all, forgotten all at once when there would be more.
+    static constexpr size_t KEPT_LINES = 64;
+    static constexpr size_t KEPT_LINE_BYTES = 256 * 1024;
 
   private:
     struct Entry {
@@ -61,7 +65,9 @@ class SdlFonts : public engine::FontBackend {
         std::vector<TTF_Font*> fallbacks;  // opened at the first need
         std::vector<std::string> fallbackPaths;
         std::map<int, std::vector<TTF_Font*>> outlinedFallbacks;
-        std::unordered_map<std::string, int> widths;  // measured lines
+        std::unordered_map<std::string, int> widths;                 // measured lines
+        std::map<std::pair<int, std::string>, engine::Image> lines;  // by outline and text
+        size_t lineBytes = 0;                                        // their pixels
     };
     // A stretch of a line drawn in one face.
     struct Run {
@@ -72,6 +78,8 @@ class SdlFonts : public engine::FontBackend {
     TTF_Font* outlinedFace(Entry& entry, int outlinePixels);
     std::vector<TTF_Font*> facesOf(Entry& entry, int outlinePixels);
     std::vector<Run> runsOf(Entry& entry, const std::string& utf8);
+    bool renderUncached(Entry& entry, const std::string& utf8, int outlinePixels,
+                        engine::Image& out);
     bool renderRuns(Entry& entry, const std::vector<Run>& runs, int outlinePixels,
                     engine::Image& out);
     static void closeEntry(Entry& entry);

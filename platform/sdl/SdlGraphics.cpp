@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -43,24 +44,35 @@ SDL_Color toSdl(engine::Color4B c) {
 }  // namespace
 
 SdlGraphics* SdlGraphics::createOffscreen(int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width),
-                                                          std::max(1, height), 32, kTargetFormat);
-    if (!surface) {
-        engine::log("graphics: cannot make a %dx%d offscreen surface: %s", width, height,
-                    SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        engine::log("graphics: no software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
     auto* g = new SdlGraphics();
-    g->surface_ = surface;
-    g->renderer_ = renderer;
-    g->init();
+    g->offscreen_ = true;
+    g->software_ = true;
+    g->width_ = std::max(1, width);
+    g->height_ = std::max(1, height);
+    // The surface (which SDL clears, several megabytes) waits for the first frame drawn.
+    engine::log("graphics: renderer software, target %dx%d", g->width_, g->height_);
     return g;
+}
+
+SDL_Renderer* SdlGraphics::target() const {
+    if (renderer_ || !offscreen_ || targetFailed_) return renderer_;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kTargetFormat);
+    if (!surface_) {
+        engine::log("graphics: cannot make a %dx%d offscreen surface: %s", width_, height_,
+                    SDL_GetError());
+        targetFailed_ = true;
+        return nullptr;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        engine::log("graphics: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        targetFailed_ = true;
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return renderer_;
 }
 
 SdlGraphics* SdlGraphics::createForWindow(SDL_Window* window) {
@@ -95,18 +107,21 @@ bool SdlGraphics::init() {
 }
 
 SdlGraphics::~SdlGraphics() {
-    for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : textures_)
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 int SdlGraphics::targetWidth() const {
+    if (offscreen_) return width_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
 int SdlGraphics::targetHeight() const {
+    if (offscreen_) return height_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
@@ -165,6 +180,76 @@ bool SdlGraphics::loadTextureImage(const std::string& path, engine::Image& out) 
     return true;
 }
 
+namespace {
+
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+// The size a PNG or JPEG file declares, read from its header alone; false for anything else
+// (or a header that is cut short or makes no sense).
+bool pictureSize(const std::string& path, int& width, int& height) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char head[24];
+    bool ok = false;
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got == sizeof head && std::memcmp(head, png, 8) == 0 &&
+        std::memcmp(head + 12, "IHDR", 4) == 0) {
+        width = int(bigEndian(head + 16, 4));
+        height = int(bigEndian(head + 20, 4));
+        ok = true;
+    } else if (got >= 4 && head[0] == 0xff && head[1] == 0xd8) {
+        // Segments up to the first frame header (SOFn, not DHT, JPG or DAC).
+        long at = 2;
+        unsigned char seg[9];
+        while (std::fseek(file, at, SEEK_SET) == 0 && std::fread(seg, 1, 4, file) == 4 &&
+               seg[0] == 0xff) {
+            const int marker = seg[1];
+            if (marker == 0xff) {  // a fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+                at += 2;
+                continue;
+            }
+            if (marker == 0xd9 || marker == 0xda) break;  // the end, or the data, before a size
+            const long length = long(bigEndian(seg + 2, 2));
+            if (length < 2) break;
+            if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
+                marker != 0xcc) {
+                if (length < 7 || std::fread(seg + 4, 1, 5, file) != 5) break;
+                height = int(bigEndian(seg + 5, 2));
+                width = int(bigEndian(seg + 7, 2));
+                ok = true;
+                break;
+            }
+            at += 2 + length;
+        }
+    }
+    std::fclose(file);
+    // Sizes the decoders would refuse are left to them, read at once.
+    return ok && width > 0 && height > 0 && width <= 65535 && height <= 65535;
+}
+
+}  // namespace
+
+bool SdlGraphics::loadTextureOnDemand(const std::string& path, engine::Image& out) {
+    if (!offscreen_) return loadTextureImage(path, out);
+    int width = 0, height = 0;
+    if (!pictureSize(path, width, height)) return loadTextureImage(path, out);
+    out = engine::Image();
+    out.width = width;
+    out.height = height;
+    out.textureLayout = true;
+    out.pendingFile = path;
+    return true;
+}
+
 bool SdlGraphics::toImage(SDL_Surface* surface, engine::Image& out) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
@@ -182,18 +267,40 @@ bool SdlGraphics::toImage(SDL_Surface* surface, engine::Image& out) {
 }
 
 uint32_t SdlGraphics::createTexture(const engine::Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() < size_t(image.width) * image.height * 4) {
-        return 0;
+    if (image.width <= 0 || image.height <= 0) return 0;
+    const bool pending = !image.pendingFile.empty();
+    if (!pending && image.rgba.size() < size_t(image.width) * image.height * 4) return 0;
+    TextureEntry entry;
+    entry.texture = nullptr;
+    entry.width = image.width;
+    entry.height = image.height;
+    if (pending) {
+        entry.file = image.pendingFile;
+    } else if (!renderer_ && offscreen_) {
+        // Nothing is drawn yet: the pixels wait with the entry (a texture would hold as many).
+        entry.pixels = image;
+        if (image.textureLayout) entry.opaque = image.opaque ? 1 : 0;
+    } else {
+        entry.texture = upload(image);
+        if (!entry.texture) return 0;
+        if (image.textureLayout) entry.opaque = image.opaque ? 1 : 0;
     }
+    const uint32_t id = nextId_++;
+    textures_.emplace(id, std::move(entry));
+    return id;
+}
+
+SDL_Texture* SdlGraphics::upload(const engine::Image& image) const {
+    SDL_Renderer* renderer = target();
+    if (!renderer) return nullptr;
     // Textures are kept in the target's own format so that the software renderer blits them
     // without a per-pixel conversion.
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, kTargetFormat, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kTargetFormat, SDL_TEXTUREACCESS_STATIC,
                                              image.width, image.height);
     if (!texture) {
         engine::log("graphics: cannot make a %dx%d texture: %s", image.width, image.height,
                     SDL_GetError());
-        return 0;
+        return nullptr;
     }
     if (image.textureLayout) {
         SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
@@ -205,15 +312,13 @@ uint32_t SdlGraphics::createTexture(const engine::Image& image) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    uint32_t id = nextId_++;
-    textures_[id] = TextureEntry{texture, image.width, image.height};
-    return id;
+    return texture;
 }
 
 void SdlGraphics::destroyTexture(uint32_t texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
 
@@ -222,22 +327,56 @@ SDL_Texture* SdlGraphics::sdlTexture(uint32_t texture) const {
     return entry ? entry->texture : nullptr;
 }
 
+bool SdlGraphics::holdsPixels(uint32_t texture) const {
+    auto it = textures_.find(texture);
+    return it != textures_.end() && (it->second.texture || !it->second.pixels.rgba.empty());
+}
+
+bool SdlGraphics::isTextureOpaque(uint32_t texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return false;
+    if (it->second.opaque < 0) find(texture);
+    return it->second.opaque > 0;
+}
+
 const SdlGraphics::TextureEntry* SdlGraphics::find(uint32_t texture) const {
     auto it = textures_.find(texture);
-    return it == textures_.end() ? nullptr : &it->second;
+    if (it == textures_.end()) return nullptr;
+    TextureEntry& entry = it->second;
+    if (entry.texture || entry.failed) return &entry;
+    if (!entry.file.empty()) {
+        engine::Image image;
+        // The same decoding as a picture read at once: the same texels, the opacity exact.
+        if (!const_cast<SdlGraphics*>(this)->loadTextureImage(entry.file, image) ||
+            image.width != entry.width || image.height != entry.height) {
+            engine::log("graphics: cannot decode the picture %s", entry.file.c_str());
+            entry.failed = true;
+            entry.opaque = 0;
+            return &entry;
+        }
+        entry.opaque = image.opaque ? 1 : 0;
+        entry.file.clear();
+        entry.pixels = std::move(image);
+    }
+    entry.texture = upload(entry.pixels);
+    entry.failed = entry.texture == nullptr;
+    entry.pixels = engine::Image();
+    return &entry;
 }
 
 void SdlGraphics::beginFrame(engine::Color4B clear) {
+    if (!target()) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
 void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
+    if (!target()) return;
     const TextureEntry* entry = nullptr;
     if (quad.texture != 0) {
         entry = find(quad.texture);
-        if (!entry) return;
+        if (!entry || !entry->texture) return;
     }
     if (quad.color.a == 0) return;
     const engine::Vec2 ex = quad.topRight - quad.topLeft;    // the picture's x axis
@@ -260,7 +399,7 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
             return;
         }
         SDL_FRect r{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
-        if (surface_) {
+        if (offscreen_) {
             // The software renderer truncates; rounding both edges keeps neighbours seamless.
             const float x0 = std::round(r.x), y0 = std::round(r.y);
             r = SDL_FRect{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
@@ -293,10 +432,10 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
     double angle = std::atan2(ax.y, ax.x) * kDegreesPerRadian;
     if (std::fabs(angle) < 1e-3) angle = 0;
     SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    if (surface_ && angle == 0) {
+    if (offscreen_ && angle == 0) {
         const float x0 = std::round(dst.x), y0 = std::round(dst.y);
         dst = SDL_FRect{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-    } else if (surface_) {
+    } else if (offscreen_) {
         // The software renderer truncates to whole pixels: rounding error of the transform
         // must not push a picture a whole pixel to the left or up.
         auto snap = [](float v) { return std::round(v * 256) / 256; };
@@ -333,6 +472,7 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
 }
 
 void SdlGraphics::setClipRect(const engine::Rect* pixels) {
+    if (!target()) return;
     if (!pixels) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -376,10 +516,11 @@ void SdlGraphics::drawQuadGeometry(const engine::QuadCommand& quad, const Textur
 }
 
 void SdlGraphics::drawTriangles(uint32_t texture, const std::vector<engine::Vertex>& vertices) {
+    if (!target()) return;
     SDL_Texture* sdl = nullptr;
     if (texture != 0) {
         const TextureEntry* entry = find(texture);
-        if (!entry) return;
+        if (!entry || !entry->texture) return;
         sdl = entry->texture;
         SDL_SetTextureColorMod(sdl, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdl, 255);
@@ -405,11 +546,11 @@ SdlGraphics::BatchPath SdlGraphics::batchPath() const {
 
 void SdlGraphics::drawQuadBatch(uint32_t texture, const std::vector<engine::QuadCommand>& quads,
                                 engine::BlendMode blend) {
-    if (quads.empty()) return;
+    if (quads.empty() || !target()) return;
     const TextureEntry* entry = nullptr;
     if (texture != 0) {
         entry = find(texture);
-        if (!entry) return;
+        if (!entry || !entry->texture) return;
     }
     const SDL_BlendMode mode =
         blend == engine::BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -469,8 +610,8 @@ void SdlGraphics::drawQuadBatch(uint32_t texture, const std::vector<engine::Quad
 }
 
 void SdlGraphics::endFrame() {
-    if (surface_) {
-        SDL_RenderFlush(renderer_);
+    if (offscreen_) {
+        if (renderer_) SDL_RenderFlush(renderer_);
         return;
     }
     if (captureNext_) {
@@ -496,6 +637,7 @@ void SdlGraphics::endFrame() {
 }
 
 bool SdlGraphics::readTarget(engine::Image& out) {
+    if (!target()) return false;
     const int w = targetWidth(), h = targetHeight();
     if (w <= 0 || h <= 0) return false;
     out.width = w;
@@ -510,7 +652,7 @@ bool SdlGraphics::readTarget(engine::Image& out) {
 }
 
 bool SdlGraphics::readPixels(engine::Image& out) {
-    if (surface_) return readTarget(out);
+    if (offscreen_) return readTarget(out);
     if (!hasCapture_) return false;
     out = capture_;
     return true;

@@ -4,6 +4,10 @@
 // sheet frames stored turned); only shapes it cannot express (skewed quads) and triangle
 // batches use SDL_RenderGeometry. A batch of quads (a particle system) is one SDL_RenderGeometry
 // call on a hardware renderer and one copy per quad on the software renderer (see BatchPath).
+// Offscreen, nothing is made before it is needed: the surface and its renderer with the first
+// frame or pixel read, a texture's SDL texture when it is first drawn, and a picture file's
+// pixels (loadTextureOnDemand reads its size only) then too. A headless run that draws nothing
+// decodes no picture and never opens SDL_image.
 #pragma once
 
 #include <functional>
@@ -33,6 +37,10 @@ class SdlGraphics : public engine::GraphicsBackend {
     int targetHeight() const override;
     bool loadImage(const std::string& path, engine::Image& out) override;
     bool loadTextureImage(const std::string& path, engine::Image& out) override;
+    // Offscreen: the size from the PNG or JPEG header, the pixels on demand. A window (which
+    // draws everything it loads at once) and other formats: decoded now.
+    bool loadTextureOnDemand(const std::string& path, engine::Image& out) override;
+    bool isTextureOpaque(uint32_t texture) override;
     uint32_t createTexture(const engine::Image& image) override;
     void destroyTexture(uint32_t texture) override;
     void beginFrame(engine::Color4B clear) override;
@@ -69,10 +77,14 @@ class SdlGraphics : public engine::GraphicsBackend {
     // cannot, with the reason in `why` when given.
     static bool writePng(const engine::Image& image, const std::string& path,
                          std::string* why = nullptr);
-    bool isOffscreen() const { return surface_ != nullptr; }
-    SDL_Renderer* renderer() const { return renderer_; }
-    // The SDL texture behind a handle (benchmarks draw the same pictures directly).
+    bool isOffscreen() const { return offscreen_; }
+    // Offscreen, the surface and its renderer are made by this call if they were not yet.
+    SDL_Renderer* renderer() const { return target(); }
+    // The SDL texture behind a handle (benchmarks draw the same pictures directly); made (and
+    // its picture decoded) if it was not yet.
     SDL_Texture* sdlTexture(uint32_t texture) const;
+    // Whether a texture's pixels are held (decoded or uploaded), not only its size.
+    bool holdsPixels(uint32_t texture) const;
     // How a batch of quads reaches SDL: one SDL_RenderCopyEx per quad, or all of them in one
     // SDL_RenderGeometry call. AUTO takes the faster for the renderer: on the software
     // renderer the copies (its geometry path fills triangles several times slower than it
@@ -104,18 +116,30 @@ class SdlGraphics : public engine::GraphicsBackend {
   private:
     SdlGraphics() = default;
     bool init();
+    // The renderer; offscreen, made with its surface on the first call. Null when SDL cannot.
+    SDL_Renderer* target() const;
     bool readTarget(engine::Image& out);
     struct TextureEntry {
-        SDL_Texture* texture;
-        int width, height;
+        SDL_Texture* texture = nullptr;  // null until first needed (offscreen), or when that failed
+        int width = 0, height = 0;
+        std::string file;      // the picture's pixels are still to be read from it
+        engine::Image pixels;  // the pixels still to be uploaded
+        int opaque = -1;       // -1: not known yet
+        bool failed = false;   // reading or uploading failed (logged once)
     };
+    // The entry with its SDL texture made (and its pixels read) if they were not yet; null for
+    // an unknown handle.
     const TextureEntry* find(uint32_t texture) const;
+    SDL_Texture* upload(const engine::Image& image) const;
     void drawQuadGeometry(const engine::QuadCommand& quad, const TextureEntry* entry);
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unordered_map<uint32_t, TextureEntry> textures_;
+    bool offscreen_ = false;
+    int width_ = 0, height_ = 0;  // offscreen
+    mutable bool targetFailed_ = false;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable SDL_Renderer* renderer_ = nullptr;
+    mutable std::unordered_map<uint32_t, TextureEntry> textures_;
     uint32_t nextId_ = 1;
     bool captureNext_ = false;
     std::string capturePath_;

@@ -40,9 +40,13 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::init(const PlatformOptions& options) {
     shutdown();
     headless_ = options.headless;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Headless, nothing here calls SDL (it is opened when first needed, with the first frame
+    // drawn): the hints are for a window's input, and every texture sets its scale mode.
+    if (!headless_) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    }
 
     if (headless_) {
         // The software renderer on a plain surface needs neither a display nor SDL's video.
@@ -96,7 +100,7 @@ bool SdlPlatform::init(const PlatformOptions& options) {
     } else {
         director->setView(engine::View::create(options.title, pixels));
     }
-    lastFrameCounter_ = frameDueCounter_ = SDL_GetPerformanceCounter();
+    lastFrameCounter_ = frameDueCounter_ = headless_ ? 0 : SDL_GetPerformanceCounter();
     framesPaced_ = false;
     return true;
 }

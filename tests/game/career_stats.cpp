@@ -216,7 +216,9 @@ TEST_P(DamagedRecord, KeepsWhatStillReadsAndSetsTheDamagedFileAside) {
     EXPECT_EQ(dump["recent"].size(), c.recent);
     EXPECT_TRUE(std::filesystem::exists(careerFile() + ".corrupt-1"))
         << "the damaged file is kept aside";
-    // What was kept is whole again on disk, and an innings adds to it.
+    // What was kept is whole again on disk (once the writer has it there), and an innings adds
+    // to it.
+    engine::syncWriters();
     std::vector<std::string> dropped;
     career::Career::parse(gametest::readFile(careerFile()), dropped);
     EXPECT_TRUE(dropped.empty()) << dropped.front();

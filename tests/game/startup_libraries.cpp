@@ -1,7 +1,7 @@
-// What a start loads: the splash needs no picture, text or sound, so the first frame maps none
-// of SDL_image, SDL_ttf and SDL_mixer; the game scene opens the first two; a headless run,
-// which never plays a sound, never loads the mixer. Read from the dynamic loader's own report
-// on the real executable.
+// What a start loads: the splash needs no picture, text or sound, so a headless first frame
+// maps none of SDL, SDL_image, SDL_ttf and SDL_mixer; the game scene opens SDL_ttf for its labels;
+// a headless run decodes no picture until it draws one (a screenshot) and never loads the mixer, as
+// it plays no sound. Read from the dynamic loader's own report on the real executable.
 #include <sys/wait.h>
 
 #include "GameTestSupport.h"
@@ -29,15 +29,25 @@ TEST(StartupLibraries, TheFirstFrameLoadsNoCodecAndHeadlessRunsNeverLoadTheMixer
     TempDir data;
     const std::string common = "--headless --seed 3 --clock 1699999980 --data-dir " + data.path();
     const std::string first = librariesLoaded(common + " --frames 1");
-    ASSERT_NE(first.find("libSDL2-2.0"), std::string::npos) << "no loader report:\n" << first;
-    for (const char* lib : {"libSDL2_image", "libSDL2_ttf", "libSDL2_mixer", "libpng", "libjpeg",
-                            "libfreetype", "libharfbuzz"})
+    ASSERT_NE(first.find("libc.so"), std::string::npos) << "no loader report:\n" << first;
+    // Not even SDL, nor the window system and sound libraries it links.
+    for (const char* lib :
+         {"libSDL2-2.0", "libSDL2_image", "libSDL2_ttf", "libSDL2_mixer", "libpng", "libjpeg",
+          "libfreetype", "libharfbuzz", "libX11", "libwayland", "libpulse", "libasound"})
         EXPECT_EQ(first.find(lib), std::string::npos) << lib << " at the first frame:\n" << first;
 
     const std::string game = librariesLoaded(common + " --frames 40");
-    EXPECT_NE(game.find("libSDL2_image"), std::string::npos) << game;
     EXPECT_NE(game.find("libSDL2_ttf"), std::string::npos) << game;
-    EXPECT_EQ(game.find("libSDL2_mixer"), std::string::npos) << game;
+    // (FreeType brings libpng with it, for the glyphs some fonts keep as PNGs.)
+    for (const char* lib : {"libSDL2_image", "libjpeg", "libSDL2_mixer"})
+        EXPECT_EQ(game.find(lib), std::string::npos) << lib << " in a game that draws nothing:\n"
+                                                     << game;
+
+    const std::string shot =
+        librariesLoaded(common + " --frames 40 --screenshot " + data.path() + "/shot.png");
+    EXPECT_NE(shot.find("libSDL2_image"), std::string::npos) << shot;
+    EXPECT_NE(shot.find("libjpeg"), std::string::npos) << shot;
+    EXPECT_EQ(shot.find("libSDL2_mixer"), std::string::npos) << shot;
 }
 
 }  // namespace

@@ -136,6 +136,37 @@ TEST_F(LabelTest, AFontOutlivesItsLastUserAndMeasuresTheSameAfterwards) {
     fonts->closeFont(reopened);
 }
 
+TEST_F(LabelTest, RememberedLinesAreTheLinesRenderedAfresh) {
+    platform::SdlFonts* fonts = platform_.fonts();
+    struct Line {
+        std::string text;
+        int outline;
+    };
+    // The same text plain and outlined must not be taken for each other.
+    const std::vector<Line> lines = {{"Power Shot!", 0}, {"Power Shot!", 2}, {"名前 Name", 0},
+                                     {"名前 Name", 3},   {" ", 0},           {"", 2}};
+    auto render = [&](const Line& l) {
+        engine::Image image;
+        EXPECT_TRUE(fonts->renderLine(font_, l.text, l.outline, image)) << l.text;
+        return image;
+    };
+    std::vector<engine::Image> fresh;
+    for (const Line& l : lines) fresh.push_back(render(l));
+    EXPECT_NE(fresh[0].width, fresh[1].width);
+    auto same = [&](const char* when) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const engine::Image again = render(lines[i]);
+            EXPECT_EQ(again.width, fresh[i].width) << lines[i].text << " " << when;
+            EXPECT_EQ(again.height, fresh[i].height) << lines[i].text << " " << when;
+            EXPECT_TRUE(again.rgba == fresh[i].rgba) << lines[i].text << " " << when;
+        }
+    };
+    same("remembered");
+    // More lines than are kept: the first ones are rendered again, and come out the same.
+    for (size_t n = 0; n <= platform::SdlFonts::KEPT_LINES; ++n) render({std::to_string(n), 0});
+    same("rendered again");
+}
+
 TEST_F(LabelTest, MissingFontFallsBackToTheDefaultAndLogsOnce) {
     std::vector<std::string> logged;
     engine::setLogQuiet(true);
