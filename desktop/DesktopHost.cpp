@@ -163,33 +163,33 @@ void openReward(const std::string&, const Args&) {
 
 using Handler = void (*)(const std::string& name, const Args& args);
 
-// What each method does beyond being recorded, by its Java name; a method not here (the two
-// availability questions are answered before) does nothing.
+// What each call does beyond being recorded, by its Java name; a call not here does nothing
+// (the questions are answered before).
 const std::map<std::string, Handler>& handlers() {
     static const std::map<std::string, Handler> table = {
-        {"LogFlurryEvent", logAnalytics},
-        {"LogFlurryEventParam", logAnalytics},
-        {"LogFlurryEventParamString", logAnalytics},
-        {"showAd", showAd},
-        {"playIncentVideo", playIncentVideo},
-        {"doPurchase", doPurchase},
-        {"showMyCustomDialogue", showMyCustomDialogue},
-        {"submitScore", submitScore},
-        {"showLeaderboard", showLeaderboard},
-        {"showProfile", showProfile},
-        {"showShare", showShare},
-        {"showTyrooShop", showTyrooShop},
-        {"openKurloDastinShop", openKurloDastinShop},
-        {"openReward", openReward},
+        {hostmethod::LogFlurryEvent.name, logAnalytics},
+        {hostmethod::LogFlurryEventParam.name, logAnalytics},
+        {hostmethod::LogFlurryEventParamString.name, logAnalytics},
+        {hostmethod::showAd.name, showAd},
+        {hostmethod::playIncentVideo.name, playIncentVideo},
+        {hostmethod::doPurchase.name, doPurchase},
+        {hostmethod::showMyCustomDialogue.name, showMyCustomDialogue},
+        {hostmethod::submitScore.name, submitScore},
+        {hostmethod::showLeaderboard.name, showLeaderboard},
+        {hostmethod::showProfile.name, showProfile},
+        {hostmethod::showShare.name, showShare},
+        {hostmethod::showTyrooShop.name, showTyrooShop},
+        {hostmethod::openKurloDastinShop.name, openKurloDastinShop},
+        {hostmethod::openReward.name, openReward},
     };
     return table;
 }
 
-HostValue serve(const std::string& name, const Args& args) {
-    engine::logTagged("host", "%s", name.c_str());
-    if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable") return answerOf(name);
+HostValue serve(const HostMethod& method, const Args& args) {
+    engine::logTagged("host", "%s", method.name);
+    if (method.kind == HostMethod::QUESTION) return answerOf(method.name);
     const auto& table = handlers();
-    if (auto it = table.find(name); it != table.end()) it->second(name, args);
+    if (auto it = table.find(method.name); it != table.end()) it->second(method.name, args);
     return HostValue();
 }
 
@@ -207,8 +207,8 @@ void installDesktopHost() {
     resetHost();
     // Rewarded videos are the player's choice and always there; interstitials only when asked
     // for (hostset isInterstitialAdAvailable true, or crease --interstitials).
-    setAnswer("isVideoAvailable", "true");
-    setAnswer("isInterstitialAdAvailable", "false");
+    setAnswer(hostmethod::isVideoAvailable.name, "true");
+    setAnswer(hostmethod::isInterstitialAdAvailable.name, "false");
     writeLeaderboard();
     installRecordingServices(serve);
 }

@@ -1,11 +1,10 @@
-// The in-process hosts' common part: the table of outbound methods, the record of calls, the
-// answers of the headless host, and the call-backs by name.
+// The in-process hosts' common part: a service for every method of the host, the record of
+// calls, the answers of the headless host, and the call-backs by name.
 #include "desktop/HostServices.h"
 
 #include <map>
 
 #include "HostCallbacks.h"
-#include "NativeUtils.h"
 #include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "desktop/Career.h"
@@ -30,29 +29,6 @@ nlohmann::json toJson(const bridge::jni::HostValue& v) {
 
 }  // namespace
 
-const std::vector<OutboundMethod>& outboundMethods() {
-    static const std::vector<OutboundMethod> methods = {
-        {NATIVE_UTILS_CLASS, "submitScore", "(Ljava/lang/String;J)V"},
-        {NATIVE_UTILS_CLASS, "showLeaderboard", "(Ljava/lang/String;)V"},
-        {NATIVE_UTILS_CLASS, "showProfile", "()V"},
-        {NATIVE_UTILS_CLASS, "showShare", "(Ljava/lang/String;J)V"},
-        {NATIVE_UTILS_CLASS, "showAd", "(Ljava/lang/String;I)V"},
-        {NATIVE_UTILS_CLASS, "openReward", "(Ljava/lang/String;I)V"},
-        {NATIVE_UTILS_CLASS, "showTyrooShop", "()V"},
-        {NATIVE_UTILS_CLASS, "openKurloDastinShop", "()V"},
-        {NATIVE_UTILS_CLASS, "LogFlurryEvent", "(Ljava/lang/String;)V"},
-        {NATIVE_UTILS_CLASS, "LogFlurryEventParam", "(Ljava/lang/String;Ljava/lang/String;J)V"},
-        {NATIVE_UTILS_CLASS, "LogFlurryEventParamString",
-         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-        {UTIL_ACTIVITY_CLASS, "doPurchase", "(I)V"},
-        {UTIL_ACTIVITY_CLASS, "isVideoAvailable", "()Z"},
-        {UTIL_ACTIVITY_CLASS, "playIncentVideo", "()V"},
-        {UTIL_ACTIVITY_CLASS, "showMyCustomDialogue", "(Ljava/lang/String;)V"},
-        {UTIL_ACTIVITY_CLASS, "isInterstitialAdAvailable", "()Z"},
-    };
-    return methods;
-}
-
 void resetHost() {
     bridge::jni::clearHostServices();
     g_calls = nlohmann::json::array();
@@ -70,22 +46,21 @@ void recordCall(const std::string& name, const std::vector<bridge::jni::HostValu
 }
 
 void installRecordingServices(const Behaviour& behaviour) {
-    for (const OutboundMethod& m : outboundMethods()) {
-        std::string name = m.name;
+    for (const HostMethod* m : hostmethod::ALL) {
         bridge::jni::registerHostService(
-            m.classPath, m.name, m.signature,
-            [name, behaviour](const std::vector<bridge::jni::HostValue>& args) {
-                recordCall(name, args);
-                return behaviour ? behaviour(name, args) : bridge::jni::HostValue();
+            m->classPath, m->name, m->signature,
+            [m, behaviour](const std::vector<bridge::jni::HostValue>& args) {
+                recordCall(m->name, args);
+                return behaviour ? behaviour(*m, args) : bridge::jni::HostValue();
             });
     }
 }
 
 void installHeadlessHost() {
     resetHost();
-    installRecordingServices([](const std::string& name, const auto&) {
-        if (name == "isVideoAvailable" || name == "isInterstitialAdAvailable")
-            return bridge::jni::HostValue(answerOf(name));
+    installRecordingServices([](const HostMethod& method, const auto&) {
+        if (method.kind == HostMethod::QUESTION)
+            return bridge::jni::HostValue(answerOf(method.name));
         return bridge::jni::HostValue();
     });
 }
@@ -96,7 +71,7 @@ bool answerOf(const std::string& name) {
 }
 
 bool setAnswer(const std::string& name, const std::string& value) {
-    if (name != "isVideoAvailable" && name != "isInterstitialAdAvailable") {
+    if (!hostmethod::findQuestion(name)) {
         engine::log("host : no question '%s' to answer", name.c_str());
         return false;
     }
@@ -114,7 +89,7 @@ bool setAnswer(const std::string& name, const std::string& value) {
 }
 
 bool isAnswer(const std::string& name, const std::string& value) {
-    return (name == "isVideoAvailable" || name == "isInterstitialAdAvailable") &&
+    return hostmethod::findQuestion(name) &&
            (value == "true" || value == "1" || value == "false" || value == "0");
 }
 

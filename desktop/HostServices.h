@@ -1,6 +1,6 @@
 // The hosts that stand in for the phone's Java host when no Java VM is attached: C++ services
 // registered with the bridge's lookup under the Java class paths, method names and signatures
-// the game calls (NativeUtils.h), answering through the game's exported call-backs.
+// the game calls (HostMethods.h), answering through the game's exported call-backs.
 //
 //  - The headless host records every call the game makes, in order, as a list of the Java
 //    method name followed by its arguments (["LogFlurryEventParam", "Play_End", "1s", 2]), and
@@ -26,9 +26,9 @@ namespace host {
 // Replaces whatever host was installed (and forgets its calls and answers).
 void installHeadlessHost();
 void installDesktopHost();
-// What the host answers to the question `name` ("isVideoAvailable",
-// "isInterstitialAdAvailable") until the next install: `value` is true/false (or 1/0). False
-// for a name or value it does not know, which changes nothing.
+// What the host answers to the question `name` (a question of HostMethods.h) until the next
+// install: `value` is true/false (or 1/0). False for a name or value it does not know, which
+// changes nothing.
 bool setAnswer(const std::string& name, const std::string& value);
 // Whether setAnswer would take `name` and `value` (nothing changes, nothing is logged).
 bool isAnswer(const std::string& name, const std::string& value);

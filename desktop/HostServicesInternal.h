@@ -5,25 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "HostMethods.h"
 #include "bridge/InProcessHost.h"
 
 namespace host {
-
-// One method of the Java host the game calls.
-struct OutboundMethod {
-    const char* classPath;
-    const char* name;
-    const char* signature;
-};
-// Every method of the host, NativeUtils first, then the activity.
-const std::vector<OutboundMethod>& outboundMethods();
 
 // Clears the services, the recorded calls and the answers.
 void resetHost();
 // What a host does beyond recording a call; its result is the call's answer.
 using Behaviour = std::function<bridge::jni::HostValue(
-    const std::string& name, const std::vector<bridge::jni::HostValue>& args)>;
-// Registers every outbound method as a service that records the call, then runs `behaviour`.
+    const HostMethod& method, const std::vector<bridge::jni::HostValue>& args)>;
+// Registers every method of the host (HostMethods.h) as a service that records the call, then
+// runs `behaviour`.
 void installRecordingServices(const Behaviour& behaviour);
 // The answer to an availability question as setAnswer left it (false when never set).
 bool answerOf(const std::string& name);

@@ -19,6 +19,7 @@
 #include "AppDelegate.h"
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "HostMethods.h"
 #include "desktop/Career.h"
 #include "desktop/Challenge.h"
 #include "desktop/ClipSaver.h"
@@ -178,7 +179,7 @@ void Session::start() {
         host::installHeadlessHost();
     else
         host::installDesktopHost();
-    if (options_.interstitials) host::setAnswer("isInterstitialAdAvailable", "true");
+    if (options_.interstitials) host::setAnswer(hostmethod::isInterstitialAdAvailable.name, "true");
     if (!app_->applicationDidFinishLaunching()) {
         error_ = "the application did not launch";
         return;
@@ -213,7 +214,9 @@ void Session::startRecording() {
         "and the host.");
     recorder_->storeSnapshot(engine::SettingsStore::getInstance());
     recorder_->command("hostmode " + hostMode_);
-    if (options_.interstitials) recorder_->command("hostset isInterstitialAdAvailable true");
+    if (options_.interstitials)
+        recorder_->command(std::string("hostset ") + hostmethod::isInterstitialAdAvailable.name +
+                           " true");
     // Input that a script line makes is recorded as the line.
     platform_->sdl.setInputObserver([this](const platform::InputRecord& r) {
         if (recorder_ && recordFrames_) recorder_->input(r);

@@ -241,8 +241,10 @@ TEST_F(DesktopHost, AnalyticsGoToALogFileInTheDataFolder) {
     std::string first, second;
     ASSERT_TRUE(std::getline(in, first));
     ASSERT_TRUE(std::getline(in, second));
-    EXPECT_NE(first.find("LogFlurryEventParam \"Play_End\" \"1s\" 2"), std::string::npos) << first;
-    EXPECT_NE(second.find("LogFlurryEvent \"Event_Wicket\""), std::string::npos) << second;
+    const std::string param = std::string(hostmethod::LogFlurryEventParam.name) + " ";
+    const std::string event = std::string(hostmethod::LogFlurryEvent.name) + " ";
+    EXPECT_NE(first.find(param + "\"Play_End\" \"1s\" 2"), std::string::npos) << first;
+    EXPECT_NE(second.find(event + "\"Event_Wicket\""), std::string::npos) << second;
 }
 
 TEST_F(DesktopHost, SharingWithoutAClipboardSaysSoInsteadOfClaimingACopy) {
@@ -257,8 +259,10 @@ TEST_F(DesktopHost, SharingWithoutAClipboardSaysSoInsteadOfClaimingACopy) {
 TEST_F(DesktopHost, RecordsTheCallsAsTheHeadlessHostDoes) {
     NativeUtils::showShare(31);
     EXPECT_TRUE(isVideoAvailable());
+    using nlohmann::json;
     EXPECT_EQ(host::takeCalls(),
-              nlohmann::json::parse(R"([["showShare","showShare",31],["isVideoAvailable"]])"));
+              json::array({json::array({hostmethod::showShare.name, "showShare", 31}),
+                           json::array({hostmethod::isVideoAvailable.name})}));
 }
 
 // Escape on every dialog of the host closes it as its cancel (or only) button would, with
@@ -391,9 +395,9 @@ TEST_F(DesktopHost, EscapeClosesTheTopmostDialogAndTheQuitPromptComesOnce) {
 TEST_F(DesktopHost, NoInterstitialUnlessAskedFor) {
     EXPECT_FALSE(isInterstitialAdAvailable());
     EXPECT_TRUE(isVideoAvailable());
-    EXPECT_TRUE(host::setAnswer("isInterstitialAdAvailable", "true"));
+    EXPECT_TRUE(host::setAnswer(hostmethod::isInterstitialAdAvailable.name, "true"));
     EXPECT_TRUE(isInterstitialAdAvailable());
-    EXPECT_TRUE(host::setAnswer("isVideoAvailable", "false"));
+    EXPECT_TRUE(host::setAnswer(hostmethod::isVideoAvailable.name, "false"));
     EXPECT_FALSE(isVideoAvailable());
     host::installDesktopHost();
     EXPECT_FALSE(isInterstitialAdAvailable()) << "a new host starts without them";

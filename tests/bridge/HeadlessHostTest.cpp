@@ -3,8 +3,13 @@
 // rules (missing services, released references).
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "GameManager.h"
 #include "HostCallbacks.h"
+#include "HostMethods.h"
 #include "NativeUtils.h"
 #include "OutboundCases.h"
 #include "bridge/InProcessHost.h"
@@ -33,7 +38,7 @@ TEST_P(HeadlessOutbound, IsRecordedWithItsArguments) {
     const OutboundCase& c = GetParam();
     const size_t refs = bridge::jni::hostLocalReferenceCount();
     c.call();
-    EXPECT_EQ(host::takeCalls(), nlohmann::json::array({c.received}));
+    EXPECT_EQ(host::takeCalls(), nlohmann::json::array({c.received()}));
     EXPECT_EQ(bridge::jni::hostLocalReferenceCount(), refs) << "a local reference was kept";
     EXPECT_FALSE(bridge::jni::getEnv()->ExceptionCheck());
 }
@@ -41,15 +46,35 @@ TEST_P(HeadlessOutbound, IsRecordedWithItsArguments) {
 INSTANTIATE_TEST_SUITE_P(EveryOperation, HeadlessOutbound, ::testing::ValuesIn(outboundCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Each method of the host is reached by some operation (so the table above, which also runs
+// against the real JVM, checks every row), and a question is the one kind that answers.
+TEST(HostMethods, EveryMethodHasAnOperationAndItsKindIsItsResult) {
+    std::set<const HostMethod*> reached;
+    for (const OutboundCase& c : outboundCases()) reached.insert(c.method);
+    std::set<std::string> names;
+    for (const HostMethod* m : hostmethod::ALL) {
+        SCOPED_TRACE(m->name);
+        EXPECT_EQ(reached.count(m), 1u) << "no operation reaches it";
+        EXPECT_TRUE(names.insert(m->name).second) << "two rows of one name";
+        const std::string signature = m->signature;
+        EXPECT_EQ(signature.back(), m->kind == HostMethod::QUESTION ? 'Z' : 'V');
+        EXPECT_EQ(hostmethod::find(m->name), m);
+    }
+    EXPECT_EQ(reached.size(), std::size(hostmethod::ALL)) << "an operation outside the table";
+    EXPECT_EQ(hostmethod::find("isVideoAvalable"), nullptr);
+    EXPECT_EQ(hostmethod::findQuestion(hostmethod::doPurchase.name), nullptr);
+}
+
 TEST_F(Headless, CallsAreKeptInOrderUntilTaken) {
     NativeUtils::LogFlurryEventParam("Play_Start", "Current_high_score", 40);
     NativeUtils::LogFlurryEventParam("Play_Start", "Current_energy_level", 95);
     NativeUtils::LogFlurryEvent("Action_Play");
-    EXPECT_EQ(
-        host::takeCalls(),
-        nlohmann::json::parse(R"([["LogFlurryEventParam","Play_Start","Current_high_score",40],
-                 ["LogFlurryEventParam","Play_Start","Current_energy_level",95],
-                 ["LogFlurryEvent","Action_Play"]])"));
+    using nlohmann::json;
+    const char* param = hostmethod::LogFlurryEventParam.name;
+    EXPECT_EQ(host::takeCalls(),
+              json::array({json::array({param, "Play_Start", "Current_high_score", 40}),
+                           json::array({param, "Play_Start", "Current_energy_level", 95}),
+                           json::array({hostmethod::LogFlurryEvent.name, "Action_Play"})}));
     EXPECT_EQ(host::takeCalls(), nlohmann::json::array());
 }
 
@@ -63,10 +88,10 @@ TEST_F(Headless, QuestionsAnswerAsSetAndFalseUntilSet) {
         bool video, interstitial;
     };
     const Case cases[] = {
-        {"isVideoAvailable", "true", true, false},
-        {"isInterstitialAdAvailable", "1", true, true},
-        {"isVideoAvailable", "false", false, true},
-        {"isInterstitialAdAvailable", "0", false, false},
+        {hostmethod::isVideoAvailable.name, "true", true, false},
+        {hostmethod::isInterstitialAdAvailable.name, "1", true, true},
+        {hostmethod::isVideoAvailable.name, "false", false, true},
+        {hostmethod::isInterstitialAdAvailable.name, "0", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hostset " << c.name << " " << c.value);
@@ -77,15 +102,18 @@ TEST_F(Headless, QuestionsAnswerAsSetAndFalseUntilSet) {
 }
 
 TEST_F(Headless, BadAnswersAreRefusedAndChangeNothing) {
-    ASSERT_TRUE(host::setAnswer("isVideoAvailable", "true"));
-    EXPECT_FALSE(host::setAnswer("isVideoAvailable", "maybe"));
+    const char* video = hostmethod::isVideoAvailable.name;
+    ASSERT_TRUE(host::setAnswer(video, "true"));
+    EXPECT_FALSE(host::setAnswer(video, "maybe"));
     EXPECT_FALSE(host::setAnswer("isVideoAvalable", "false"));
-    EXPECT_FALSE(host::setAnswer("doPurchase", "false"));
+    EXPECT_FALSE(host::setAnswer(hostmethod::doPurchase.name, "false")) << "a call, no question";
+    EXPECT_FALSE(host::isAnswer(hostmethod::doPurchase.name, "false"));
+    EXPECT_TRUE(host::isAnswer(video, "0"));
     EXPECT_TRUE(GameManager::GetGM()->_isVideoAvailable());
 }
 
 TEST_F(Headless, ANewHostForgetsTheOldAnswersAndCalls) {
-    host::setAnswer("isVideoAvailable", "true");
+    host::setAnswer(hostmethod::isVideoAvailable.name, "true");
     NativeUtils::showProfile();
     host::installHeadlessHost();
     EXPECT_EQ(host::takeCalls(), nlohmann::json::array());

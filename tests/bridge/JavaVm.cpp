@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 #include "HostCallbacks.h"
+#include "HostMethods.h"
 #include "bridge/JniLookup.h"
 
 namespace bridgetest {
@@ -127,14 +129,17 @@ jobject isolatedClassLoader(const std::string& folderOrJar) {
     return loader;
 }
 
-std::string callStaticString(jobject loader, const char* className, const char* method) {
+std::string callStaticString(jobject loader, const char* classPath, const char* method) {
     JNIEnv* env = javaEnv();
     jclass loaderClass = env->GetObjectClass(loader);
     jmethodID loadClass =
         env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    jstring name = env->NewStringUTF(className);
+    // A loader takes the class's binary name, dot-separated.
+    std::string binaryName = classPath;
+    std::replace(binaryName.begin(), binaryName.end(), '/', '.');
+    jstring name = env->NewStringUTF(binaryName.c_str());
     auto cls = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, name));
-    expectNoException(env, className);
+    expectNoException(env, classPath);
     std::string out;
     if (cls) {
         jmethodID id = env->GetStaticMethodID(cls, method, "()Ljava/lang/String;");
@@ -165,7 +170,7 @@ bool lastCallerAttached() {
 
 void answerFromJava(const char* name) {
     JNIEnv* env = javaEnv();
-    jclass activity = mustFind(env, "com/velmorick/utils/UtilActivity");
+    jclass activity = mustFind(env, UTIL_ACTIVITY_CLASS);
     jmethodID answer = env->GetStaticMethodID(activity, "answer", "(Ljava/lang/String;)V");
     jstring s = env->NewStringUTF(name);
     env->CallStaticVoidMethod(activity, answer, s);
@@ -216,11 +221,14 @@ void setContextClassLoader(jobject loader) {
 
 void registerCallbacks() {
     JNIEnv* env = javaEnv();
-    jclass activity = mustFind(env, "com/velmorick/utils/UtilActivity");
+    jclass activity = mustFind(env, UTIL_ACTIVITY_CLASS);
     if (!activity) return;
+    // A native method's exported name: "Java_", the class path with '_' for '/', '_', the name.
+    std::string exportPrefix = std::string("Java_") + UTIL_ACTIVITY_CLASS + "_";
+    std::replace(exportPrefix.begin(), exportPrefix.end(), '/', '_');
     std::vector<JNINativeMethod> methods;
     for (const HostCallback& c : HOST_CALLBACKS) {
-        std::string symbol = std::string("Java_com_velmorick_utils_UtilActivity_") + c.name;
+        std::string symbol = exportPrefix + c.name;
         void* exported = dlsym(RTLD_DEFAULT, symbol.c_str());
         EXPECT_NE(exported, nullptr) << symbol << " is not exported";
         EXPECT_EQ(exported, reinterpret_cast<void*>(c.function)) << symbol;

@@ -26,14 +26,15 @@ struct JavaCall {
 };
 std::vector<JavaCall> takeJavaCalls();
 
-// Sets a static boolean field of a class of the test host ("com/velmorick/utils/UtilActivity").
+// Sets a static boolean field of a class of the test host (a class path of HostMethods.h).
 void setStaticBoolean(const char* classPath, const char* field, bool value);
 
 // A class loader that sees only the classes in `folderOrJar` (not the test host).
 jobject isolatedClassLoader(const std::string& folderOrJar);
 
-// Calls the static String method `method` ()Ljava/lang/String; of a class loaded by `loader`.
-std::string callStaticString(jobject loader, const char* className, const char* method);
+// Calls the static String method `method` ()Ljava/lang/String; of the class `classPath`
+// (slash-separated) loaded by `loader`.
+std::string callStaticString(jobject loader, const char* classPath, const char* method);
 
 // Whether the thread that made the test host's last recorded call is still attached.
 bool lastCallerAttached();

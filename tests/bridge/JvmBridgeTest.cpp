@@ -13,7 +13,10 @@
 namespace bridgetest {
 namespace {
 
-const char* const ACTIVITY = "com/velmorick/utils/UtilActivity";
+// How the old host's activity writes down a call it received: name, signature, semicolon.
+std::string oldHostRecord(const HostMethod& method) {
+    return std::string(method.name) + method.signature + ";";
+}
 
 class Jvm : public ::testing::Test {
   protected:
@@ -25,8 +28,8 @@ class Jvm : public ::testing::Test {
     }
     void TearDown() override {
         bridge::jni::setClassLoader(nullptr);
-        setStaticBoolean(ACTIVITY, "videoAvailable", false);
-        setStaticBoolean(ACTIVITY, "interstitialAvailable", false);
+        setStaticBoolean(UTIL_ACTIVITY_CLASS, "videoAvailable", false);
+        setStaticBoolean(UTIL_ACTIVITY_CLASS, "interstitialAvailable", false);
         EXPECT_FALSE(env->ExceptionCheck()) << "the bridge left a Java exception pending";
         expectNoJniWarnings();
     }
@@ -40,8 +43,8 @@ TEST_P(JvmOutbound, ReachesItsJavaMethodWithItsSignatureAndArguments) {
     c.call();
     std::vector<JavaCall> calls = takeJavaCalls();
     ASSERT_EQ(calls.size(), 1u) << "one call of the Java host expected";
-    EXPECT_EQ(calls[0].call, c.received);
-    EXPECT_EQ(calls[0].signature, c.signature);
+    EXPECT_EQ(calls[0].call, c.received());
+    EXPECT_EQ(calls[0].signature, c.method->signature);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, JvmOutbound, ::testing::ValuesIn(outboundCases()),
@@ -54,8 +57,8 @@ TEST_F(Jvm, AvailabilityAnswersAreWhatJavaAnswers) {
     for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
         SCOPED_TRACE(testing::Message()
                      << "video " << c.video << ", interstitial " << c.interstitial);
-        setStaticBoolean(ACTIVITY, "videoAvailable", c.video);
-        setStaticBoolean(ACTIVITY, "interstitialAvailable", c.interstitial);
+        setStaticBoolean(UTIL_ACTIVITY_CLASS, "videoAvailable", c.video);
+        setStaticBoolean(UTIL_ACTIVITY_CLASS, "interstitialAvailable", c.interstitial);
         EXPECT_EQ(GameManager::GetGM()->_isVideoAvailable(), c.video);
         EXPECT_EQ(GameManager::GetGM()->_isInterstitialAdAvailable(), c.interstitial);
         EXPECT_EQ(takeJavaCalls().size(), 2u);
@@ -76,8 +79,8 @@ TEST_F(Jvm, MissingMethodsAndClassesAnswerFalseAndCallNothing) {
     EXPECT_FALSE(env->ExceptionCheck());
     // What the old host has is still reached through the same loader.
     GameManager::GetGM()->_playIncentVideo();
-    EXPECT_EQ(callStaticString(loader, "com.velmorick.utils.UtilActivity", "takeCalls"),
-              "playIncentVideo()V;");
+    EXPECT_EQ(callStaticString(loader, UTIL_ACTIVITY_CLASS, "takeCalls"),
+              oldHostRecord(hostmethod::playIncentVideo));
     EXPECT_TRUE(takeJavaCalls().empty()) << "the test host was reached past the loader";
     env->DeleteLocalRef(loader);
 }
@@ -115,21 +118,21 @@ TEST_F(Jvm, TheLoadHookFindsClassesThroughTheLoadingThreadsLoaderOnEveryThread) 
     });
     render.join();
     EXPECT_FALSE(video) << "the old host has no isVideoAvailable()Z";
-    EXPECT_EQ(callStaticString(loader, "com.velmorick.utils.UtilActivity", "takeCalls"),
-              "playIncentVideo()V;");
+    EXPECT_EQ(callStaticString(loader, UTIL_ACTIVITY_CLASS, "takeCalls"),
+              oldHostRecord(hostmethod::playIncentVideo));
     EXPECT_TRUE(takeJavaCalls().empty());
     env->DeleteLocalRef(loader);
 }
 
 TEST_F(Jvm, AHostMethodThatThrowsDoesNotBreakTheNextCall) {
-    setStaticBoolean("com/velmorick/utils/NativeUtils", "throwNext", true);
+    setStaticBoolean(NATIVE_UTILS_CLASS, "throwNext", true);
     NativeUtils::showProfile();
     EXPECT_FALSE(env->ExceptionCheck());
     NativeUtils::showTyrooShop();
     std::vector<JavaCall> calls = takeJavaCalls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].call, nlohmann::json::array({"showProfile"}));
-    EXPECT_EQ(calls[1].call, nlohmann::json::array({"showTyrooShop"}));
+    EXPECT_EQ(calls[0].call, nlohmann::json::array({hostmethod::showProfile.name}));
+    EXPECT_EQ(calls[1].call, nlohmann::json::array({hostmethod::showTyrooShop.name}));
 }
 
 TEST_F(Jvm, AThreadAttachedForACallIsDetachedWhenItEnds) {
@@ -140,7 +143,8 @@ TEST_F(Jvm, AThreadAttachedForACallIsDetachedWhenItEnds) {
         worker.join();
         std::vector<JavaCall> calls = takeJavaCalls();
         ASSERT_EQ(calls.size(), 2u - round);
-        EXPECT_EQ(calls.back().call, nlohmann::json::array({"showShare", "showShare", 99}));
+        EXPECT_EQ(calls.back().call,
+                  nlohmann::json::array({hostmethod::showShare.name, "showShare", 99}));
         EXPECT_FALSE(lastCallerAttached()) << "round " << round;
     }
 }
