@@ -189,6 +189,7 @@ TEST_F(DailyChallenge, TheFirstOfADayCountsLaterOnesArePracticeANewDayCountsAgai
     EXPECT_EQ(counted.date, "2027-01-02");
     session->runFrames(50);
     EXPECT_NE(resultLabel().find("DAILY CHALLENGE 2027-01-02"), std::string::npos) << resultLabel();
+    engine::syncWriters();  // the proof is written off the frame thread
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/challenge-2027-01-02.proof"));
 
     toMenu();
