@@ -441,6 +441,8 @@ void share() {
         day.sixes = kept->sixes;
         day.how = kept->how;
     }
+    // The proof is written off the frame thread: the line names it once it is on the disk.
+    if (s.proofWriter) s.proofWriter->sync();
     std::string path = proofPath(day.date);
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) path.clear();
