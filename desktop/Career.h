@@ -28,11 +28,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ScoringZones.h"
+
 namespace career {
 
-// Zones of the run indicators: right edge 1, 2, 4, 6 runs, then left edge 4, 6.
-constexpr int ZONES = 6;
-constexpr int ZONE_RUNS[ZONES] = {1, 2, 4, 6, 4, 6};
+// The boundary zones, as the scoring numbers them (ScoringZones.h).
+constexpr int ZONES = ZONE_COUNT;
 // Ball types 0 (plain) to 4 (the fast ball).
 constexpr int BALL_TYPES = 5;
 

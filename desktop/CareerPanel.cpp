@@ -137,7 +137,7 @@ void wheel(Painter& paint, engine::Vec2 at, engine::Size size, const WheelShots&
     for (int z = 0; z < ZONES; ++z) {
         const long long n = shots.restCount[size_t(z)];
         if (n == 0) continue;
-        Shot mean{z, ZONE_RUNS[z], int(std::lround(shots.restHeight[size_t(z)]))};
+        Shot mean{z, SCORING_ZONES[z].runs, int(std::lround(shots.restHeight[size_t(z)]))};
         const Spoke s = spokeOf(mean, FIELD_WIDTH);
         // Thicker by 2 points for each tenfold of shots it stands for, up to 16.
         float width = 4.0f;
@@ -183,7 +183,7 @@ WheelShots wheelShots(const std::deque<Innings>& recent, size_t first) {
 }
 
 Spoke spokeOf(const Shot& shot, float fieldWidth) {
-    const bool behind = shot.zone >= 4;  // the left edge, over the stumps
+    const bool behind = behindTheBatsman(shot.zone);  // over the stumps
     const float y = std::clamp(float(shot.y), 0.0f, FIELD_HEIGHT);
     return {BAT_X, BAT_Y, behind ? 0.0f : fieldWidth, y, shot.runs};
 }
