@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BallTypes.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
@@ -29,13 +30,13 @@ int indicatorIndex(int runs) {
 
 void GameLayer::check_ball_bat_collision(MyBall* ball) {
     if (!ball->struck) return;
-    if (ball->type != 4) {
+    if (ball->type != BALL_FAST) {
         const float speed = ball->body ? ball->body->GetLinearVelocity().Length() : 0.0f;
         const float v = std::min(speed / kHitSpeedScale + 1.0f, kHitMaxPitch);
         GameManager::GetGM()->playSoundEffect("hitand4.mp3", v, v);
     }
     ball->state = MyBall::STATE_HIT_HANDLED;
-    if (ball->type == 4) {
+    if (ball->type == BALL_FAST) {
         // The fast ball blows up and clears the field; bowling starts again a second later.
         framesToNextBall = 60;
         frameCounter = 0;

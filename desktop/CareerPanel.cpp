@@ -295,10 +295,10 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
     dailyChart(paint, at, c, today);
 
     // How the innings ended, by the ball that took the wicket.
-    static const char* const BALL_NAMES[BALL_TYPES] = {"plain", "rapid", "split", "lob", "fast"};
     std::string ends = "Out to:";
     for (int t = 0; t < BALL_TYPES; ++t)
-        ends += std::string("  ") + BALL_NAMES[t] + " " + std::to_string(c.outBy[size_t(t)]);
+        ends +=
+            std::string("  ") + BALL_TYPE_TABLE[t].name + " " + std::to_string(c.outBy[size_t(t)]);
     paint.text(ends, 20, at(190, -180), engine::Size(640, 28));
     // And how the wickets fell, since the game has kept it.
     std::string how =
