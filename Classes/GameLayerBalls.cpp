@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "BallTypes.h"
 #include "CollisionBits.h"
 #include "GameLayer.h"
 #include "GameManager.h"
@@ -14,18 +15,6 @@
 #include "engine/Random.h"
 
 namespace {
-
-struct BallPhysics {
-    float density;
-    float restitution;
-    float friction;
-};
-
-// By ball type: plain, rapid fire, splitting, lob, fast.
-constexpr BallPhysics kBallPhysics[5] = {
-    {0.3f, 0.5f, 0.5f},  {0.3f, 0.5f, 0.5f},  {0.3f, 0.5f, 0.5f},
-    {0.1f, 1.0f, 0.01f}, {0.45f, 0.8f, 0.5f},
-};
 
 struct DeliveryRow {
     int y;       // spawn height, points
@@ -51,19 +40,19 @@ constexpr float kSplitHighAbove = 3.125f;
 }  // namespace
 
 int GameLayer::GetBallType() {
-    if (rapidFire) return 1;
+    if (rapidFire) return BALL_RAPID;
     // The first eleven balls of a play are plain.
-    if (innings.balls <= 10) return 0;
+    if (innings.balls <= 10) return BALL_PLAIN;
     const int r = static_cast<int>(engine::Random::next() % 14u);
-    if (r <= 1) return 2;
+    if (r <= 1) return BALL_SPLIT;
     if (r <= 3) {
         rapidFire = true;
-        return 1;
+        return BALL_RAPID;
     }
     // The fast ball clears the field, so it comes only when there is a field to clear.
-    if (r == 4 && balls.size() > 1) return 4;
-    if (r <= 5 && balls.size() <= 2) return 3;
-    return 0;
+    if (r == 4 && balls.size() > 1) return BALL_FAST;
+    if (r <= 5 && balls.size() <= 2) return BALL_LOB;
+    return BALL_PLAIN;
 }
 
 void GameLayer::throwBall(int type) {
@@ -86,9 +75,9 @@ void GameLayer::setBallDeliveryData(MyBall* ball) {
     if (rapidFire) deliveryCase = kRapidFireCase;
 
     DeliveryRow row = kDeliveryRows[deliveryCase];
-    if (ball->type == 4) {
+    if (ball->type == BALL_FAST) {
         row = kFastRow;
-    } else if (ball->type == 3) {
+    } else if (ball->type == BALL_LOB) {
         row = kLobRow;
     } else if (deliveryCase == 0) {
         // Three draws, in this order: height, then the horizontal, then the vertical push.
@@ -115,8 +104,7 @@ void GameLayer::createBallSprite(MyBall* ball) {
 }
 
 void GameLayer::createBallBody(MyBall* ball) {
-    const int type = ball->type >= 0 && ball->type < 5 ? ball->type : 0;
-    const BallPhysics& physics = kBallPhysics[type];
+    const BallTypeRow& physics = BALL_TYPE_TABLE[knownBallType(ball->type)];
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
@@ -144,12 +132,12 @@ void GameLayer::createBallBody(MyBall* ball) {
 }
 
 void GameLayer::splitBall(MyBall* ball) {
-    ball->type = 0;
+    ball->type = BALL_PLAIN;
 
     MyBall* split = MyBall::create();
     split->ballIndex = innings.balls;
-    split->type = 2;
-    split->frameIndex = 2;
+    split->type = BALL_SPLIT;
+    split->frameIndex = BALL_SPLIT;
     createBallSprite(split);
     createBallBody(split);
 
@@ -158,8 +146,8 @@ void GameLayer::splitBall(MyBall* ball) {
     at.y += at.y > kSplitHighAbove ? -kSplitOffset : kSplitOffset;
     split->body->SetTransform(at, from->GetAngle());
 
-    split->frameIndex = 2;
-    split->type = 0;
+    split->frameIndex = BALL_SPLIT;
+    split->type = BALL_PLAIN;
     // It counts as struck from the start: it sounds a hit and can score.
     split->struck = true;
 

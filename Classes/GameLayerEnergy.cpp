@@ -53,8 +53,8 @@ void GameLayer::FuelUpdate(float) {
     if (gm->currentFuel < 100 && elapsed > 0) {
         gm->currentFuel = GameManager::clampFuel(gm->currentFuel + elapsed);
         gm->fuelTime = now;
-        gm->setGameDataDouble("currentFuel", gm->currentFuel);
-        gm->setGameDataDouble("fuelTime", gm->fuelTime);
+        gm->setGameDataDouble(settings::CURRENT_FUEL.name, gm->currentFuel);
+        gm->setGameDataDouble(settings::FUEL_TIME.name, gm->fuelTime);
     }
 
     if (energySlider) {
@@ -76,9 +76,9 @@ bool GameLayer::payForPlay() {
     GameManager* gm = GameManager::GetGM();
     if (tooLittleEnergy()) return false;
     gm->currentFuel = GameManager::clampFuel(gm->currentFuel - gm->fuelLossForTry);
-    gm->setGameDataDouble("currentFuel", gm->currentFuel);
+    gm->setGameDataDouble(settings::CURRENT_FUEL.name, gm->currentFuel);
     // The refill minutes count from this play: the next point comes a whole minute after it.
     gm->fuelTime = static_cast<double>(gm->GetSystemTimeinMins());
-    gm->setGameDataDouble("fuelTime", gm->fuelTime);
+    gm->setGameDataDouble(settings::FUEL_TIME.name, gm->fuelTime);
     return true;
 }

@@ -179,7 +179,7 @@ void GameLayer::calculationsEveryFrame(float dt) {
                 body->SetLinearVelocity(CRAWL_PUSH);
             }
             if (activePower != pendingPower && CheckBallColideWithPower(ball)) StartPowerEffect();
-        } else if (ball->type == 2 && p.x < width / 2) {
+        } else if (ball->type == BALL_SPLIT && p.x < width / 2) {
             splitBall(ball);
         }
         check_left_right_boundries(ball);

@@ -142,7 +142,7 @@ void GameLayer::removeIngameHelp() {
     GameManager* gm = GameManager::GetGM();
     if (!gm->helpShownToday) {
         gm->helpShownToday = true;
-        gm->setGameDataInt("helpShownforDay", 1);
+        gm->setGameDataInt(settings::HELP_SHOWN.name, 1);
     }
     if (gamePaused) {
         gamePaused = false;

@@ -70,10 +70,9 @@ void GameLayer::showPopup(POPUP_SCREEN_IDS id) {
 
         // The host's push notification may carry a reward; it is offered once per start.
         GameManager* gm = GameManager::GetGM();
-        if (gm->getGameDataBOOL("ZarvikPelonPushNotification") &&
-            gm->getGameDataBOOL("isRewardOn")) {
+        if (gm->readSetting(settings::PUSH_NOTIFICATION) && gm->readSetting(settings::REWARD_ON)) {
             NativeUtils::openReward(10);
-            gm->setGameDataBOOL("ZarvikPelonPushNotification", false);
+            gm->setGameDataBOOL(settings::PUSH_NOTIFICATION.name, false);
         }
 
         AddPauseButton();
@@ -152,7 +151,7 @@ void GameLayer::removeOverlayNodes() {
 void GameLayer::AddTopMenu() {
     std::vector<engine::MenuItemImage*> items;
     // The host turns its character shop on; the choice holds until the next start.
-    if (GameManager::GetGM()->getGameDataBOOL("ZarvikPelonShop")) {
+    if (GameManager::GetGM()->readSetting(settings::SHOP)) {
         engine::log("ZPSHOP");
         shopButton = engine::MenuItemImage::createWithFiles(
             "zp_shop_btn.png", "zp_shop_btn.png", [this](engine::Ref* s) { openKurloChop(s); });

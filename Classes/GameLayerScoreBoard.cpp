@@ -8,7 +8,7 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "LeaderboardKeys.h"
+#include "SettingsKeys.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ void GameLayer::updateScorePanel() {
             if (score < slots[0]) {
                 // A zero score below the bound leaves the board as it was.
                 if (score == 0) return;
-                gm->setGameDataBOOL("isNextTarget", true);
+                gm->setGameDataBOOL(settings::NEXT_TARGET.name, true);
                 slots[0] = score;
             }
             target = i;

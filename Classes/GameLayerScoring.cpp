@@ -6,46 +6,37 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BallTypes.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
+#include "ScoringZones.h"
 #include "engine/Action.h"
 
 namespace {
-
-// Run values by zone: right 1, 2, 4, 6, then left 4, 6.
-constexpr int kZoneRuns[6] = {1, 2, 4, 6, 4, 6};
 
 // The hit sound's pitch and gain: 1 at rest, growing with speed, at most 3.
 constexpr float kHitSpeedScale = 30.0f;  // m/s per step of pitch
 constexpr float kHitMaxPitch = 3.0f;
 
+// The run indicator of `runs`: the right-edge zone of that value, or -1 when there is none.
 int indicatorIndex(int runs) {
-    switch (runs) {
-        case 1:
-            return 0;
-        case 2:
-            return 1;
-        case 4:
-            return 2;
-        case 6:
-            return 3;
-        default:
-            return -1;
-    }
+    for (int z = 0; z < ZONE_COUNT; ++z)
+        if (SCORING_ZONES[z].edge == ZoneEdge::RIGHT && SCORING_ZONES[z].runs == runs) return z;
+    return -1;
 }
 
 }  // namespace
 
 void GameLayer::check_ball_bat_collision(MyBall* ball) {
     if (!ball->struck) return;
-    if (ball->type != 4) {
+    if (ball->type != BALL_FAST) {
         const float speed = ball->body ? ball->body->GetLinearVelocity().Length() : 0.0f;
         const float v = std::min(speed / kHitSpeedScale + 1.0f, kHitMaxPitch);
         GameManager::GetGM()->playSoundEffect("hitand4.mp3", v, v);
     }
     ball->state = MyBall::STATE_HIT_HANDLED;
-    if (ball->type == 4) {
+    if (ball->type == BALL_FAST) {
         // The fast ball blows up and clears the field; bowling starts again a second later.
         framesToNextBall = 60;
         frameCounter = 0;
@@ -83,7 +74,7 @@ bool GameLayer::check_left_right_boundries(MyBall* ball) {
     } else {
         return false;
     }
-    if (zone >= 0) ball->runs = kZoneRuns[zone];
+    if (zone >= 0) ball->runs = SCORING_ZONES[zone].runs;
 
     // The streaks look at every ball that crossed an edge, scoring or not.
     if (ball->runs == 6) {

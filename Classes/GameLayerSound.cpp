@@ -36,7 +36,7 @@ void GameLayer::Sound_on_off_fun(engine::Ref* sender) {
         gm->soundOn = true;
         soundButton->setNormalSpriteFrame("soundon.png");
     }
-    gm->setGameDataBOOL("bSoundOn", gm->soundOn);
+    gm->setGameDataBOOL(settings::SOUND_ON.name, gm->soundOn);
 }
 
 void GameLayer::Music_on_off_fun(engine::Ref* sender) {
@@ -53,5 +53,5 @@ void GameLayer::Music_on_off_fun(engine::Ref* sender) {
         gm->playMusic(inPlay ? "ingame sound.ogg" : "menu_music.ogg");
         musicButton->setNormalSpriteFrame("musicon.png");
     }
-    gm->setGameDataBOOL("bMusicOn", gm->musicOn);
+    gm->setGameDataBOOL(settings::MUSIC_ON.name, gm->musicOn);
 }

@@ -47,18 +47,18 @@ bool GameManager::init() {
     engine::log("Game Manager Init");
     loadGameData();
     if (firstTimeDone) {
-        soundOn = getGameDataBOOL("bSoundOn");
-        musicOn = getGameDataBOOL("bMusicOn");
-        saveMeCount = getGameDataIntOr("SaveMeCount", 2);
-        fuelLossForTry = getGameDataIntOr("FuelLossForTry", 5);
-        fuelRefillPerVid = getGameDataIntOr("fuelRefillPerVid", 10);
-        fuelRefillPerInapp = getGameDataIntOr("fuelRefillPerInapp", 10);
-        fuelRefillInappAmount = getGameDataIntOr("fuelRefillInappAmount", 10);
-        fuelTime = getGameDataDoubleOr("fuelTime", 0.0);
-        currentFuel = getGameDataDoubleOr("currentFuel", 100.0);
+        soundOn = readSetting(settings::SOUND_ON);
+        musicOn = readSetting(settings::MUSIC_ON);
+        saveMeCount = readSetting(settings::SAVE_ME_COUNT);
+        fuelLossForTry = readSetting(settings::FUEL_LOSS_FOR_TRY);
+        fuelRefillPerVid = readSetting(settings::FUEL_REFILL_PER_VID);
+        fuelRefillPerInapp = readSetting(settings::FUEL_REFILL_PER_INAPP);
+        fuelRefillInappAmount = readSetting(settings::FUEL_REFILL_INAPP_AMOUNT);
+        fuelTime = readSetting(settings::FUEL_TIME);
+        currentFuel = readSetting(settings::CURRENT_FUEL);
         const double now = GetSystemTimeinMins();
         keepEnergyValuesInRange(now);
-        helpShownToday = getGameDataInt("helpShownforDay") != 0;
+        helpShownToday = readSetting(settings::HELP_SHOWN) != 0;
         loadLeaderboard();
         // The time spent closed turns into energy, one point a whole minute.
         const double elapsed = now - fuelTime;
@@ -67,12 +67,12 @@ bool GameManager::init() {
             if (currentFuel > 100) currentFuel = 100;
             if (currentFuel < 0) currentFuel = 0;
             fuelTime = now;
-            setGameDataDouble("currentFuel", currentFuel);
-            setGameDataDouble("fuelTime", fuelTime);
+            setGameDataDouble(settings::CURRENT_FUEL.name, currentFuel);
+            setGameDataDouble(settings::FUEL_TIME.name, fuelTime);
         }
     } else {
         firstTimeDone = true;
-        setGameDataBOOL("firsttime", true);
+        setGameDataBOOL(settings::FIRST_TIME.name, true);
         soundOn = true;
         musicOn = true;
         // The very first run is generous with rewards; later runs use the stored values.
@@ -83,23 +83,20 @@ bool GameManager::init() {
         fuelRefillInappAmount = 10;
         loadLeaderboard();
         fuelTime = GetSystemTimeinMins();
-        store().setDoubleForKey("currentFuel", 100.0);
-        store().setDoubleForKey("fuelTime", fuelTime);
-        store().setIntegerForKey("helpShownforDay", 0);
+        store().setDoubleForKey(settings::CURRENT_FUEL.name, 100.0);
+        store().setDoubleForKey(settings::FUEL_TIME.name, fuelTime);
+        store().setIntegerForKey(settings::HELP_SHOWN.name, 0);
         store().flush();
         helpShownToday = false;
-        setGameDataBOOL("bSoundOn", true);
-        setGameDataBOOL("bMusicOn", true);
+        setGameDataBOOL(settings::SOUND_ON.name, true);
+        setGameDataBOOL(settings::MUSIC_ON.name, true);
     }
     engine::log("gamemanager : now for sounds ");
     SetupSounds();
     engine::log("gamemanager : sounds loaded");
     visibleSize = engine::Director::getInstance()->getVisibleSize();
-    for (int i = 0; i < ACHIEVEMENT_COUNT; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "%s_%d", "Achievements", i);
-        achievementUnlocked[i] = getGameDataBOOL(key);
-    }
+    for (int i = 0; i < ACHIEVEMENT_COUNT; ++i)
+        achievementUnlocked[i] = getGameDataBOOL(settings::achievementKey(i).c_str());
     engine::log("gamemanager : init complete");
     return true;
 }
@@ -114,15 +111,23 @@ std::string GameManager::getGameDataString(const char* key) {
 }
 
 int GameManager::getGameDataInt(const char* key) {
-    return getGameDataIntOr(key, 0);
+    return store().getIntegerForKey(key, 0);
 }
 
-int GameManager::getGameDataIntOr(const char* key, int fallback) {
-    return store().getIntegerForKey(key, fallback);
+bool GameManager::readSetting(BoolKey key) {
+    return store().getBoolForKey(key.name, key.fallback);
 }
 
-double GameManager::getGameDataDoubleOr(const char* key, double fallback) {
-    return store().getDoubleForKey(key, fallback);
+int GameManager::readSetting(IntKey key) {
+    return store().getIntegerForKey(key.name, key.fallback);
+}
+
+double GameManager::readSetting(DoubleKey key) {
+    return store().getDoubleForKey(key.name, key.fallback);
+}
+
+std::string GameManager::readSetting(StringKey key) {
+    return store().getStringForKey(key.name, key.fallback);
 }
 
 bool GameManager::getGameDataBOOL(const char* key) {
@@ -150,18 +155,18 @@ void GameManager::setGameDataDouble(const char* key, double value) {
 }
 
 void GameManager::saveGameData() {
-    setGameDataInt("points", lastBestRuns);
-    setGameDataInt("std", storedStd);
-    setGameDataInt("pl", storedPl);
-    setGameDataInt("hs", bestScore);
+    setGameDataInt(settings::LAST_BEST_RUNS.name, lastBestRuns);
+    setGameDataInt(settings::STORED_STD.name, storedStd);
+    setGameDataInt(settings::STORED_PL.name, storedPl);
+    setGameDataInt(settings::BEST_SCORE.name, bestScore);
 }
 
 void GameManager::loadGameData() {
-    lastBestRuns = getGameDataInt("points");
-    storedStd = getGameDataInt("std");
-    storedPl = getGameDataInt("pl");
-    bestScore = getGameDataInt("hs");
-    firstTimeDone = getGameDataBOOL("firsttime");
+    lastBestRuns = readSetting(settings::LAST_BEST_RUNS);
+    storedStd = readSetting(settings::STORED_STD);
+    storedPl = readSetting(settings::STORED_PL);
+    bestScore = readSetting(settings::BEST_SCORE);
+    firstTimeDone = readSetting(settings::FIRST_TIME);
 }
 
 int GameManager::getNewRandomNumber(int n) {

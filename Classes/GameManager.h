@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsKeys.h"
 #include "engine/Types.h"
 
 // One leaderboard entry as the host stores it.
@@ -41,6 +42,12 @@ class GameManager {
     virtual bool init();
 
     // --- settings store wrappers (every setter writes through at once) -------------------
+    // A key of the table (SettingsKeys.h), read as its type; an absent key reads as its
+    // fallback.
+    bool readSetting(BoolKey key);
+    int readSetting(IntKey key);
+    double readSetting(DoubleKey key);
+    std::string readSetting(StringKey key);
     std::string getGameDataString(const char* key);
     int getGameDataInt(const char* key);
     bool getGameDataBOOL(const char* key);
@@ -135,9 +142,6 @@ class GameManager {
     // Entry `index` of the leaderboard as the settings store holds it now, with the defaults
     // of an entry the host has not written.
     static PlayerData storedEntry(int index);
-    // Reads an int, treating an absent key as `fallback`.
-    int getGameDataIntOr(const char* key, int fallback);
-    double getGameDataDoubleOr(const char* key, double fallback);
 
     static GameManager* _sharedContext;
 };

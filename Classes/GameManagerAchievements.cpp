@@ -1,7 +1,6 @@
 // The fifteen achievement flags: loaded at start from "Achievements_<index>", only ever turned
 // on, and each unlock written through to storage at once. Indices outside the table are
 // nobody's achievement: they read as locked and unlock nothing.
-#include <cstdio>
 
 #include "GameManager.h"
 
@@ -20,7 +19,5 @@ bool GameManager::GetAchiementStatus(int index) {
 void GameManager::UnlockAchievement(int index) {
     if (!inTable(index)) return;
     achievementUnlocked[index] = true;
-    char key[32];
-    std::snprintf(key, sizeof key, "%s_%d", "Achievements", index);
-    setGameDataBOOL(key, true);
+    setGameDataBOOL(settings::achievementKey(index).c_str(), true);
 }

@@ -70,9 +70,8 @@ int GameManager::getDateDiff(long from, long to) {
 }
 
 void GameManager::checkDailyReset() {
-    const char* key = "GDS_TODAY_SERVER_TIMESTAMP";
     const long now = getServerTimeStamp();
-    const std::string stored = getGameDataString(key);
+    const std::string stored = readSetting(settings::DAILY_RESET_STAMP);
     if (!stored.empty()) {
         const long then = std::strtol(stored.c_str(), nullptr, 10);
         if (getDateDiff(then, now) == 0) return;
@@ -81,7 +80,7 @@ void GameManager::checkDailyReset() {
     // score in memory is left alone until the next start.
     char text[32];
     std::snprintf(text, sizeof text, "%li", now);
-    setGameDataString(key, text);
-    setGameDataInt("hs", 0);
-    if (getGameDataBOOL("isRewardOn")) NativeUtils::openReward(10);
+    setGameDataString(settings::DAILY_RESET_STAMP.name, text);
+    setGameDataInt(settings::BEST_SCORE.name, 0);
+    if (readSetting(settings::REWARD_ON)) NativeUtils::openReward(10);
 }

@@ -24,13 +24,15 @@ constexpr int CREDIT_MAX = 100;
 constexpr double STAMP_AHEAD_MAX_MINUTES = 24 * 60;
 
 // `value` read within [low, high]: below, the key's default; above, the top of the range.
-int intInRange(const char* key, int value, int low, int high, int fallback) {
+int intInRange(IntKey key, int value, int low, int high) {
     if (value < low) {
-        engine::log("gamemanager : stored %s %d is below %d; using %d", key, value, low, fallback);
-        return fallback;
+        engine::log("gamemanager : stored %s %d is below %d; using %d", key.name, value, low,
+                    key.fallback);
+        return key.fallback;
     }
     if (value > high) {
-        engine::log("gamemanager : stored %s %d is above %d; using %d", key, value, high, high);
+        engine::log("gamemanager : stored %s %d is above %d; using %d", key.name, value, high,
+                    high);
         return high;
     }
     return value;
@@ -45,14 +47,15 @@ double GameManager::clampFuel(double fuel) {
 
 void GameManager::creditFuel(double points) {
     currentFuel = clampFuel(currentFuel + points);
-    setGameDataDouble("currentFuel", currentFuel);
+    setGameDataDouble(settings::CURRENT_FUEL.name, currentFuel);
 }
 
 void GameManager::keepEnergyValuesInRange(double nowMinutes) {
-    fuelLossForTry = intInRange("FuelLossForTry", fuelLossForTry, COST_MIN, COST_MAX, 5);
-    fuelRefillPerVid = intInRange("fuelRefillPerVid", fuelRefillPerVid, CREDIT_MIN, CREDIT_MAX, 10);
+    fuelLossForTry = intInRange(settings::FUEL_LOSS_FOR_TRY, fuelLossForTry, COST_MIN, COST_MAX);
+    fuelRefillPerVid =
+        intInRange(settings::FUEL_REFILL_PER_VID, fuelRefillPerVid, CREDIT_MIN, CREDIT_MAX);
     fuelRefillPerInapp =
-        intInRange("fuelRefillPerInapp", fuelRefillPerInapp, CREDIT_MIN, CREDIT_MAX, 10);
+        intInRange(settings::FUEL_REFILL_PER_INAPP, fuelRefillPerInapp, CREDIT_MIN, CREDIT_MAX);
 
     const double fuel = clampFuel(currentFuel);
     if (fuel != currentFuel) {

@@ -2,7 +2,7 @@
 // into the settings store; only the entries it says it filled are read, and never more than
 // the list holds. The board shows the new entries at its next refresh.
 #include "GameManager.h"
-#include "LeaderboardKeys.h"
+#include "SettingsKeys.h"
 #include "engine/Label.h"
 #include "engine/SettingsStore.h"
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BallTypes.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -62,7 +63,7 @@ class MyBall : public engine::Node {
     // The fixture's collision mask has been widened: the ball now meets bat, balls, ground,
     // roof.
     bool maskOpened = false;
-    // 0 plain, 1 rapid fire, 2 splitting, 3 lob, 4 fast.
+    // The kind of ball: a BallType, its row in BallTypes.h.
     int type = 0;
     // Picks the picture "ball%d.png" with %d = frameIndex % 6 + 1.
     int frameIndex = 0;

@@ -96,7 +96,7 @@ bool parseShots(std::string_view text, std::vector<Shot>& out) {
         auto zone = number(item.substr(0, at), 0, ZONES - 1);
         auto y = number(item.substr(at + 1), -HEIGHT_MAX, HEIGHT_MAX);
         if (!zone || !y) return false;
-        out.push_back({int(*zone), ZONE_RUNS[*zone], int(*y)});
+        out.push_back({int(*zone), SCORING_ZONES[*zone].runs, int(*y)});
         start = end + 1;
     }
     // A trailing comma is not a shot the writer writes.
@@ -264,7 +264,8 @@ Innings normalised(const Innings& in) {
     for (const Shot& s : in.shots) {
         if (out.shots.size() >= MAX_SHOTS) break;
         if (s.zone < 0 || s.zone >= ZONES) continue;
-        out.shots.push_back({s.zone, ZONE_RUNS[s.zone], std::clamp(s.y, -HEIGHT_MAX, HEIGHT_MAX)});
+        out.shots.push_back(
+            {s.zone, SCORING_ZONES[s.zone].runs, std::clamp(s.y, -HEIGHT_MAX, HEIGHT_MAX)});
     }
     return out;
 }
@@ -667,7 +668,7 @@ nlohmann::json toJson(const Career& c) {
     for (int z = 0; z < ZONES; ++z)
         zones.push_back({{"zone", z},
                          {"balls", c.zoneBalls[size_t(z)]},
-                         {"runs", c.zoneBalls[size_t(z)] * ZONE_RUNS[z]}});
+                         {"runs", c.zoneBalls[size_t(z)] * SCORING_ZONES[z].runs}});
     return {{"played", c.played},
             {"runs", c.runs},
             {"best", c.best},

@@ -28,13 +28,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BallTypes.h"
+#include "ScoringZones.h"
+
 namespace career {
 
-// Zones of the run indicators: right edge 1, 2, 4, 6 runs, then left edge 4, 6.
-constexpr int ZONES = 6;
-constexpr int ZONE_RUNS[ZONES] = {1, 2, 4, 6, 4, 6};
-// Ball types 0 (plain) to 4 (the fast ball).
-constexpr int BALL_TYPES = 5;
+// The boundary zones, as the scoring numbers them (ScoringZones.h).
+constexpr int ZONES = ZONE_COUNT;
+// The kinds of ball (BallTypes.h), by which the career counts wickets.
+constexpr int BALL_TYPES = BALL_TYPE_COUNT;
 
 // What the file holds and the game adds up stays in these ranges: totals well past centuries
 // of play, one innings' figures, shots per innings, heights in points either side of the field.

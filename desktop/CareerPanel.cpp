@@ -137,7 +137,7 @@ void wheel(Painter& paint, engine::Vec2 at, engine::Size size, const WheelShots&
     for (int z = 0; z < ZONES; ++z) {
         const long long n = shots.restCount[size_t(z)];
         if (n == 0) continue;
-        Shot mean{z, ZONE_RUNS[z], int(std::lround(shots.restHeight[size_t(z)]))};
+        Shot mean{z, SCORING_ZONES[z].runs, int(std::lround(shots.restHeight[size_t(z)]))};
         const Spoke s = spokeOf(mean, FIELD_WIDTH);
         // Thicker by 2 points for each tenfold of shots it stands for, up to 16.
         float width = 4.0f;
@@ -183,7 +183,7 @@ WheelShots wheelShots(const std::deque<Innings>& recent, size_t first) {
 }
 
 Spoke spokeOf(const Shot& shot, float fieldWidth) {
-    const bool behind = shot.zone >= 4;  // the left edge, over the stumps
+    const bool behind = behindTheBatsman(shot.zone);  // over the stumps
     const float y = std::clamp(float(shot.y), 0.0f, FIELD_HEIGHT);
     return {BAT_X, BAT_Y, behind ? 0.0f : fieldWidth, y, shot.runs};
 }
@@ -295,10 +295,10 @@ void drawPanel(engine::Node* root, engine::Vec2 centre, const Career& c, const s
     dailyChart(paint, at, c, today);
 
     // How the innings ended, by the ball that took the wicket.
-    static const char* const BALL_NAMES[BALL_TYPES] = {"plain", "rapid", "split", "lob", "fast"};
     std::string ends = "Out to:";
     for (int t = 0; t < BALL_TYPES; ++t)
-        ends += std::string("  ") + BALL_NAMES[t] + " " + std::to_string(c.outBy[size_t(t)]);
+        ends +=
+            std::string("  ") + BALL_TYPE_TABLE[t].name + " " + std::to_string(c.outBy[size_t(t)]);
     paint.text(ends, 20, at(190, -180), engine::Size(640, 28));
     // And how the wickets fell, since the game has kept it.
     std::string how =

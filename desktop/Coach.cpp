@@ -27,6 +27,7 @@
 #include "MyBall.h"
 #include "MyContactListener.h"
 #include "NodeTags.h"
+#include "SettingsKeys.h"
 #include "desktop/DialogKit.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -39,7 +40,6 @@ namespace coach {
 
 namespace {
 
-const char* const SETTING = "coachOverlay";
 // The label's name on the play container (tests look for it).
 const char* const LABEL_NAME = "coach";
 // How long the figures of a ball stay on the field.
@@ -294,7 +294,8 @@ void finish(State& s, const Figures& f) {
 // The player's choice lives in the settings store alone, so that a script's `store` line or a
 // recording's header sets it as the toggle does.
 bool switchedOn() {
-    return engine::SettingsStore::getInstance().getBoolForKey(SETTING, false);
+    return engine::SettingsStore::getInstance().getBoolForKey(settings::COACH_OVERLAY.name,
+                                                              settings::COACH_OVERLAY.fallback);
 }
 
 // Whether the last ball's figures are on the field now (not while a screen is over it).
@@ -459,7 +460,7 @@ void start() {
 
 void toggle() {
     const bool on = !switchedOn();
-    engine::SettingsStore::getInstance().setBoolForKey(SETTING, on);
+    engine::SettingsStore::getInstance().setBoolForKey(settings::COACH_OVERLAY.name, on);
     // Switched on, the label comes with the next frame; switched off, it goes at once.
     if (!on) dropLabel(state());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameManager.h"
+#include "SettingsKeys.h"
 #include "desktop/AnalyticsLog.h"
 #include "desktop/CareerPanel.h"
 #include "desktop/Challenge.h"
@@ -102,7 +103,8 @@ void playIncentVideo(const std::string&, const Args&) {
 // of a player's life gives more than later ones); without a game, the stored setting.
 int purchaseCredit() {
     if (const GameManager* gm = GameManager::existing()) return gm->fuelRefillPerInapp;
-    return engine::SettingsStore::getInstance().getIntegerForKey("fuelRefillPerInapp", 10);
+    return engine::SettingsStore::getInstance().getIntegerForKey(
+        settings::FUEL_REFILL_PER_INAPP.name, settings::FUEL_REFILL_PER_INAPP.fallback);
 }
 
 void doPurchase(const std::string&, const Args&) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "LeaderboardKeys.h"
+#include "SettingsKeys.h"
 #include "engine/SettingsStore.h"
 
 namespace host {
@@ -28,14 +28,14 @@ const Entry OPPONENTS[] = {
     {"Priya", 18, false}, {"Ole", 8, false},
 };
 
-const char* const LOCAL_BEST_KEY = "hostLocalBest";
-
 }  // namespace
 
 void submitLocalScore(long long score) {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    if (score > store.getIntegerForKey(LOCAL_BEST_KEY, 0))
-        store.setIntegerForKey(LOCAL_BEST_KEY, int(std::min<long long>(score, 1 << 30)));
+    if (score >
+        store.getIntegerForKey(settings::HOST_LOCAL_BEST.name, settings::HOST_LOCAL_BEST.fallback))
+        store.setIntegerForKey(settings::HOST_LOCAL_BEST.name,
+                               int(std::min<long long>(score, 1 << 30)));
     writeLeaderboard();
 }
 
@@ -45,7 +45,8 @@ void submitLocalScore(long long score) {
 void writeLeaderboard() {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     store.beginBatch();
-    const int best = store.getIntegerForKey(LOCAL_BEST_KEY, 0);
+    const int best =
+        store.getIntegerForKey(settings::HOST_LOCAL_BEST.name, settings::HOST_LOCAL_BEST.fallback);
     std::vector<Entry> all(std::begin(OPPONENTS), std::end(OPPONENTS));
     all.push_back({"You", best, true});
     std::stable_sort(all.begin(), all.end(),
@@ -103,7 +104,8 @@ std::vector<BoardRow> leaderboardRows() {
 }
 
 int localBest() {
-    return engine::SettingsStore::getInstance().getIntegerForKey(LOCAL_BEST_KEY, 0);
+    return engine::SettingsStore::getInstance().getIntegerForKey(
+        settings::HOST_LOCAL_BEST.name, settings::HOST_LOCAL_BEST.fallback);
 }
 
 std::string localRank() {

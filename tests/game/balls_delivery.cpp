@@ -50,7 +50,7 @@ TEST(Balls, TypeFollowsTheBallCountTheStreakAndTheDrawModuloFourteen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         layer->removeAllBalls();
-        for (int i = 0; i < c.live; ++i) layer->throwBall(0);
+        for (int i = 0; i < c.live; ++i) layer->throwBall(BALL_PLAIN);
         layer->innings.balls = c.ballsBowled;
         layer->rapidFire = c.rapidFire;
         engine::Random::seed(c.draw >= 0 ? playtest::seedGiving(14, c.draw) : 5);
@@ -176,7 +176,7 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     // ball after it has come.
     auto streakDone = [](const std::vector<Delivery>& d) {
         for (size_t i = 0; i < d.size(); ++i)
-            if (d[i].type == 1) return d.size() >= i + 7;
+            if (d[i].type == BALL_RAPID) return d.size() >= i + 7;
         return false;
     };
     const std::vector<Delivery> d = playtest::watchDeliveries(play, 60 * 240, streakDone);
@@ -227,10 +227,10 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
         play.frames(1);
         ASSERT_EQ(layer->balls.size(), 2u);
         MyBall* split = layer->balls[1];
-        EXPECT_EQ(ball->type, 0);
+        EXPECT_EQ(ball->type, BALL_PLAIN);
         EXPECT_EQ(layer->innings.balls, count + 1);
         EXPECT_EQ(split->ballIndex, count);
-        EXPECT_EQ(split->type, 0);
+        EXPECT_EQ(split->type, BALL_PLAIN);
         EXPECT_EQ(split->frameIndex, 2);
         EXPECT_TRUE(split->struck);
         const b2Vec2 at = ball->body->GetPosition();
@@ -264,7 +264,7 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
     const int count = layer->innings.balls;
     play.frames(2);
     EXPECT_EQ(layer->innings.balls, count);
-    EXPECT_EQ(struck->type, 2);
+    EXPECT_EQ(struck->type, BALL_SPLIT);
 }
 
 TEST(Balls, ShadowStaysOnTheGroundLineAndFadesWithHeight) {

@@ -117,7 +117,7 @@ TEST_F(BatsmanFace, ShowHidePlayerTakesHisCompanionsAlong) {
     engine::Node* sideSteps = layer->playLayer->getChildByTag(23684);
     ASSERT_NE(sideSteps, nullptr);
     EXPECT_FALSE(sideSteps->isVisible()) << "the side-step buttons wait for the play";
-    layer->throwBall(0);
+    layer->throwBall(BALL_PLAIN);
     MyBall* ball = layer->currentBall;
 
     struct Case {

@@ -182,7 +182,7 @@ TEST_F(Career, TheWagonWheelHoldsTheRunIndicatorsTheInningsShowed) {
         const int zone = shot["zone"];
         ASSERT_GE(zone, 0);
         ASSERT_LT(zone, career::ZONES);
-        EXPECT_EQ(shot["runs"], career::ZONE_RUNS[zone]);
+        EXPECT_EQ(shot["runs"], SCORING_ZONES[zone].runs);
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(Career, TheProfilePanelDrawsABoundedNumberOfShots) {
     career::Innings small, huge;
     small.shots.assign(10, career::Shot{2, 4, 300});
     for (int i = 0; i < 100000; ++i)
-        huge.shots.push_back({i % career::ZONES, career::ZONE_RUNS[i % career::ZONES], i % 640});
+        huge.shots.push_back({i % career::ZONES, SCORING_ZONES[i % career::ZONES].runs, i % 640});
     few.add(small);
     for (int i = 0; i < 3; ++i) many.add(huge);
     const size_t base = nodesFor(few);

@@ -247,8 +247,8 @@ TEST(EffectsDamagedFile, DamagedExplosionFileLogsAndTheBlastStillClearsTheField)
             session.runFrames(playtest::kSlideFrames);
             gametest::run(session, "tap 700 520");
             layer->framesToNextBall = playtest::kNoDelivery;
-            layer->throwBall(0);
-            layer->throwBall(4);
+            layer->throwBall(BALL_PLAIN);
+            layer->throwBall(BALL_FAST);
             layer->currentBall->struck = true;
             session.runFrames(1);
             EXPECT_EQ(layer->playLayer->getChildByTag(BOMB_BLAST_TAG), nullptr);

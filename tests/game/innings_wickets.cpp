@@ -206,7 +206,7 @@ TEST(Innings, TickStopsAtOnceAndTheOutPopupComesWithoutBallsSevenTenthsLater) {
     EXPECT_FALSE(layer->isScheduled(&GameLayer::CallPopup)) << "it runs once";
     EXPECT_TRUE(WicketPlay::named(w.play.hostCalls(), "showAd").empty());
     ASSERT_NE(layer->outBall, nullptr);
-    EXPECT_EQ(layer->outBall->type, 0) << "the out ball is still a readable record";
+    EXPECT_EQ(layer->outBall->type, BALL_PLAIN) << "the out ball is still a readable record";
 }
 
 TEST(Innings, EndOfPlayReportsNinePlayEndEventsInOrderThenTheWicket) {
@@ -221,7 +221,7 @@ TEST(Innings, EndOfPlayReportsNinePlayEndEventsInOrderThenTheWicket) {
     layer->innings.twos = 6;
     layer->innings.fours = 7;
     layer->innings.sixes = 8;
-    w.onStumps(3);
+    w.onStumps(BALL_LOB);
     const int balls = layer->innings.balls;
     engine::AudioEngine::getInstance().takePlayedEffects();
     w.play.frames(1);

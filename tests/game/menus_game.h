@@ -94,7 +94,7 @@ class Game {
 
     // A ball thrown by the game, moved onto the middle stump: the wicket falls next frame.
     MyBall* ballOnStumps() {
-        layer->throwBall(0);
+        layer->throwBall(BALL_PLAIN);
         MyBall* ball = layer->currentBall;
         ball->body->ApplyForceToCenter(-ball->deliveryForce, false);
         const engine::Rect box = layer->stumpMiddle->getBoundingBox();

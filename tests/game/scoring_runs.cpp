@@ -279,7 +279,7 @@ TEST_F(Scoring, StruckBallScoresAfterTheLatestBallHasGone) {
     play.frames(1);
     ASSERT_EQ(layer->balls.size(), 1u) << "the latest ball left by the left edge";
     EXPECT_EQ(layer->currentBall->GetBody(), nullptr);
-    EXPECT_EQ(layer->currentBall->type, 0);
+    EXPECT_EQ(layer->currentBall->type, BALL_PLAIN);
 
     play.frames(2);
     EXPECT_TRUE(layer->balls.empty());
