@@ -36,7 +36,7 @@ class Director {
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     // The frame statistics switch; this engine draws no statistics, so off and on look alike.
-    void setDisplayStats(bool on) { stats_ = on; }
+    void setDisplayStats(bool /*on*/) {}
 
     // Starts the first scene.
     void runWithScene(Scene* scene);
@@ -69,7 +69,6 @@ class Director {
     ActionManager actions_;
     EventDispatcher events_;
     double interval_ = 1.0 / 60;
-    bool stats_ = false;
     Color4B clear_ = Color4B::BLACK;  // what each frame is cleared to before the scene draws
     unsigned long frames_ = 0;
     double time_ = 0;

@@ -117,7 +117,6 @@ class EventListener : public Ref {
     int priority_ = 0;
     Node* node_ = nullptr;  // set for scene-graph listeners: active only while it runs
     bool registered_ = false;
-    unsigned order_ = 0;
 };
 
 // Receives all current touches of a phase at once.

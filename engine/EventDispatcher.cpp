@@ -28,7 +28,6 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->registered_ = true;
     listener->priority_ = priority;
     listener->node_ = nullptr;
-    listener->order_ = nextOrder_++;
     listeners_.push_back(listener);
 }
 
