@@ -106,8 +106,6 @@ class Session {
     // One turn of the window loop, without the wait: the window's pending input, then one
     // frame (none in the background). False (and no frame) once the window has closed.
     bool stepWindow();
-    // The device clock at the start of the session (seconds since 1970 UTC).
-    double clockStart() const { return clockStart_; }
     // Draws the current frame and writes it as a PNG; false with the reason in `error` when
     // it could not be written whole.
     bool saveScreenshot(const std::string& file, std::string& error);

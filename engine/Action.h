@@ -30,7 +30,6 @@ class Action : public Ref {
     virtual void stop() { target_ = nullptr; }
     // A fresh copy (not started).
     virtual Action* clone() const = 0;
-    Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 

@@ -50,16 +50,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     compact();
 }
 
-void ActionManager::removeAction(Action* action) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].action == action && !entries_[i].removed) {
-            finish(entries_[i]);
-            break;
-        }
-    }
-    compact();
-}
-
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];

@@ -20,7 +20,6 @@ class ActionManager {
     // Starts an action on a node (retained until it is done or stopped).
     void addAction(Action* action, Node* target);
     void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;

@@ -48,10 +48,6 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     return audio->playEffect(id, pitch, pan, gain, loop);
 }
 
-void AudioEngine::stopAllEffects() {
-    if (AudioBackend* audio = backend().audio) audio->stopAllEffects();
-}
-
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     music_ = file;
     paused_ = false;

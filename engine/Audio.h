@@ -23,7 +23,6 @@ class AudioEngine {
     // The play is recorded either way.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                    float gain = 1.0f);
-    void stopAllEffects();
     // Starts a track, replacing the current one.
     void playBackgroundMusic(const std::string& file, bool loop = true);
     // Stops the track (its data stays loaded).

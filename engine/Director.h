@@ -30,18 +30,13 @@ class Director {
     void setView(View* view);
     // The design area (1136 x 640 in the game); zero before a view exists.
     Size getVisibleSize() const;
-    // Exact fit shows the whole design area: the origin is always (0, 0), the window size
-    // the visible size.
-    Vec2 getVisibleOrigin() const { return Vec2(); }
+    // Exact fit shows the whole design area: the window size is the visible size.
     Size getWinSize() const { return getVisibleSize(); }
     // Seconds between frames that the platform's loop aims for (1/60 unless set).
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     // The frame statistics switch; this engine draws no statistics, so off and on look alike.
-    void setDisplayStats(bool on) { stats_ = on; }
-    bool isDisplayStats() const { return stats_; }
-    // What each frame is cleared to before the scene draws (black unless set).
-    void setClearColor(Color4B c) { clear_ = c; }
+    void setDisplayStats(bool /*on*/) {}
 
     // Starts the first scene.
     void runWithScene(Scene* scene);
@@ -74,8 +69,7 @@ class Director {
     ActionManager actions_;
     EventDispatcher events_;
     double interval_ = 1.0 / 60;
-    bool stats_ = false;
-    Color4B clear_ = Color4B::BLACK;
+    Color4B clear_ = Color4B::BLACK;  // what each frame is cleared to before the scene draws
     unsigned long frames_ = 0;
     double time_ = 0;
 };

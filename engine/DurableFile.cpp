@@ -280,7 +280,6 @@ struct DurableWriter::State {
     std::string inbox;
     bool pending = false;  // inbox holds a text not yet taken
     uint64_t handed = 0, written = 0;
-    long writes = 0;
     bool stopping = false;
     std::string lastError;  // reported once until a write works again
     std::thread thread;
@@ -302,7 +301,6 @@ struct DurableWriter::State {
             lastError = error;
             lock.lock();
             written = batch;
-            ++writes;
             changed.notify_all();
         }
     }
@@ -358,15 +356,6 @@ void DurableWriter::sync() {
     std::unique_lock<std::mutex> lock(state_->mutex);
     const uint64_t until = state_->handed;
     state_->changed.wait(lock, [&] { return state_->written >= until; });
-}
-
-long DurableWriter::writeCount() const {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->writes;
-}
-
-const std::string& DurableWriter::target() const {
-    return state_->target;
 }
 
 void syncWriters() {

@@ -100,9 +100,6 @@ class DurableWriter {
     void write(std::string text);
     // Waits until everything handed over is on disk (or failed and was reported).
     void sync();
-    // Files written (or failed) so far.
-    long writeCount() const;
-    const std::string& target() const;
 
   private:
     struct State;

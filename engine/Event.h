@@ -79,23 +79,20 @@ inline const char* nameOfKey(KeyCode key) {
 
 class Event {
   public:
-    enum class Type { TOUCH, KEYBOARD, CUSTOM };
-    explicit Event(Type t) : type_(t) {}
+    Event() = default;
     virtual ~Event() = default;
-    Type getType() const { return type_; }
     // A listener may stop the event from reaching listeners after it.
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
   private:
-    Type type_;
     bool stopped_ = false;
 };
 
 class EventCustom : public Event {
   public:
     explicit EventCustom(std::string name, void* data = nullptr)
-        : Event(Type::CUSTOM), name_(std::move(name)), data_(data) {}
+        : name_(std::move(name)), data_(data) {}
     const std::string& getEventName() const { return name_; }
     void* getUserData() const { return data_; }
 
@@ -107,11 +104,8 @@ class EventCustom : public Event {
 class EventListener : public Ref {
   public:
     enum class Type { TOUCH_ALL_AT_ONCE, KEYBOARD, CUSTOM };
-    Type getType() const { return type_; }
     // A disabled listener receives nothing.
     void setEnabled(bool e) { enabled_ = e; }
-    bool isEnabled() const { return enabled_; }
-    int getFixedPriority() const { return priority_; }
 
   protected:
     explicit EventListener(Type t) : type_(t) {}
@@ -123,7 +117,6 @@ class EventListener : public Ref {
     int priority_ = 0;
     Node* node_ = nullptr;  // set for scene-graph listeners: active only while it runs
     bool registered_ = false;
-    unsigned order_ = 0;
 };
 
 // Receives all current touches of a phase at once.

@@ -28,7 +28,6 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->registered_ = true;
     listener->priority_ = priority;
     listener->node_ = nullptr;
-    listener->order_ = nextOrder_++;
     listeners_.push_back(listener);
 }
 
@@ -304,7 +303,7 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<Touch>& tou
     if (unclaimed.empty()) return;
 
     const std::vector<EventListener*> listeners = sorted(EventListener::Type::TOUCH_ALL_AT_ONCE);
-    Event event(Event::Type::TOUCH);
+    Event event;
     for (EventListener* l : listeners) {
         if (!isActive(l)) continue;
         auto* touch = static_cast<EventListenerTouchAllAtOnce*>(l);
@@ -349,7 +348,7 @@ void EventDispatcher::dispatchTouchesCancelled(const std::vector<Touch>& touches
 
 void EventDispatcher::dispatchKey(KeyCode key, bool released) {
     const std::vector<EventListener*> listeners = sorted(EventListener::Type::KEYBOARD);
-    Event event(Event::Type::KEYBOARD);
+    Event event;
     for (EventListener* l : listeners) {
         if (!isActive(l)) continue;
         auto* keyboard = static_cast<EventListenerKeyboard*>(l);

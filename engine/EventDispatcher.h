@@ -115,7 +115,6 @@ class EventDispatcher {
     std::vector<TouchClaimant*> claimants_;
     std::vector<Claim> claims_;
     std::vector<Touch> active_;  // touches currently down, with their start locations
-    unsigned nextOrder_ = 0;
 };
 
 }  // namespace engine

@@ -327,21 +327,6 @@ void Label::setContentSize(Size s) {
     setDimensions(s.width, s.height);
 }
 
-void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
-    if (h == hAlign_ && v == vAlign_) return;
-    hAlign_ = h;
-    vAlign_ = v;
-    impl_->rasterDirty = true;
-}
-
-void Label::setHorizontalAlignment(TextHAlignment h) {
-    setAlignment(h, vAlign_);
-}
-
-void Label::setVerticalAlignment(TextVAlignment v) {
-    setAlignment(hAlign_, v);
-}
-
 void Label::setTextColor(Color4B c) {
     if (c == textColor_) return;
     textColor_ = c;
@@ -365,11 +350,6 @@ void Label::enableOutline(Color4B color, int widthPoints) {
 void Label::enableGlow(Color4B color) {
     glow_ = true;
     glowColor_ = color;
-    impl_->rasterDirty = true;
-}
-
-void Label::disableEffects() {
-    shadow_ = outline_ = glow_ = false;
     impl_->rasterDirty = true;
 }
 

@@ -56,37 +56,26 @@ class Label : public Node {
     // Cut to the box: as many lines as its height holds (one when it has no height), the last
     // one ending in "…" when text is left over. For text from outside (names, ranks).
     void setEllipsis(bool on);
-    bool hasEllipsis() const { return ellipsis_; }
     // Fit to the box: while a line (with its outline) is wider than the box, or there are more
     // lines than its height holds (at least one; one when it has no height), the text is laid
     // out a point smaller, down to `minimumFontSize` points; at that floor what still does
     // not fit is cut as with the ellipsis. 0 (the default) turns it off: the text keeps its
     // size and may run out of the box.
     void setFitToBox(float minimumFontSize);
-    float getMinimumFontSize() const { return minimumFontSize_; }
     // The size the text is laid out at now (the font size, or less when fitted).
     float getDrawnFontSize();
     // Where the drawn text's picture covers its pixels (coverage of at least half), in the
     // label's own points, as last drawn; empty before the first draw or with nothing drawn.
     Rect getInkRect() const;
-    // Where each line sits across the box, and the block of lines up and down in it.
-    void setAlignment(TextHAlignment h, TextVAlignment v);
-    void setHorizontalAlignment(TextHAlignment h);
-    void setVerticalAlignment(TextVAlignment v);
-    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
-    TextVAlignment getVerticalAlignment() const { return vAlign_; }
     float getFontSize() const { return fontSize_; }
     // The glyph colour (the node colour and opacity multiply into it).
     void setTextColor(Color4B c);
-    Color4B getTextColor() const { return textColor_; }
     // Offset in points, x right, y up.
     void enableShadow(Color4B color = Color4B(0, 0, 0, 128), Size offset = Size(2, -2));
     // A line of `widthPoints` around the glyphs (0 turns it off), under the glyph colour.
     void enableOutline(Color4B color, int widthPoints);
     // A soft halo around the glyphs (or the outline), behind everything else.
     void enableGlow(Color4B color);
-    // Turns shadow, outline and glow off.
-    void disableEffects();
     // The text broken into lines as it is drawn (for tests, layout checks and fuzzing).
     std::vector<std::string> getLines();
     // The size the text itself takes, before the box.

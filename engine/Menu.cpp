@@ -28,9 +28,6 @@ namespace {
 float scaledWidth(const Node* n) {
     return n->getContentSize().width * std::abs(n->getScaleX());
 }
-float scaledHeight(const Node* n) {
-    return n->getContentSize().height * std::abs(n->getScaleY());
-}
 
 std::vector<MenuItemImage*> itemsOf(const Node* menu) {
     std::vector<MenuItemImage*> items;
@@ -62,19 +59,6 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
         const float w = scaledWidth(item);
         item->setPosition(x + w / 2, 0);
         x += w + padding;
-    }
-}
-
-void Menu::alignItemsVerticallyWithPadding(float padding) {
-    const std::vector<MenuItemImage*> items = itemsOf(this);
-    if (items.empty()) return;
-    float total = padding * float(items.size() - 1);
-    for (const MenuItemImage* item : items) total += scaledHeight(item);
-    float y = total / 2;
-    for (MenuItemImage* item : items) {
-        const float h = scaledHeight(item);
-        item->setPosition(0, y - h / 2);
-        y -= h + padding;
     }
 }
 

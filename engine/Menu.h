@@ -33,8 +33,6 @@ class Menu : public Layer {
     void addItem(MenuItemImage* item) { addChild(item); }
     // Lays the items out in a row centred on the menu's origin, `padding` points apart.
     void alignItemsHorizontallyWithPadding(float padding);
-    // The same in a column, the first item at the top.
-    void alignItemsVerticallyWithPadding(float padding);
     // A disabled menu takes no touches; its items keep their state.
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }

@@ -55,8 +55,6 @@ class MenuItemImage : public Node {
     virtual void unselected();
     // Runs the call-back.
     virtual void activate();
-    // The item's rectangle in its parent's space (its bounding box).
-    Rect rect() const { return getBoundingBox(); }
 
   private:
     void updateImages();

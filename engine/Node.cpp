@@ -203,11 +203,6 @@ void Node::stopAllActions() {
         Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
 }
 
-void Node::stopAction(Action* action) {
-    if (action && Director::hasInstance())
-        Director::getInstance()->getActionManager()->removeAction(action);
-}
-
 void Node::stopActionByTag(int tag) {
     if (Director::hasInstance())
         Director::getInstance()->getActionManager()->removeActionByTag(tag, this);

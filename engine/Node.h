@@ -38,13 +38,11 @@ class Node : public Ref {
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     // Anchor as a fraction of the content size; the position places this point.
     void setAnchorPoint(Vec2 a) { anchor_ = a; }
     Vec2 getAnchorPoint() const { return anchor_; }
     // When set, the anchor is not used to place the node (layers and scenes).
     void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     // The untransformed size of the node's own rectangle, from (0, 0).
     virtual void setContentSize(Size s) { contentSize_ = s; }
     Size getContentSize() const { return contentSize_; }
@@ -55,7 +53,6 @@ class Node : public Ref {
         scaleY_ = sy;
     }
     void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
     // The x scale; getScale() is meaningful only when x and y scale agree.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
@@ -93,8 +90,7 @@ class Node : public Ref {
     virtual void removeChild(Node* child, bool cleanup = true);
     // Removes the first child with the tag, if any.
     void removeChildByTag(int tag, bool cleanup = true);
-    // Removes every child, with or without their clean-up (removeAllChildren: with).
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    // Removes every child, with or without their clean-up.
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     // Removes this node from its parent, if it has one (removeFromParent: with clean-up).
     void removeFromParent() { removeFromParentAndCleanup(true); }
@@ -139,9 +135,8 @@ class Node : public Ref {
     // --- actions --------------------------------------------------------------------------
     // Runs an action (retained) on this node; returns it.
     Action* runAction(Action* action);
-    // Stops (and releases) every action of this node, one action, or the first with the tag.
+    // Stops (and releases) every action of this node, or the first with the tag.
     void stopAllActions();
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
     // The first running action with the tag, or null.
     Action* getActionByTag(int tag) const;

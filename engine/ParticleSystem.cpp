@@ -166,13 +166,6 @@ void ParticleSystem::stopSystem() {
     emitCounter_ = 0;
 }
 
-void ParticleSystem::resetSystem() {
-    active_ = true;
-    elapsed_ = 0;
-    emitCounter_ = 0;
-    particles_.clear();
-}
-
 void ParticleSystem::addParticle() {
     const ParticleConfig& c = config_;
     Particle p;

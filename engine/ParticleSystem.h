@@ -77,8 +77,6 @@ class ParticleSystem : public Node {
     void update(float dt);
     // Stops emitting; live particles finish their lives.
     void stopSystem();
-    // Starts over: no particles, emitting again from time 0.
-    void resetSystem();
     // Emitting (the duration has not run out and stopSystem has not been called).
     bool isActive() const { return active_; }
     // Live particles.
@@ -88,7 +86,6 @@ class ParticleSystem : public Node {
     void setRandomSeed(uint64_t seed);
     // Removes itself from its parent when it has stopped emitting and its last particle died.
     void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
-    bool isAutoRemoveOnFinish() const { return autoRemove_; }
 
     // --- settings (units as in ParticleConfig) ----------------------------------------------
     const ParticleConfig& getConfig() const { return config_; }
@@ -110,11 +107,9 @@ class ParticleSystem : public Node {
     void setStartSize(float points) { config_.startSize = points; }
     void setStartSizeVar(float points) { config_.startSizeVar = points; }
     void setEndSize(float points) { config_.endSize = points; }
-    void setEndSizeVar(float points) { config_.endSizeVar = points; }
     void setStartSpin(float degrees) { config_.startSpin = degrees; }
     void setStartSpinVar(float degrees) { config_.startSpinVar = degrees; }
     void setEndSpin(float degrees) { config_.endSpin = degrees; }
-    void setEndSpinVar(float degrees) { config_.endSpinVar = degrees; }
     void setPosVar(Vec2 points) { config_.positionVar = points; }
     // Gravity mode.
     void setGravity(Vec2 g) { config_.gravity = g; }
@@ -124,15 +119,10 @@ class ParticleSystem : public Node {
     void setRadialAccel(float a) { config_.radialAccel = a; }
     void setRadialAccelVar(float a) { config_.radialAccelVar = a; }
     void setTangentialAccel(float a) { config_.tangentialAccel = a; }
-    void setTangentialAccelVar(float a) { config_.tangentialAccelVar = a; }
-    void setRotationIsDir(bool on) { config_.rotationIsDir = on; }
     // Radius mode.
     void setStartRadius(float points) { config_.startRadius = points; }
-    void setStartRadiusVar(float points) { config_.startRadiusVar = points; }
     void setEndRadius(float points) { config_.endRadius = points; }
-    void setEndRadiusVar(float points) { config_.endRadiusVar = points; }
     void setRotatePerSecond(float degrees) { config_.rotatePerSecond = degrees; }
-    void setRotatePerSecondVar(float degrees) { config_.rotatePerSecondVar = degrees; }
     // Additive blending (light adding up) instead of the normal blend.
     void setBlendAdditive(bool additive) {
         config_.blend = additive ? BlendMode::ADDITIVE : BlendMode::NORMAL;

@@ -40,14 +40,6 @@ void ProgressBar::setFill(const std::string& fill, bool isFrame) {
     clip();
 }
 
-void ProgressBar::setBackground(const std::string& background, bool isFrame) {
-    Sprite* next = picture(background, isFrame);
-    removeChild(background_, true);
-    background_ = next;
-    addChild(background_, 0);
-    layout();
-}
-
 void ProgressBar::layout() {
     const Size size = background_->getContentSize();
     setContentSize(size);

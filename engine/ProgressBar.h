@@ -23,14 +23,11 @@ class ProgressBar : public Node {
     bool init(const std::string& background, const std::string& fill, bool isFrame);
     // 0 to 100, clamped.
     void setPercent(float percent);
-    // Swaps a picture (the percentage stays).
+    // Swaps the fill picture (the percentage stays).
     void setFill(const std::string& fill, bool isFrame = true);
-    void setBackground(const std::string& background, bool isFrame = true);
     // The part of the fill's texture shown now (texels, top-left origin, unturned size).
     Rect getFillRect() const { return fillRect_; }
     float getPercent() const { return percent_; }
-    Sprite* getBackground() const { return background_; }
-    Sprite* getFill() const { return fill_; }
 
   private:
     void layout();

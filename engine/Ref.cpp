@@ -1,6 +1,5 @@
 #include "engine/Ref.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace engine {
@@ -36,10 +35,6 @@ void AutoreleasePool::drain() {
     std::vector<Ref*> batch;
     batch.swap(objects_);
     for (Ref* object : batch) object->release();
-}
-
-bool AutoreleasePool::contains(const Ref* object) const {
-    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
 }  // namespace engine

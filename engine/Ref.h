@@ -36,8 +36,6 @@ class AutoreleasePool {
     // Releases every object added since the last drain (objects added while draining wait
     // for the next drain).
     void drain();
-    // Whether the object is waiting in the pool.
-    bool contains(const Ref* object) const;
 
   private:
     std::vector<Ref*> objects_;

@@ -30,7 +30,7 @@ QuadCommand quadIn(const Affine& toPixels, Vec2 topLeft, Vec2 topRight, Vec2 bot
 }  // namespace
 
 void Renderer::drawFrame(const SpriteFrame* frame, const Rect& local, const Affine& toWorld,
-                         Color4B color, bool flipX, bool flipY) {
+                         Color4B color, bool flipX) {
     if (!frame) {
         drawRect(local, toWorld, color);
         return;
@@ -47,8 +47,8 @@ void Renderer::drawFrame(const SpriteFrame* frame, const Rect& local, const Affi
     // Mirroring happens inside the untrimmed box, so a trim offset is mirrored too.
     const float left = flipX ? original.width - x0 : x0;
     const float right = flipX ? original.width - x1 : x1;
-    const float top = flipY ? original.height - y1 : y1;
-    const float bottom = flipY ? original.height - y0 : y0;
+    const float top = y1;
+    const float bottom = y0;
     // The untrimmed box fills the local rectangle.
     Affine boxToLocal;
     boxToLocal.a = local.size.width / original.width;
@@ -105,7 +105,6 @@ void Renderer::addClip(const Rect* pixels) {
 
 void Renderer::drawTriangles(const Texture* texture, std::vector<Vertex> worldVertices) {
     for (Vertex& v : worldVertices) v.position = designToPixels_.apply(v.position);
-    ++commands_;
     Command c;
     c.kind = Command::Kind::TRIANGLES;
     c.texture = texture ? texture->getId() : 0;
@@ -114,7 +113,6 @@ void Renderer::drawTriangles(const Texture* texture, std::vector<Vertex> worldVe
 }
 
 void Renderer::add(QuadCommand quad, const Texture* texture) {
-    ++commands_;
     if (quad.color.a == 0) return;  // draws nothing
     if (!drawEverything) {
         quad.opaque = quad.color.a == 255 && (!texture || texture->isOpaque());
@@ -161,7 +159,6 @@ void Renderer::finish() {
                     graphics_->drawQuadBatch(c.texture, c.batch, c.blend);
                     break;
             }
-            ++drawn_;
         }
     }
     frame_.clear();
@@ -183,7 +180,6 @@ void Renderer::drawQuadBatch(const Texture* texture, std::vector<QuadCommand>& w
         q.bottomLeft = designToPixels_.apply(q.bottomLeft);
         q.bottomRight = designToPixels_.apply(q.bottomRight);
     }
-    ++commands_;
     Command c;
     c.kind = Command::Kind::BATCH;
     c.texture = id;

@@ -23,9 +23,9 @@ class Renderer {
     explicit Renderer(GraphicsBackend* graphics, const Affine& designToPixels)
         : graphics_(graphics), designToPixels_(designToPixels) {}
     // Draws the rectangle (0,0)-(w,h) of a node's space with a frame's picture (or a flat
-    // colour when the frame is null). flipX/flipY mirror the picture inside the rectangle.
+    // colour when the frame is null). flipX mirrors the picture inside the rectangle.
     void drawFrame(const SpriteFrame* frame, const Rect& local, const Affine& toWorld,
-                   Color4B color, bool flipX = false, bool flipY = false);
+                   Color4B color, bool flipX = false);
     // Draws part of a texture (texels, top-left origin) into the local rectangle.
     void drawTexture(const Texture* texture, const Rect& texels, const Rect& local,
                      const Affine& toWorld, Color4B color);
@@ -46,12 +46,6 @@ class Renderer {
     // Draw every command, blended, as given: the plain path the visible-only drawing must match
     // pixel for pixel (tests compare the two).
     static void setDrawEverything(bool everything);
-    const Affine& designToPixels() const { return designToPixels_; }
-    GraphicsBackend* graphics() const { return graphics_; }
-    // Number of draw commands the nodes made this frame.
-    int commandCount() const { return commands_; }
-    // Number of them that reached the backend (after finish()).
-    int drawnCount() const { return drawn_; }
 
   private:
     struct Command {
@@ -69,10 +63,8 @@ class Renderer {
     bool coversTarget(const QuadCommand& quad) const;
     GraphicsBackend* graphics_;
     Affine designToPixels_;
-    int commands_ = 0;
     // The limits in force, in target pixels; the last one is the one applied.
     std::vector<Rect> clips_;
-    int drawn_ = 0;
     std::vector<Command> frame_;
     size_t firstSeen_ = 0;  // index of the last opaque quad over the whole target
 };

@@ -39,11 +39,8 @@ class ScrollView : public Layer, public TouchClaimant {
     // height less one line.
     static constexpr float LINE_POINTS = 40.0f;
 
-    // A view of `viewSize` points over `container` (an empty node when null), autoreleased.
-    static ScrollView* create(Size viewSize, Node* container = nullptr) {
-        return engine::create<ScrollView>(viewSize, container);
-    }
-    // The overload below adds to the base init(), not hide it.
+    // A view of `viewSize` points over `container` (an empty node when null); the overload
+    // adds to the base init(), not hide it.
     using Node::init;
     bool init(Size viewSize, Node* container);
     ~ScrollView() override;
@@ -66,12 +63,9 @@ class ScrollView : public Layer, public TouchClaimant {
     Vec2 getMaxContainerOffset() const;
     // Whether a finger may pull the container past its ends (it springs back); default true.
     void setBounceable(bool bounceable) { bounceable_ = bounceable; }
-    bool isBounceable() const { return bounceable_; }
     // Not owned; may be null.
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
-    ScrollViewDelegate* getDelegate() const { return delegate_; }
-    // A finger is down on the view / has scrolled it since it went down.
-    bool isDragging() const { return dragging_; }
+    // A finger has scrolled the view since it went down.
     bool isTouchMoved() const { return touchMoved_; }
     // The glide after a drag is under way (points per second, 0 when still).
     float getGlideSpeed() const { return glideSpeed_; }

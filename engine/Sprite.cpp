@@ -68,7 +68,7 @@ void Sprite::draw(Renderer& renderer, const Affine& toWorld, uint8_t opacity) {
         renderer.drawRect(local, toWorld, Color4B(kPlaceholderColor, opacity));
         return;
     }
-    renderer.drawFrame(frame_.get(), local, toWorld, Color4B(color_, opacity), flipX_, flipY_);
+    renderer.drawFrame(frame_.get(), local, toWorld, Color4B(color_, opacity), flipX_);
 }
 
 }  // namespace engine

@@ -41,9 +41,6 @@ class Sprite : public Node {
     Rect getTextureRect() const;
     // Mirrors the picture inside the content rectangle (the node's transform is unchanged).
     void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
-    bool isFlippedX() const { return flipX_; }
-    bool isFlippedY() const { return flipY_; }
     // True when the sprite shows the placeholder of a missing picture.
     bool isPlaceholder() const { return !frame_; }
 
@@ -51,7 +48,7 @@ class Sprite : public Node {
 
   private:
     RefPtr<SpriteFrame> frame_;
-    bool flipX_ = false, flipY_ = false;
+    bool flipX_ = false;
 };
 
 }  // namespace engine

@@ -56,12 +56,9 @@ class TableView : public ScrollView {
     }
     bool init(TableViewDataSource* dataSource, Size viewSize);
 
-    void setDataSource(TableViewDataSource* source) { dataSource_ = source; }
     // Also the scroll delegate; not owned, may be null.
     void setDelegate(TableViewDelegate* delegate);
-    TableViewDelegate* getDelegate() const { return tableDelegate_; }
     void setVerticalFillOrder(VerticalFillOrder order);
-    VerticalFillOrder getVerticalFillOrder() const { return fillOrder_; }
 
     // Asks the data source again for the count, the sizes and the visible cells; the cells in
     // use go back for reuse first. With TOP_DOWN the list shows its first cells afterwards.

@@ -75,7 +75,7 @@ struct Color3B {
     constexpr Color3B() = default;
     constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
     constexpr bool operator==(Color3B o) const { return r == o.r && g == o.g && b == o.b; }
-    static const Color3B WHITE, BLACK, RED, GREEN, BLUE, YELLOW;
+    static const Color3B WHITE, BLACK;
 };
 
 struct Color4B {
@@ -87,7 +87,7 @@ struct Color4B {
     constexpr bool operator==(Color4B o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;
     }
-    static const Color4B WHITE, BLACK, TRANSPARENT;
+    static const Color4B WHITE, BLACK;
 };
 
 struct Color4F {

@@ -42,7 +42,6 @@ class View : public Ref {
     Rect getViewportPixels() const;
     // The visible size is the design size either way: a kept aspect shows all of it.
     Size getVisibleSize() const { return design_; }
-    Vec2 getVisibleOrigin() const { return Vec2(); }
     // Pixels per point across and down; with exact fit they differ when the target's shape does.
     float getScaleX() const;
     float getScaleY() const;

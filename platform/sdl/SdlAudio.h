@@ -40,7 +40,6 @@ class SdlAudio : public engine::AudioBackend {
     bool isMusicPlaying() const override;
 
     int outputRate() const { return rate_; }
-    int outputChannels() const { return channels_; }
     // The pitch step an effect is cached at: pitch x 100, rounded, within 1..800.
     static int pitchStep(float pitch);
 

@@ -112,7 +112,6 @@ class SdlPlatform {
     // The render target in pixels.
     int pixelWidth() const;
     int pixelHeight() const;
-    bool isHeadless() const { return headless_; }
     // Frame pacing for the window loop: sleeps until the next frame is due (the first one at
     // once, then one every `intervalSeconds`; after a frame more than one interval late the
     // steps start again from now) and returns the seconds since the previous call, at most 0.25.
