@@ -518,11 +518,18 @@ std::string payloadFor(int n) {
     return std::string(1000 + (n * 7919) % 60000, char('a' + n % 26));
 }
 
-[[noreturn]] void writeForever(const std::string& path) {
+// It says on `ready` once its first value is on the disk, so that the kills fall among the writes
+// however slowly it starts (under an emulator) and however little the idle writer gets to run.
+[[noreturn]] void writeForever(const std::string& path, int ready) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     SettingsStore store;
     store.open(path);
     for (int n = 1;; ++n) {
+        if (n == 2) {
+            store.sync();
+            const char started = 1;
+            if (::write(ready, &started, 1) != 1) ::_exit(1);
+        }
         store.beginBatch();
         store.setIntegerForKey("n", n);
         store.setStringForKey("payload", payloadFor(n));
@@ -548,9 +555,15 @@ TEST(SettingsStore, AProcessKilledWhileWritingNeverLeavesAnUnreadableFile) {
     int sawProgress = 0;
     int lastN = 0;
     for (int kill = 0; kill < 30; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) writeForever(path);
+        if (child == 0) writeForever(path, ready[1]);
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1) << "the writer did not start";
+        ::close(ready[0]);
         ::usleep(1000 + engine::Random::next() % 20000);
         ::kill(child, SIGKILL);
         int status = 0;
