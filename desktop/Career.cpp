@@ -103,6 +103,19 @@ bool parseShots(std::string_view text, std::vector<Shot>& out) {
     return text.empty() || text.back() != ',';
 }
 
+// A "how=" word of an innings or a day: false when it names no wicket or comes twice.
+bool readHow(std::string_view value, bool& seen, Dismissal& how) {
+    if (seen) return false;
+    if (value == dismissalName(Dismissal::BOWLED))
+        how = Dismissal::BOWLED;
+    else if (value == dismissalName(Dismissal::PLAYED_ON))
+        how = Dismissal::PLAYED_ON;
+    else
+        return false;
+    seen = true;
+    return true;
+}
+
 std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
     Innings in;
     struct Field {
@@ -122,14 +135,7 @@ std::optional<Innings> parseInnings(const std::vector<std::string_view>& w) {
         const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
         if (name == "how") {
             // Absent (an older file) is UNKNOWN; the writer never writes an empty one.
-            if (sawHow) return std::nullopt;
-            if (value == dismissalName(Dismissal::BOWLED))
-                in.how = Dismissal::BOWLED;
-            else if (value == dismissalName(Dismissal::PLAYED_ON))
-                in.how = Dismissal::PLAYED_ON;
-            else
-                return std::nullopt;
-            sawHow = true;
+            if (!readHow(value, sawHow, in.how)) return std::nullopt;
             continue;
         }
         if (name == "shots") {
@@ -171,14 +177,7 @@ std::optional<DayResult> parseDay(const std::vector<std::string_view>& w) {
         if (eq == std::string_view::npos) return std::nullopt;
         const std::string_view name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
         if (name == "how") {
-            if (sawHow) return std::nullopt;
-            if (value == dismissalName(Dismissal::BOWLED))
-                d.how = Dismissal::BOWLED;
-            else if (value == dismissalName(Dismissal::PLAYED_ON))
-                d.how = Dismissal::PLAYED_ON;
-            else
-                return std::nullopt;
-            sawHow = true;
+            if (!readHow(value, sawHow, d.how)) return std::nullopt;
             continue;
         }
         Field* f = std::find_if(std::begin(fields), std::end(fields),
