@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -147,6 +148,30 @@ SessionOptions replayOptions(const ClipRequest& r, const Recording& rec, const s
     return o;
 }
 
+// One replay of the recording: a session in a throwaway folder (the folder outlives it).
+struct Replay {
+    ScratchFolder data;
+    std::unique_ptr<Session> session;
+};
+
+// Starts a replay, or says in `result` why it cannot (status 1).
+std::unique_ptr<Replay> startReplay(const ClipRequest& r, const Recording& rec,
+                                    ClipResult& result) {
+    auto started = std::make_unique<Replay>();
+    if (started->data.path().empty()) {
+        result.status = 1;
+        result.error = "cannot make a temporary folder for the replay";
+        return nullptr;
+    }
+    started->session = std::make_unique<Session>(replayOptions(r, rec, started->data.path()));
+    if (!started->session->ok()) {
+        result.status = 1;
+        result.error = started->session->error();
+        return nullptr;
+    }
+    return started;
+}
+
 // A line that only lets frames pass, which the replay may cut short.
 bool onlyFrames(const ScriptLine& l) {
     return l.text.rfind("frames", 0) == 0 || l.text.rfind("wait", 0) == 0;
@@ -190,18 +215,9 @@ ClipResult makeClip(const ClipRequest& r) {
 
     // First: which frames the ball lived through, and what it made.
     {
-        ScratchFolder data;
-        if (data.path().empty()) {
-            result.status = 1;
-            result.error = "cannot make a temporary folder for the replay";
-            return result;
-        }
-        Session s(replayOptions(r, rec, data.path()));
-        if (!s.ok()) {
-            result.status = 1;
-            result.error = s.error();
-            return result;
-        }
+        const std::unique_ptr<Replay> first = startReplay(r, rec, result);
+        if (!first) return result;
+        Session& s = *first->session;
         s.setFrameObserver([&](unsigned long frame) {
             if (rec.frames > 0 && frame % 64 == 0)
                 progress(0.1 * double(frame) / double(rec.frames));
@@ -232,18 +248,9 @@ ClipResult makeClip(const ClipRequest& r) {
     const unsigned long first = result.ball.firstFrame;
     const unsigned long last = result.ball.endFrame + CLIP_FRAMES_AFTER;
     const double clipFrames = double(last - first + 1);
-    ScratchFolder data;
-    if (data.path().empty()) {
-        result.status = 1;
-        result.error = "cannot make a temporary folder for the replay";
-        return result;
-    }
-    Session s(replayOptions(r, rec, data.path()));
-    if (!s.ok()) {
-        result.status = 1;
-        result.error = s.error();
-        return result;
-    }
+    const std::unique_ptr<Replay> second = startReplay(r, rec, result);
+    if (!second) return result;
+    Session& s = *second->session;
     std::unique_ptr<VideoEncoder> encoder = makeVideoEncoder(result.error);
     result.status = 1;
     if (!encoder) return result;
