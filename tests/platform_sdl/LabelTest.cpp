@@ -111,7 +111,7 @@ TEST_F(LabelTest, BreaksLinesByMeasuredWidth) {
 // dropped in play), a few such at most; widths are the same from a kept font, a reopened one
 // and again from memory, for text in any script.
 TEST_F(LabelTest, AFontOutlivesItsLastUserAndMeasuresTheSameAfterwards) {
-    platform::SdlFonts* fonts = platform_.fonts();
+    platform::SdlFonts* fonts = platform_.drawingFonts();
     const std::vector<std::string> texts = {"Power Shot!", "Ünïcödé façade", "名前 Name", " "};
     const uint32_t first = fonts->openFont(kFont, 41);
     ASSERT_NE(first, 0u);
@@ -137,7 +137,9 @@ TEST_F(LabelTest, AFontOutlivesItsLastUserAndMeasuresTheSameAfterwards) {
 }
 
 TEST_F(LabelTest, RememberedLinesAreTheLinesRenderedAfresh) {
-    platform::SdlFonts* fonts = platform_.fonts();
+    platform::SdlFonts* fonts = platform_.drawingFonts();
+    const uint32_t font = fonts->openFont(kFont, kSize);
+    ASSERT_NE(font, 0u);
     struct Line {
         std::string text;
         int outline;
@@ -147,7 +149,7 @@ TEST_F(LabelTest, RememberedLinesAreTheLinesRenderedAfresh) {
                                      {"名前 Name", 3},   {" ", 0},           {"", 2}};
     auto render = [&](const Line& l) {
         engine::Image image;
-        EXPECT_TRUE(fonts->renderLine(font_, l.text, l.outline, image)) << l.text;
+        EXPECT_TRUE(fonts->renderLine(font, l.text, l.outline, image)) << l.text;
         return image;
     };
     std::vector<engine::Image> fresh;
