@@ -478,15 +478,27 @@ bool FreeTypeFonts::inkRows(uint32_t font, const std::string& utf8, int& first, 
     Entry* entry = find(font);
     if (!entry || utf8.empty()) return false;
     if (!entry->size) return FontBackend::inkRows(font, utf8, first, last);
+    // A fitted label asks again for the lines it tried at each size.
+    const auto known = entry->inks.find(utf8);
+    if (known != entry->inks.end()) {
+        first = known->second.first, last = known->second.second;
+        return first >= 0;
+    }
     const auto runs = runsOf(*entry, utf8);
     // A line of several faces is set run by run (SdlFonts::renderRuns): that one is looked at.
     if (runs.size() != 1 || runs[0].first != entry->size)
         return FontBackend::inkRows(font, utf8, first, last);
     bool exact = false;
     // A line of no width is a clear picture.
-    if (shape(*entry->size, utf8, &first, &last, &exact) <= 0) return false;
-    if (exact) return first >= 0;
-    return FontBackend::inkRows(font, utf8, first, last);
+    if (shape(*entry->size, utf8, &first, &last, &exact) <= 0)
+        first = last = -1;
+    else if (!exact)
+        return FontBackend::inkRows(font, utf8, first, last);
+    if (utf8.size() <= KEPT_WIDTH_BYTES) {
+        if (entry->inks.size() >= KEPT_WIDTHS) entry->inks.clear();
+        entry->inks.emplace(utf8, std::make_pair(first, last));
+    }
+    return first >= 0;
 }
 
 std::vector<std::pair<std::string, int>> FreeTypeFonts::openSizes() const {

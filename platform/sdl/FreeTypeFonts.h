@@ -51,7 +51,7 @@ class FreeTypeFonts : public engine::FontBackend {
     // The SdlFonts that draws for this backend, made now if it was not yet.
     SdlFonts* drawing();
 
-    // Sizes kept with no user, and widths remembered for each (lines of at most
+    // Sizes kept with no user, and the widths and ink rows remembered for each (lines of at most
     // KEPT_WIDTH_BYTES; forgotten all at once when there are more), as in SdlFonts.
     static constexpr size_t KEPT_UNUSED = 8;
     static constexpr size_t KEPT_WIDTHS = 2048;
@@ -69,6 +69,7 @@ class FreeTypeFonts : public engine::FontBackend {
         bool fallbacksOpened = false;
         std::vector<Size*> fallbacks;  // the fallback faces at this size, opened at the first need
         std::unordered_map<std::string, int> widths;
+        std::unordered_map<std::string, std::pair<int, int>> inks;  // first, last; -1 for none
         uint32_t drawn = 0;  // the same font in drawing(), 0 until a line is drawn
     };
     Entry* find(uint32_t font);
