@@ -86,8 +86,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${CREASE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL and SDL_image, SDL_ttf and SDL_mixer are opened by name at run time, so the binary does
-# not show them (SDL_ResetHint, the newest function called, came with 2.24); the fallback fonts
+# not show them (SDL_ResetHint, the newest function called, came with 2.24), and so are FreeType
+# and HarfBuzz, which lay text out headless; the fallback fonts
 # are read from the system's font folders (the game's own is inside).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0 (>= 2.24), libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libsdl2-mixer-2.0-0 (>= 2.6), fonts-dejavu-core, fonts-droid-fallback")
+    "libsdl2-2.0-0 (>= 2.24), libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libsdl2-mixer-2.0-0 (>= 2.6), libfreetype6, libharfbuzz0b, fonts-dejavu-core, fonts-droid-fallback")
 include(CPack)

@@ -14,6 +14,20 @@ void GraphicsBackend::drawQuadBatch(uint32_t texture, const std::vector<QuadComm
     }
 }
 
+bool FontBackend::inkRows(uint32_t font, const std::string& utf8, int& first, int& last) {
+    Image glyphs;
+    if (utf8.empty() || !renderLine(font, utf8, 0, glyphs)) return false;
+    first = last = -1;
+    for (int y = 0; y < glyphs.height; ++y)
+        for (int x = 0; x < glyphs.width; ++x)
+            if (glyphs.pixel(x, y)[3] >= 128) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return first >= 0;
+}
+
 void setBackend(const Backend& b) {
     installed = b;
 }

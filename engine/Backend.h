@@ -130,6 +130,11 @@ class FontBackend {
     // lineSkip high (or the outlined height) and measure() wide (plus 2 * outline).
     virtual bool renderLine(uint32_t font, const std::string& utf8, int outlinePixels,
                             Image& out) = 0;
+    // The first and last rows of the plain line's picture (renderLine with no outline) that
+    // hold a pixel of at least half coverage (alpha 128 or more); false when the line has no
+    // such pixel or cannot be rendered. This default renders the line and looks; a backend
+    // that can tell from the glyphs alone overrides it with the same answer.
+    virtual bool inkRows(uint32_t font, const std::string& utf8, int& first, int& last);
 };
 
 // Decoded 16-bit stereo PCM at the output rate, for tests and the mixer.

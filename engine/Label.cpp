@@ -450,17 +450,8 @@ bool Label::inkFitsHeight(float boxHeight, float rim) {
                       : vAlign_ == TextVAlignment::CENTER ? (boxHeight - m.textPixels.height) / 2
                                                           : boxHeight - m.textPixels.height;
     for (size_t i = 0; i < m.lines.size(); ++i) {
-        Image glyphs;
-        if (m.lines[i].empty() || !m.fonts->renderLine(m.font, m.lines[i], 0, glyphs)) continue;
         int first = -1, last = -1;
-        for (int y = 0; y < glyphs.height; ++y)
-            for (int x = 0; x < glyphs.width; ++x)
-                if (glyphs.pixel(x, y)[3] >= 128) {
-                    if (first < 0) first = y;
-                    last = y;
-                    break;
-                }
-        if (first < 0) continue;
+        if (m.lines[i].empty() || !m.fonts->inkRows(m.font, m.lines[i], first, last)) continue;
         const float y = float(std::lround(top)) + float(i) * float(m.lineSkip);
         if (y + float(first) - rim < -kFitSlack ||
             y + float(last + 1) + rim > boxHeight + kFitSlack)

@@ -15,6 +15,7 @@ PACKAGES=(
     build-essential dpkg-dev cmake pkg-config ninja-build
     clang libclang-rt-14-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libfreetype-dev libharfbuzz-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libsndfile1-dev libvorbis-dev
     nlohmann-json3-dev libjpeg-dev zlib1g-dev
@@ -32,6 +33,7 @@ PACKAGES=(
 # arm64 package needs JACK's named too, or apt cannot solve the multiarch set.
 ARM64_LIBRARIES=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjack-dev
+    libfreetype-dev libharfbuzz-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libsndfile1-dev libvorbis-dev libjpeg-dev zlib1g-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev

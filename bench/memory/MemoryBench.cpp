@@ -1,10 +1,11 @@
 // Peak memory of a two-minute headless play (the crease executable on a script: a returning
 // player presses play and swings at every ball for 7,200 frames), beside the least a program
-// needs to hold the same decoded pictures (MemoryFloor.cpp: each picture the game holds at the
-// end of that play, decoded once as 32-bit pixels, nothing else). Each is a fresh process; its
-// peak resident size is the kernel's (getrusage of the child). The two take turns, each going
-// first in turn, `--repetitions N` times (default 3); the ratio is the median of the turns'
-// ratios, with their range. Goal: at most 1.5.
+// needs to hold the same decoded pictures and font sizes (MemoryFloor.cpp: each picture the game
+// holds at the end of that play, decoded once as 32-bit pixels, and each font face and pixel
+// size it holds open, opened and shaped once with FreeType and HarfBuzz; nothing else). Each is a
+// fresh process; its peak resident size is the kernel's (getrusage of the child). The two take
+// turns, each going first in turn, `--repetitions N` times (default 3); the ratio is the median of
+// the turns' ratios, with their range. Goal: at most 1.5.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "platform/sdl/FreeTypeFonts.h"
 #include "platform/sdl/SdlGraphics.h"
 
 extern char** environ;
@@ -70,8 +72,8 @@ long peakKilobytes(const std::vector<std::string>& args) {
 
 }  // namespace
 
-// Plays the script's play in this process and writes the pictures the game then holds, one
-// path a line, to `list`.
+// Plays the script's play in this process and writes what the game then holds to `list`, one
+// thing a line: "picture PATH" for a picture's pixels, "font SIZE PATH" for a font size.
 int listPictures(const std::string& list) {
     bench::ReturningPlayerGame game(1, "crease-bench-memory-play");
     for (const std::string& line : playLines()) {
@@ -91,8 +93,11 @@ int listPictures(const std::string& list) {
         const engine::Texture* texture = engine::TextureCache::getInstance().getTextureForKey(name);
         if ((ext == ".png" || ext == ".jpg") && texture && graphics &&
             graphics->holdsPixels(texture->getId()))
-            out << entry.path().string() << "\n";
+            out << "picture " << entry.path().string() << "\n";
     }
+    if (const auto* fonts = dynamic_cast<const platform::FreeTypeFonts*>(engine::backend().fonts))
+        for (const auto& [path, size] : fonts->openSizes())
+            out << "font " << size << " " << path << "\n";
     return out ? 0 : 1;
 }
 
@@ -120,19 +125,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string> pictures;
+    std::vector<std::string> floor = {MEMORY_FLOOR_EXE};
+    size_t fonts = 0;
     {
         std::ifstream in(list);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) pictures.push_back(line);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("picture ", 0) == 0) pictures.push_back(line.substr(8));
+            const size_t space = line.find(' ', 5);
+            if (line.rfind("font ", 0) == 0 && space != std::string::npos) {
+                floor.insert(floor.end(),
+                             {"--font", line.substr(space + 1), line.substr(5, space - 5)});
+                ++fonts;
+            }
+        }
     }
     std::sort(pictures.begin(), pictures.end());
     std::printf("the game holds %zu pictures:", pictures.size());
     for (const std::string& p : pictures)
         std::printf(" %s", std::filesystem::path(p).filename().c_str());
+    std::printf("\nand %zu font sizes:", fonts);
+    for (size_t i = 1; i + 2 < floor.size(); i += 3)
+        std::printf(" %s %s", std::filesystem::path(floor[i + 1]).filename().c_str(),
+                    floor[i + 2].c_str());
     std::printf("\n");
-
-    std::vector<std::string> floor = {MEMORY_FLOOR_EXE};
     floor.insert(floor.end(), pictures.begin(), pictures.end());
+
     std::vector<double> game, bare, each;
     for (int k = 0; k < repetitions; ++k) {
         long g = 0, f = 0;
@@ -160,7 +177,7 @@ int main(int argc, char** argv) {
     std::printf("peak resident size, game %.1f MB / floor %.1f MB (medians)\n", median(game) / 1024,
                 median(bare) / 1024);
     std::printf(
-        "two-minute headless play / the same decoded pictures: %.3f (goal: at most 1.50) "
+        "two-minute headless play / the same pictures and font sizes: %.3f (goal: at most 1.50) "
         "%s, median of %d turns, %.3f to %.3f\n",
         ratio, ratio <= 1.5 ? "ok" : "ABOVE THE GOAL", repetitions,
         *std::min_element(each.begin(), each.end()), *std::max_element(each.begin(), each.end()));

@@ -22,10 +22,11 @@ bool exists(const std::string& path) {
     return false;
 }
 
-// One character of a line: its code point and its length in bytes. A byte that starts no
-// well-formed character stands alone as U+FFFD (the engine hands over well-formed text; this
-// only keeps a stray byte from swallowing its neighbours).
-uint32_t decode(const std::string& s, size_t at, size_t& length) {
+}  // namespace
+
+// The engine hands over well-formed text; U+FFFD only keeps a stray byte from swallowing its
+// neighbours.
+uint32_t SdlFonts::decodeCharacter(const std::string& s, size_t at, size_t& length) {
     const auto lead = static_cast<unsigned char>(s[at]);
     size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     uint32_t cp = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
@@ -38,6 +39,8 @@ uint32_t decode(const std::string& s, size_t at, size_t& length) {
     length = whole ? n : 1;
     return whole ? cp : 0xFFFD;
 }
+
+namespace {
 
 int widthOf(TTF_Font* face, const std::string& utf8) {
     int w = 0, h = 0;
@@ -206,7 +209,7 @@ std::vector<SdlFonts::Run> SdlFonts::runsOf(Entry& entry, const std::string& utf
     const std::vector<TTF_Font*> faces = facesOf(entry, 0);
     for (size_t at = 0; at < utf8.size();) {
         size_t n = 1;
-        const uint32_t cp = decode(utf8, at, n);
+        const uint32_t cp = decodeCharacter(utf8, at, n);
         size_t face = 0;
         if (cp >= 0x80 && !TTF_GlyphIsProvided32(entry.face, cp)) {
             for (size_t k = 1; k < faces.size(); ++k) {

@@ -43,6 +43,10 @@ class SdlFonts : public engine::FontBackend {
     static const std::vector<std::string>& defaultFacePaths();
     static const std::vector<std::string>& fallbackFacePaths();
 
+    // One character of a line: its code point and its length in bytes. A byte that starts no
+    // well-formed character stands alone as U+FFFD.
+    static uint32_t decodeCharacter(const std::string& s, size_t at, size_t& length);
+
     // Fonts kept open with no user.
     static constexpr size_t KEPT_UNUSED = 8;
     // Widths remembered for each font (lines of at most KEPT_WIDTH_BYTES), forgotten all at

@@ -19,6 +19,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/View.h"
+#include "platform/sdl/FreeTypeFonts.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlGraphics.h"
@@ -76,8 +77,13 @@ bool SdlPlatform::init(const PlatformOptions& options) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     imageStarted_ = true;
 
-    fonts_ = std::make_unique<SdlFonts>();
-    if (!fonts_->init()) fonts_.reset();
+    // Headless, text is laid out without SDL_ttf (and the SDL it maps) unless a line is drawn.
+    if (headless_) {
+        fonts_ = std::make_unique<FreeTypeFonts>();
+    } else {
+        auto fonts = std::make_unique<SdlFonts>();
+        if (fonts->init()) fonts_ = std::move(fonts);
+    }
 
     // A sound card can take long to open, and longer to give up when there is none: the window
     // shows its first frame first, and the card opens right after that present (the sounds are
@@ -154,6 +160,11 @@ void SdlPlatform::shutdown() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         sdlVideo_ = false;
     }
+}
+
+SdlFonts* SdlPlatform::drawingFonts() const {
+    if (auto* headless = dynamic_cast<FreeTypeFonts*>(fonts_.get())) return headless->drawing();
+    return dynamic_cast<SdlFonts*>(fonts_.get());
 }
 
 int SdlPlatform::pixelWidth() const {

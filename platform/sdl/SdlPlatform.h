@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Event.h"
 #include "engine/Types.h"
 
@@ -19,6 +20,7 @@ union SDL_Event;
 namespace platform {
 
 class SdlAudio;
+class FreeTypeFonts;
 class SdlFonts;
 class SdlGraphics;
 
@@ -119,7 +121,10 @@ class SdlPlatform {
     double waitForNextFrame(double intervalSeconds);
 
     SdlGraphics* graphics() const { return graphics_.get(); }
-    SdlFonts* fonts() const { return fonts_.get(); }
+    // The font backend installed: headless, FreeTypeFonts; in a window, SdlFonts.
+    engine::FontBackend* fonts() const { return fonts_.get(); }
+    // The SdlFonts that draws lines (headless, made now if it was not yet); null without fonts.
+    SdlFonts* drawingFonts() const;
     SdlAudio* audio() const { return audio_.get(); }
     // Where the mouse is over the window, in design points, held or not (none when it has
     // left the window, or before it moved in; never in headless mode).
@@ -150,7 +155,7 @@ class SdlPlatform {
     bool quit_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlGraphics> graphics_;
-    std::unique_ptr<SdlFonts> fonts_;
+    std::unique_ptr<engine::FontBackend> fonts_;
     std::unique_ptr<SdlAudio> audio_;
     std::optional<Finger> finger_;
     std::optional<engine::Vec2> pointer_;

@@ -3,13 +3,18 @@
 // the popups, the prompts, the out-of-energy panel, the banners, the achievements list and
 // every dialog of the host, with the longest texts each can show), is drawn, and each label
 // on screen must have drawn its text inside its own box, and inside the button it stands on.
+// Every text laid out or drawn on those screens is laid out and drawn by the headless fonts and
+// the window's alike (FontCheck.h), with the same widths, line metrics, ink and pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "FontCheck.h"
 #include "NativeUtils.h"
 #include "desktop/DialogKit.h"
 #include "engine/Director.h"
@@ -267,15 +272,30 @@ const std::vector<Screen>& screens() {
 }
 
 TEST(LabelsFit, EveryLabelOfEveryScreenDrawsInsideItsBoxAndButton) {
+    std::set<std::pair<std::string, int>> fontsSeen;
+    size_t measured = 0, inked = 0;
     for (const Screen& screen : screens()) {
         SCOPED_TRACE(screen.name);
         std::vector<std::string> prime = longestTexts();
         prime.insert(prime.end(), screen.prime.begin(), screen.prime.end());
         Game g(prime);
+        fontcheck::CheckedFonts fonts;
+        ASSERT_TRUE(fonts.ready());
         screen.reach(g);
         if (::testing::Test::HasFatalFailure()) return;
         EXPECT_GT(checkScreen(screen.name), 0) << "no label on screen";
+        EXPECT_EQ(fonts.mismatches(), "");
+        EXPECT_GT(fonts.drawn(), 0u);
+        fontsSeen.insert(fonts.fonts().begin(), fonts.fonts().end());
+        measured += fonts.measured();
+        inked += fonts.inked();
     }
+    EXPECT_GT(measured, 0u);
+    EXPECT_GT(inked, 0u) << "no label less than a line high was fitted";
+    std::string sizes;
+    for (const auto& f : fontsSeen) sizes += " " + std::to_string(f.second);
+    std::printf("headless and window fonts agree: %zu fonts (sizes%s), %zu texts, %zu ink checks\n",
+                fontsSeen.size(), sizes.c_str(), measured, inked);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What a start loads: the splash needs no picture, text or sound, so a headless first frame
-// maps none of SDL, SDL_image, SDL_ttf and SDL_mixer; the game scene opens SDL_ttf for its labels;
-// a headless run decodes no picture until it draws one (a screenshot) and never loads the mixer, as
-// it plays no sound. Read from the dynamic loader's own report on the real executable.
+// maps none of SDL, SDL_image, SDL_ttf and SDL_mixer; headless, the game scene lays its labels out
+// with FreeType and HarfBuzz alone, still mapping no SDL; a headless run decodes no picture and
+// opens SDL_ttf only when it draws (a screenshot) and never loads the mixer, as it plays no sound.
+// Read from the dynamic loader's own report on the real executable.
 #include <sys/wait.h>
 
 #include "GameTestSupport.h"
@@ -37,9 +38,10 @@ TEST(StartupLibraries, TheFirstFrameLoadsNoCodecAndHeadlessRunsNeverLoadTheMixer
         EXPECT_EQ(first.find(lib), std::string::npos) << lib << " at the first frame:\n" << first;
 
     const std::string game = librariesLoaded(common + " --frames 40");
-    EXPECT_NE(game.find("libSDL2_ttf"), std::string::npos) << game;
+    EXPECT_NE(game.find("libharfbuzz"), std::string::npos) << game;
     // (FreeType brings libpng with it, for the glyphs some fonts keep as PNGs.)
-    for (const char* lib : {"libSDL2_image", "libjpeg", "libSDL2_mixer"})
+    for (const char* lib :
+         {"libSDL2-2.0", "libSDL2_ttf", "libSDL2_image", "libjpeg", "libSDL2_mixer", "libX11"})
         EXPECT_EQ(game.find(lib), std::string::npos) << lib << " in a game that draws nothing:\n"
                                                      << game;
 
@@ -47,6 +49,7 @@ TEST(StartupLibraries, TheFirstFrameLoadsNoCodecAndHeadlessRunsNeverLoadTheMixer
         librariesLoaded(common + " --frames 40 --screenshot " + data.path() + "/shot.png");
     EXPECT_NE(shot.find("libSDL2_image"), std::string::npos) << shot;
     EXPECT_NE(shot.find("libjpeg"), std::string::npos) << shot;
+    EXPECT_NE(shot.find("libSDL2_ttf"), std::string::npos) << shot;
     EXPECT_EQ(shot.find("libSDL2_mixer"), std::string::npos) << shot;
 }
 

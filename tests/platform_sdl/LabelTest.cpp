@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Utf8.h"
+#include "platform/sdl/FreeTypeFonts.h"
 #include "platform/sdl/SdlFonts.h"
 
 namespace platformtest {
@@ -111,7 +112,7 @@ TEST_F(LabelTest, BreaksLinesByMeasuredWidth) {
 // dropped in play), a few such at most; widths are the same from a kept font, a reopened one
 // and again from memory, for text in any script.
 TEST_F(LabelTest, AFontOutlivesItsLastUserAndMeasuresTheSameAfterwards) {
-    platform::SdlFonts* fonts = platform_.fonts();
+    platform::SdlFonts* fonts = platform_.drawingFonts();
     const std::vector<std::string> texts = {"Power Shot!", "Ünïcödé façade", "名前 Name", " "};
     const uint32_t first = fonts->openFont(kFont, 41);
     ASSERT_NE(first, 0u);
@@ -137,7 +138,9 @@ TEST_F(LabelTest, AFontOutlivesItsLastUserAndMeasuresTheSameAfterwards) {
 }
 
 TEST_F(LabelTest, RememberedLinesAreTheLinesRenderedAfresh) {
-    platform::SdlFonts* fonts = platform_.fonts();
+    platform::SdlFonts* fonts = platform_.drawingFonts();
+    const uint32_t font = fonts->openFont(kFont, kSize);
+    ASSERT_NE(font, 0u);
     struct Line {
         std::string text;
         int outline;
@@ -147,7 +150,7 @@ TEST_F(LabelTest, RememberedLinesAreTheLinesRenderedAfresh) {
                                      {"名前 Name", 3},   {" ", 0},           {"", 2}};
     auto render = [&](const Line& l) {
         engine::Image image;
-        EXPECT_TRUE(fonts->renderLine(font_, l.text, l.outline, image)) << l.text;
+        EXPECT_TRUE(fonts->renderLine(font, l.text, l.outline, image)) << l.text;
         return image;
     };
     std::vector<engine::Image> fresh;
@@ -165,6 +168,39 @@ TEST_F(LabelTest, RememberedLinesAreTheLinesRenderedAfresh) {
     // More lines than are kept: the first ones are rendered again, and come out the same.
     for (size_t n = 0; n <= platform::SdlFonts::KEPT_LINES; ++n) render({std::to_string(n), 0});
     same("rendered again");
+}
+
+// The headless fonts tell a line's ink rows from its glyphs; the window's render the line and
+// look. Glyphs that rise above the ascent (capitals with accents) move the whole picture down,
+// descenders reach below the baseline, a space has no ink, and a line of other scripts is
+// rendered run by run: the answers are the same, and so are the widths and line metrics.
+TEST_F(LabelTest, HeadlessFontsMeasureAndInkLinesAsTheWindowDoes) {
+    platform::FreeTypeFonts headless;
+    platform::SdlFonts* window = platform_.drawingFonts();
+    const std::vector<std::string> texts = {
+        "Tap to play", "ÉÅÇ Ñ", "gjpqy",    "TAP TO START", "...",       " ",
+        "'",           "_",     "Score 12", "ffi fl",       "名前 Name", "Ünïcödé façade…"};
+    for (int size : {7, 13, 30, 41, 77}) {
+        const uint32_t a = headless.openFont(kFont, size), b = window->openFont(kFont, size);
+        ASSERT_NE(a, 0u);
+        ASSERT_NE(b, 0u);
+        EXPECT_EQ(headless.ascent(a), window->ascent(b)) << size;
+        EXPECT_EQ(headless.descent(a), window->descent(b)) << size;
+        EXPECT_EQ(headless.lineSkip(a), window->lineSkip(b)) << size;
+        for (const std::string& t : texts) {
+            SCOPED_TRACE(t + " at " + std::to_string(size));
+            EXPECT_EQ(headless.measure(a, t), window->measure(b, t));
+            int f1 = -1, l1 = -1, f2 = -1, l2 = -1;
+            const bool inked = headless.inkRows(a, t, f1, l1);
+            EXPECT_EQ(inked, window->inkRows(b, t, f2, l2));
+            if (inked) {
+                EXPECT_EQ(std::make_pair(f1, l1), std::make_pair(f2, l2));
+            }
+            EXPECT_EQ(headless.inkRows(a, t, f1, l1), inked) << "remembered";
+        }
+        headless.closeFont(a);
+        window->closeFont(b);
+    }
 }
 
 TEST_F(LabelTest, MissingFontFallsBackToTheDefaultAndLogsOnce) {
