@@ -115,6 +115,9 @@ class RecordTest : public ::testing::Test {
         o.width = width;
         o.height = height;
         o.recordFile = data + "/record.txt";
+        // The device clock follows the frames alone: a slow machine (an emulator, a busy
+        // host) would otherwise make the clock jump and two plays of the same input differ.
+        o.clockCatchUpSeconds = 1e9;
         auto s = std::make_unique<desktop::Session>(o);
         if (!s->ok()) {
             ADD_FAILURE() << "the window session did not start on SDL's dummy driver: "
