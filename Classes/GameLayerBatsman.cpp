@@ -8,6 +8,7 @@
 #include "MyBall.h"
 #include "MyContactListener.h"
 #include "NodeTags.h"
+#include "PowerKinds.h"
 #include "engine/Log.h"
 
 namespace {
@@ -191,8 +192,8 @@ void GameLayer::ShowHidePlayer(bool show) {
     for (int tag = FIRST_SEGMENT_TAG; tag <= LAST_SEGMENT_TAG; ++tag)
         if (engine::Node* segment = playLayer->getChildByTag(tag)) segment->setVisible(show);
     playerShadow->setVisible(show);
-    // The no-stumps power-up keeps them away until it ends.
-    bool stumps = activePower == 1 ? false : show;
+    // A power-up that takes the stumps away keeps them away until it ends.
+    const bool stumps = removesStumps(activePower) ? false : show;
     stumpFront->setVisible(stumps);
     stumpMiddle->setVisible(stumps);
     stumpBack->setVisible(stumps);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PowerKinds.h"
 #include "SettingsKeys.h"
 #include "engine/Types.h"
 
@@ -122,9 +123,11 @@ class GameManager {
     int storedPl = 0;
     int bestScore = 0;
     int fuelRefillInappAmount = 10;
-    int powerChance1 = 30;
-    int powerChance2 = 50;
-    int powerChance3 = 80;
+    // The power-up draw's thresholds, as the kinds table (PowerKinds.h) gives them; an offer
+    // walks that table, so a kind added there needs nothing here.
+    int powerChance1 = POWER_KINDS[0].chosenUpTo;
+    int powerChance2 = POWER_KINDS[1].chosenUpTo;
+    int powerChance3 = POWER_KINDS[2].chosenUpTo;
     int fuelRefillPerInapp = 100;
     int fuelRefillPerVid = 10;
     double currentFuel = 100.0;

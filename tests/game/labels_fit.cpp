@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NativeUtils.h"
+#include "PowerKinds.h"
 #include "desktop/DialogKit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -208,11 +209,11 @@ const std::vector<Screen>& screens() {
          {},
          [](Game& g) {
              g.startPlay();
-             for (int kind = 1; kind <= 4; ++kind) {
-                 g.layer->pendingPower = kind;
+             for (const PowerKind& row : POWER_KINDS) {
+                 g.layer->pendingPower = row.kind;
                  g.layer->ShowPowerText();
                  g.frames(1);
-                 checkScreen("power-up " + std::to_string(kind));
+                 checkScreen("power-up " + std::to_string(row.kind));
              }
          }},
         {"the achievement banners",
