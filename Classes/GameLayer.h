@@ -367,13 +367,7 @@ class GameLayer : public engine::Layer,
     void onRefreshServerCallback(float dt);
     // Entries the host has filled ("NEXTARRAYSIZE"), counted within the loaded list.
     static int filledEntries();
-
-    // The bounds of the target bands: process-wide, only ever lowered by updateScorePanel,
-    // back to their launch values at the next launch (resetTargetBands).
-    static std::array<int, 3> targetSlots;
-    static std::array<int, 6> targetSeqOne;
-    static std::array<int, 7> targetSeqTwo;
-    static void resetTargetBands();
+    // The target bands it reads and lowers are the game manager's (targetSlots and the rest).
 
     engine::Layer* scoreBoardLayer = nullptr;
     engine::Sprite* playerPanelSprite = nullptr;

@@ -4,6 +4,7 @@
 // and never destroyed while the game runs. Main thread only.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ class GameManager {
     int getNewRandomNumber(int n);
     std::string intToString(int v);
 
-    // --- scenes (GameManager.cpp) ----------------------------------------------------------
+    // --- scenes (GameLayer.cpp, beside the scene it makes) ---------------------------------
     void GotoGame();
 
     // --- clock and daily reset (GameManagerClock.cpp) -------------------------------------
@@ -94,6 +95,11 @@ class GameManager {
 
     // --- score board -----------------------------------------------------------------------
     void UpdateNextTarget();
+    // The bounds of the score board's target bands at launch: bands A, B and C, and the
+    // sub-bounds inside B and inside C.
+    static constexpr std::array<int, 3> LAUNCH_TARGET_SLOTS = {50, 200, 300};
+    static constexpr std::array<int, 6> LAUNCH_TARGET_SEQ_ONE = {75, 100, 125, 150, 175, 200};
+    static constexpr std::array<int, 7> LAUNCH_TARGET_SEQ_TWO = {215, 230, 245, 260, 275, 290, 300};
 
     // --- achievements ----------------------------------------------------------------------
     bool GetAchiementStatus(int index);
@@ -138,6 +144,11 @@ class GameManager {
     bool achievementUnlocked[ACHIEVEMENT_COUNT] = {};
     engine::Size visibleSize;
     std::vector<PlayerData> players;
+    // The target bands in force: as long-lived as the manager (so back at their launch values
+    // when the next run loads it afresh), only ever lowered by GameLayer::updateScorePanel.
+    std::array<int, 3> targetSlots = LAUNCH_TARGET_SLOTS;
+    std::array<int, 6> targetSeqOne = LAUNCH_TARGET_SEQ_ONE;
+    std::array<int, 7> targetSeqTwo = LAUNCH_TARGET_SEQ_TWO;
 
   private:
     GameManager() = default;
