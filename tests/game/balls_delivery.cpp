@@ -220,7 +220,7 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
          {Case{200, -1.5625f}, Case{96, 1.5625f}, Case{101, -1.5625f}, Case{40, 1.5625f}}) {
         SCOPED_TRACE("at height " + std::to_string(c.y));
         layer->removeAllBalls();
-        MyBall* ball = play.ballAt(2, width / 2 + 1, c.y, b2Vec2(-20, 6));
+        MyBall* ball = play.ballAt(BALL_SPLIT, width / 2 + 1, c.y, b2Vec2(-20, 6));
         ball->body->SetAngularVelocity(3);
         const int count = layer->innings.balls;
         // One step carries it 1/3 m left of the middle, a little higher.
@@ -259,7 +259,7 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
 
     // A struck splitting ball does not split.
     layer->removeAllBalls();
-    MyBall* struck = play.ballAt(2, width / 2 + 1, 200, b2Vec2(-20, 0));
+    MyBall* struck = play.ballAt(BALL_SPLIT, width / 2 + 1, 200, b2Vec2(-20, 0));
     struck->struck = true;
     const int count = layer->innings.balls;
     play.frames(2);

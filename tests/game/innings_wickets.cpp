@@ -299,7 +299,7 @@ TEST(Innings, ResetClearsThePlayForTheNextOne) {
     layer->lastPanelIndex = 21;
     layer->activePower = layer->pendingPower = 2;
     w.play.ballAt(0, 500, 300);
-    w.play.ballAt(1, 600, 300);
+    w.play.ballAt(BALL_RAPID, 600, 300);
 
     layer->resetCurrentInningsData();
     const json i = w.play.dump()["innings"];
