@@ -183,12 +183,12 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     ASSERT_TRUE(streakDone(d)) << "no streak in four minutes of play";
 
     size_t first = 0;
-    while (d[first].type != 1) ++first;
+    while (d[first].type != BALL_RAPID) ++first;
     ASSERT_GE(first, 11u) << "the first eleven balls are plain";
     for (size_t i = first; i < first + 6; ++i) {
         SCOPED_TRACE("streak ball " + std::to_string(i - first + 1));
         ASSERT_LT(i, d.size());
-        EXPECT_EQ(d[i].type, 1);
+        EXPECT_EQ(d[i].type, BALL_RAPID);
         EXPECT_EQ(d[i].startPos.y, 290.0f / 32);
         EXPECT_EQ(d[i].deliveryForce, force(-4400, -900));
         if (i > first) {
@@ -198,7 +198,7 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     ASSERT_GT(d.size(), first + 6);
     // The streak ends with a normal gap (the next ball may start a new streak).
     EXPECT_GE(d[first + 6].frame - d[first + 5].frame, 30);
-    if (d[first + 6].type != 1) {
+    if (d[first + 6].type != BALL_RAPID) {
         EXPECT_FALSE(play.layer->rapidFire);
         EXPECT_EQ(play.layer->rapidFireCount, 0);
         EXPECT_EQ(play.layer->faceExpression, 3) << "the streak's end shows face 3";
