@@ -25,6 +25,20 @@ constexpr PowerKind POWER_KINDS[POWER_KIND_COUNT] = {
     {2, "pickupDoubleRuns.png", "Double runs for six balls!", 2, false, 99},
 };
 
+// Every row has a kind of its own (never 0) and at least one draw; the draws 0 to 99 are
+// shared out in full.
+constexpr bool powerKindsAreWellFormed() {
+    int first = 0;
+    for (int i = 0; i < POWER_KIND_COUNT; ++i) {
+        if (POWER_KINDS[i].kind == 0 || POWER_KINDS[i].chosenUpTo < first) return false;
+        for (int j = 0; j < i; ++j)
+            if (POWER_KINDS[j].kind == POWER_KINDS[i].kind) return false;
+        first = POWER_KINDS[i].chosenUpTo + 1;
+    }
+    return first == POWER_DRAW_RANGE;
+}
+static_assert(powerKindsAreWellFormed(), "a power-up kind twice, or a draw no kind takes");
+
 // The row of `kind`, or null for none (0) and for a number no row has.
 constexpr const PowerKind* powerKind(int kind) {
     for (const PowerKind& row : POWER_KINDS)

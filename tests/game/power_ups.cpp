@@ -102,13 +102,11 @@ class PowerUps : public ::testing::Test {
 };
 
 TEST_F(PowerUps, EveryKindIsOfferedOverItsRangeOfDrawsWithItsPicture) {
-    // The rows share the draws 0 to 99 out, in order, each at least one.
+    // The table shares the draws 0 to 99 out in order (PowerKinds.h checks that as it builds);
+    // each row's first and last draw offer its kind, with its picture.
     int first = 0;
     for (const PowerKind& row : POWER_KINDS) {
         SCOPED_TRACE(nameOf(row));
-        ASSERT_GE(row.chosenUpTo, first) << "a kind no draw offers";
-        EXPECT_NE(row.kind, 0) << "0 is no power-up";
-        EXPECT_EQ(powerKind(row.kind), &row) << "two rows of one kind";
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().hasFrame(row.frame))
             << "its pickup picture is not in the sheets";
         for (int r : {first, row.chosenUpTo}) {
@@ -126,7 +124,6 @@ TEST_F(PowerUps, EveryKindIsOfferedOverItsRangeOfDrawsWithItsPicture) {
         }
         first = row.chosenUpTo + 1;
     }
-    EXPECT_EQ(first, POWER_DRAW_RANGE) << "every draw offers a kind";
     // One pickup and one ring at a time, however often it is offered.
     int pickups = 0, rings = 0;
     for (engine::Node* child : layer->playLayer->getChildren()) {
