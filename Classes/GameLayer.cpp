@@ -14,6 +14,8 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
@@ -42,6 +44,17 @@ const RunIndicatorSprite kRunIndicatorSprites[] = {
 };
 
 }  // namespace
+
+// The game manager's hand-over to the play scene, here beside the scene it makes so that the
+// manager's own files need not know the scene.
+void GameManager::GotoGame() {
+    // Both sheets decode at once; the frames are then added in their order.
+    engine::TextureCache::getInstance().preload({"ss.png", "sss.png"});
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("ss.plist", "ss.png");
+    frames.addSpriteFramesWithFile("sss.plist", "sss.png");
+    engine::Director::getInstance()->replaceScene(GameLayer::createScene());
+}
 
 engine::Scene* GameLayer::createScene() {
     engine::Scene* scene = engine::Scene::create();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BatsmanRig.h"
 #include "InningsData.h"
 #include "JointData.h"
 #include "MyBall.h"
@@ -128,7 +129,11 @@ class GameLayer : public engine::Layer,
     b2Body* batBody = nullptr;
     b2Body* dragBody = nullptr;
     b2Body* natureBody = nullptr;
-    std::array<JointData, 12> jointData = batsmanJointTable();
+    std::array<JointData, 12> jointData = rig::jointRecords();
+    // The field that holds the body a row of the joint table names (null until it is made).
+    b2Body*& rigBody(rig::Body body);
+    // What the four limb builders share: the rows of `limb` in the joint table, in order.
+    void buildLimb(rig::Limb limb);
     engine::Sprite* playerShadow = nullptr;
     int faceExpression = 0;
     bool faceExpActive = false;
@@ -362,13 +367,7 @@ class GameLayer : public engine::Layer,
     void onRefreshServerCallback(float dt);
     // Entries the host has filled ("NEXTARRAYSIZE"), counted within the loaded list.
     static int filledEntries();
-
-    // The bounds of the target bands: process-wide, only ever lowered by updateScorePanel,
-    // back to their launch values at the next launch (resetTargetBands).
-    static std::array<int, 3> targetSlots;
-    static std::array<int, 6> targetSeqOne;
-    static std::array<int, 7> targetSeqTwo;
-    static void resetTargetBands();
+    // The target bands it reads and lowers are the game manager's (targetSlots and the rest).
 
     engine::Layer* scoreBoardLayer = nullptr;
     engine::Sprite* playerPanelSprite = nullptr;

@@ -8,6 +8,7 @@
 #include "MyBall.h"
 #include "MyContactListener.h"
 #include "NodeTags.h"
+#include "PowerKinds.h"
 #include "engine/Log.h"
 
 namespace {
@@ -126,41 +127,63 @@ void GameLayer::createPlayer() {
     natureBody = playerBody;
 }
 
+b2Body*& GameLayer::rigBody(rig::Body body) {
+    switch (body) {
+        case rig::Body::TORSO:
+            return playerBody;
+        case rig::Body::RIGHT_THIGH:
+            return rightThighBody;
+        case rig::Body::RIGHT_SHIN:
+            return rightShinBody;
+        case rig::Body::LEFT_THIGH:
+            return leftThighBody;
+        case rig::Body::LEFT_SHIN:
+            return leftShinBody;
+        case rig::Body::LEFT_UPPER_ARM:
+            return leftUpperArmBody;
+        case rig::Body::LEFT_FOREARM:
+            return leftForearmBody;
+        case rig::Body::BAT:
+            return batBody;
+        case rig::Body::RIGHT_UPPER_ARM:
+            return rightUpperArmBody;
+        case rig::Body::RIGHT_FOREARM:
+            return rightForearmBody;
+        case rig::Body::STANCE_BASE:
+            break;
+    }
+    return trolleyBody;
+}
+
+void GameLayer::buildLimb(rig::Limb limb) {
+    for (int i = 0; i < rig::JOINT_COUNT; ++i) {
+        const rig::Joint& joint = rig::JOINTS[i];
+        if (joint.limb != limb) continue;
+        b2Body*& b = rigBody(joint.b);
+        if (rig::makesBodyB(i)) {
+            b = makeSegment(this, *rig::bodyRow(joint.b).segment, b2Vec2(0, 0));
+            if (joint.b == rig::Body::BAT && !rig::moveBatCentreOfMass(b))
+                engine::log("bat_M.png is too small to move the bat's centre of mass");
+        }
+        makeJoint(world, rigBody(joint.a), b, jointData[i], joint.referenceAngle);
+    }
+}
+
 void GameLayer::drawrightleg_fixed(engine::Vec2) {
-    rightThighBody = makeSegment(this, rig::RIGHT_THIGH, b2Vec2(0, 0));
-    makeJoint(world, playerBody, rightThighBody, jointData[0], 0.5235988f);
-    rightShinBody = makeSegment(this, rig::RIGHT_SHIN, b2Vec2(0, 0));
-    makeJoint(world, rightThighBody, rightShinBody, jointData[1], -1.047198f);
-    makeJoint(world, rightShinBody, trolleyBody, jointData[2], 0.0f);
+    buildLimb(rig::Limb::RIGHT_LEG);
 }
 
 void GameLayer::drawleftleg_fixed(engine::Vec2) {
-    leftThighBody = makeSegment(this, rig::LEFT_THIGH, b2Vec2(0, 0));
-    makeJoint(world, playerBody, leftThighBody, jointData[3], -0.1745329f);
-    leftShinBody = makeSegment(this, rig::LEFT_SHIN, b2Vec2(0, 0));
-    makeJoint(world, leftThighBody, leftShinBody, jointData[4], -0.5235988f);
-    makeJoint(world, leftShinBody, trolleyBody, jointData[5], 0.8726646f);
+    buildLimb(rig::Limb::LEFT_LEG);
 }
 
 void GameLayer::drawlefthand(engine::Vec2) {
-    leftUpperArmBody = makeSegment(this, rig::LEFT_UPPER_ARM, b2Vec2(0, 0));
-    makeJoint(world, playerBody, leftUpperArmBody, jointData[6], -0.7853982f);
-    leftForearmBody = makeSegment(this, rig::LEFT_FOREARM, b2Vec2(0, 0));
-    makeJoint(world, leftUpperArmBody, leftForearmBody, jointData[7], 1.745329f);
-
-    batBody = makeSegment(this, rig::BAT, b2Vec2(0, 0));
-    if (!rig::moveBatCentreOfMass(batBody))
-        engine::log("bat_M.png is too small to move the bat's centre of mass");
-    makeJoint(world, leftForearmBody, batBody, jointData[8], -0.5235988f);
+    buildLimb(rig::Limb::LEFT_ARM);
     dragBody = batBody;
 }
 
 void GameLayer::drawrighthand(engine::Vec2) {
-    rightUpperArmBody = makeSegment(this, rig::RIGHT_UPPER_ARM, b2Vec2(0, 0));
-    makeJoint(world, playerBody, rightUpperArmBody, jointData[9], 0.7853982f);
-    rightForearmBody = makeSegment(this, rig::RIGHT_FOREARM, b2Vec2(0, 0));
-    makeJoint(world, rightUpperArmBody, rightForearmBody, jointData[10], -1.745329f);
-    makeJoint(world, rightForearmBody, batBody, jointData[11], 0.0f);
+    buildLimb(rig::Limb::RIGHT_ARM);
 }
 
 void GameLayer::changeFaceExp(int code) {
@@ -191,8 +214,8 @@ void GameLayer::ShowHidePlayer(bool show) {
     for (int tag = FIRST_SEGMENT_TAG; tag <= LAST_SEGMENT_TAG; ++tag)
         if (engine::Node* segment = playLayer->getChildByTag(tag)) segment->setVisible(show);
     playerShadow->setVisible(show);
-    // The no-stumps power-up keeps them away until it ends.
-    bool stumps = activePower == 1 ? false : show;
+    // A power-up that takes the stumps away keeps them away until it ends.
+    const bool stumps = removesStumps(activePower) ? false : show;
     stumpFront->setVisible(stumps);
     stumpMiddle->setVisible(stumps);
     stumpBack->setVisible(stumps);

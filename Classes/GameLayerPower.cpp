@@ -1,7 +1,7 @@
 // Power-ups. A pickup is offered at a delivery while none is on offer or in force; a struck
 // ball through its box takes it, and its kind holds for the eight deliveries that follow (the
-// frame loop counts them). An untaken pickup goes after fifteen deliveries. The kinds: 1 no
-// stumps, 2 double runs, 3 four times, 4 six times the runs credited.
+// frame loop counts them). An untaken pickup goes after fifteen deliveries. The kinds, with
+// their pictures, banners, effects and chances, are the rows of PowerKinds.h.
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "GameManager.h"
 #include "MyBall.h"
 #include "NodeTags.h"
+#include "PowerKinds.h"
 #include "engine/Action.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
@@ -34,44 +35,22 @@ constexpr float BANNER_BELOW_TOP = 140;
 constexpr int BANNER_Z = 50;
 constexpr float BANNER_SECONDS = 4;
 
-struct PowerKind {
-    const char* frame;
-    const char* banner;
-};
-
-// By kind, 1 to 4.
-const PowerKind kKinds[5] = {
-    {"", ""},
-    {"pickupNoStumps.png", "No wicket for six balls!"},
-    {"pickupDoubleRuns.png", "Double runs for six balls!"},
-    {"pickup4xRuns.png", "4 times run for six balls!"},
-    {"pickup6xRuns.png", "6 times run for six balls!"},
-};
-
 }  // namespace
 
 void GameLayer::ShowPower() {
     playLayer->removeChildByTag(POWER_RING_TAG, true);
     playLayer->removeChildByTag(POWER_PICKUP_TAG, true);
 
-    GameManager* gm = GameManager::GetGM();
-    const int r = gm->getNewRandomNumber(100);
-    if (r <= gm->powerChance1) {
-        pendingPower = 1;
-    } else if (r <= gm->powerChance2) {
-        pendingPower = 3;
-    } else if (r <= gm->powerChance3) {
-        pendingPower = 4;
-    } else {
-        pendingPower = 2;
-    }
+    const PowerKind& offered =
+        powerKindForDraw(GameManager::GetGM()->getNewRandomNumber(POWER_DRAW_RANGE));
+    pendingPower = offered.kind;
 
     // Two draws, in this order: the offset, then the side.
     const float offset = static_cast<float>(engine::Random::next() % PICKUP_SPREAD);
     const bool right = engine::Random::next() % 2 == 0;
     const engine::Vec2 at((right ? PICKUP_RIGHT_X : PICKUP_LEFT_X) - offset, PICKUP_Y);
 
-    engine::Sprite* pickup = engine::Sprite::createWithSpriteFrameName(kKinds[pendingPower].frame);
+    engine::Sprite* pickup = engine::Sprite::createWithSpriteFrameName(offered.frame);
     pickup->setPosition(at);
     playLayer->addChild(pickup, PICKUP_Z, POWER_PICKUP_TAG);
 
@@ -113,7 +92,7 @@ void GameLayer::StartPowerEffect() {
     // delivery in that time must not count it as untaken and cut the effect just taken short.
     powerVisible = false;
     powerShownBalls = 0;
-    if (activePower == 1) {
+    if (removesStumps(activePower)) {
         for (engine::Sprite* stump : {stumpFront, stumpMiddle, stumpBack})
             if (stump) stump->setVisible(false);
     }
@@ -129,13 +108,13 @@ void GameLayer::StartPowerEffect() {
 }
 
 void GameLayer::ShowPowerText() {
-    if (pendingPower < 1 || pendingPower > 4) return;
+    const PowerKind* kind = powerKind(pendingPower);
+    if (!kind) return;
     // One banner at a time: a new one replaces the last and its 4 s start again.
     removeChildByTag(POWER_BANNER_TAG, true);
-    engine::Label* banner =
-        engine::Label::createWithTTF(kKinds[pendingPower].banner, GAME_FONT, BANNER_FONT_SIZE,
-                                     engine::Size(visibleSize.width, BANNER_HEIGHT),
-                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    engine::Label* banner = engine::Label::createWithTTF(
+        kind->banner, GAME_FONT, BANNER_FONT_SIZE, engine::Size(visibleSize.width, BANNER_HEIGHT),
+        engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     banner->setPosition(visibleSize.width / 2, visibleSize.height - BANNER_BELOW_TOP);
     banner->setTextColor(engine::Color4B::WHITE);
     banner->setFitToBox(BANNER_FONT_SIZE * 0.6f);
@@ -166,7 +145,7 @@ void GameLayer::HidePower() {
 
 void GameLayer::RemovePowerEffect() {
     if (pendingPower == 0) return;
-    const bool noStumpsInForce = activePower == 1 && activePower == pendingPower;
+    const bool noStumpsInForce = removesStumps(activePower) && activePower == pendingPower;
     pendingPower = 0;
     activePower = 0;
     // However an effect ends, the next one counts its deliveries from 0 ...

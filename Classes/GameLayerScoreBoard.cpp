@@ -27,11 +27,6 @@ constexpr float NAME_WIDTH = 170;
 constexpr float SMALLEST_TEXT_SCALE = 0.6f;
 const char* const UNKNOWN_USER = "Unknown User";
 
-// The target bands at launch.
-constexpr std::array<int, 3> LAUNCH_SLOTS = {50, 200, 300};
-constexpr std::array<int, 6> LAUNCH_SEQ_ONE = {75, 100, 125, 150, 175, 200};
-constexpr std::array<int, 7> LAUNCH_SEQ_TWO = {215, 230, 245, 260, 275, 290, 300};
-
 // Every value of the board fits its own field: smaller down to a floor, then cut.
 engine::Label* boardLabel(const std::string& text, float size, float width) {
     engine::Label* label =
@@ -85,16 +80,6 @@ void showTarget(GameLayer& layer, const PlayerData& target) {
 
 }  // namespace
 
-std::array<int, 3> GameLayer::targetSlots = LAUNCH_SLOTS;
-std::array<int, 6> GameLayer::targetSeqOne = LAUNCH_SEQ_ONE;
-std::array<int, 7> GameLayer::targetSeqTwo = LAUNCH_SEQ_TWO;
-
-void GameLayer::resetTargetBands() {
-    targetSlots = LAUNCH_SLOTS;
-    targetSeqOne = LAUNCH_SEQ_ONE;
-    targetSeqTwo = LAUNCH_SEQ_TWO;
-}
-
 int GameLayer::filledEntries() {
     // The host's count may exceed the entries loaded, or be negative.
     const int n = GameManager::GetGM()->getGameDataInt(LEADERBOARD_COUNT_KEY);
@@ -142,9 +127,9 @@ void GameLayer::drawScoreBoard() {
     // The first target, by the bands at their launch values (left as they are): a candidate
     // counts only strictly below its bound.
     int target = -1;
-    std::array<int, 3> slots = LAUNCH_SLOTS;
-    std::array<int, 6> seqOne = LAUNCH_SEQ_ONE;
-    std::array<int, 7> seqTwo = LAUNCH_SEQ_TWO;
+    std::array<int, 3> slots = GameManager::LAUNCH_TARGET_SLOTS;
+    std::array<int, 6> seqOne = GameManager::LAUNCH_TARGET_SEQ_ONE;
+    std::array<int, 7> seqTwo = GameManager::LAUNCH_TARGET_SEQ_TWO;
     if (runs < slots[0] && best < slots[0]) {
         for (int i = 0; i < candidates && target < 0; ++i)
             if (entries()[i].score < slots[0]) target = i;
@@ -242,7 +227,7 @@ void GameLayer::updateScorePanel() {
         return;
     }
 
-    int* slots = targetSlots.data();
+    int* slots = gm->targetSlots.data();
     int target = -1;
     if (runs < slots[0] && best < slots[0]) {
         for (int i = 0; i < player; ++i) {
@@ -258,9 +243,9 @@ void GameLayer::updateScorePanel() {
             break;
         }
     } else if (runs < slots[1] && best < slots[1]) {
-        target = seekInBand(targetSeqOne.data(), 6, slots[1], runs, best, player, false, true);
+        target = seekInBand(gm->targetSeqOne.data(), 6, slots[1], runs, best, player, false, true);
     } else if (runs < slots[2] && best < slots[2]) {
-        target = seekInBand(targetSeqTwo.data(), 7, slots[2], runs, best, player, false, true);
+        target = seekInBand(gm->targetSeqTwo.data(), 7, slots[2], runs, best, player, false, true);
     } else if (runs >= slots[2] && best >= slots[2]) {
         target = updateLastPanel(player);
     }

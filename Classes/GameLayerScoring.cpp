@@ -10,6 +10,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
+#include "PowerKinds.h"
 #include "ScoringZones.h"
 #include "engine/Action.h"
 
@@ -103,21 +104,7 @@ void GameLayer::calculate_run(MyBall* ball) {
     // Deliberately the scoring ball and not the latest delivery: a struck ball's boundary
     // counts in full even when the most recent ball has already gone off the field.
     if (!ball->GetBody()) return;
-    const int r = ball->runs;
-    switch (activePower) {
-        case 2:
-            innings.runs += 2 * r;
-            break;
-        case 3:
-            innings.runs += 4 * r;
-            break;
-        case 4:
-            innings.runs += 6 * r;
-            break;
-        default:
-            innings.runs += r;
-            break;
-    }
+    innings.runs += creditedRuns(activePower, ball->runs);
     CheckAchievements(ball);
     ball->state = MyBall::STATE_FINISHED;
     if (!GameManager::GetGM()->targetListReloading) updateScorePanel();

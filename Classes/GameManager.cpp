@@ -1,4 +1,5 @@
-// The game manager's load at start, its typed settings wrappers and the scene hand-over.
+// The game manager's load at start and its typed settings wrappers. The hand-over to the play
+// scene lives with that scene (GameLayer.cpp): nothing here includes the scene.
 // Every value is written through to the settings store as it changes, so a killed process
 // loses nothing. The store answers the default for a value of another type or one it cannot
 // read (and logs it once); nothing else is corrected here.
@@ -6,14 +7,11 @@
 
 #include <cstdio>
 
-#include "GameLayer.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 
 GameManager* GameManager::_sharedContext = nullptr;
 
@@ -29,10 +27,7 @@ GameManager* GameManager::GetGM() {
     if (_sharedContext) return _sharedContext;
     // The manager lives as long as the engine does. The engine's shutdown ends it, and with it
     // the rest of the game's process-wide state, so that the next start loads afresh.
-    engine::atShutdown([] {
-        destroyInstance();
-        GameLayer::resetTargetBands();
-    });
+    engine::atShutdown([] { destroyInstance(); });
     _sharedContext = new GameManager();
     _sharedContext->init();
     return _sharedContext;
@@ -177,13 +172,4 @@ std::string GameManager::intToString(int v) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", v);
     return text;
-}
-
-void GameManager::GotoGame() {
-    // Both sheets decode at once; the frames are then added in their order.
-    engine::TextureCache::getInstance().preload({"ss.png", "sss.png"});
-    auto& frames = engine::SpriteFrameCache::getInstance();
-    frames.addSpriteFramesWithFile("ss.plist", "ss.png");
-    frames.addSpriteFramesWithFile("sss.plist", "sss.png");
-    engine::Director::getInstance()->replaceScene(GameLayer::createScene());
 }

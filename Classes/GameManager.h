@@ -4,9 +4,11 @@
 // and never destroyed while the game runs. Main thread only.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "PowerKinds.h"
 #include "SettingsKeys.h"
 #include "engine/Types.h"
 
@@ -62,7 +64,7 @@ class GameManager {
     int getNewRandomNumber(int n);
     std::string intToString(int v);
 
-    // --- scenes (GameManager.cpp) ----------------------------------------------------------
+    // --- scenes (GameLayer.cpp, beside the scene it makes) ---------------------------------
     void GotoGame();
 
     // --- clock and daily reset (GameManagerClock.cpp) -------------------------------------
@@ -93,6 +95,11 @@ class GameManager {
 
     // --- score board -----------------------------------------------------------------------
     void UpdateNextTarget();
+    // The bounds of the score board's target bands at launch: bands A, B and C, and the
+    // sub-bounds inside B and inside C.
+    static constexpr std::array<int, 3> LAUNCH_TARGET_SLOTS = {50, 200, 300};
+    static constexpr std::array<int, 6> LAUNCH_TARGET_SEQ_ONE = {75, 100, 125, 150, 175, 200};
+    static constexpr std::array<int, 7> LAUNCH_TARGET_SEQ_TWO = {215, 230, 245, 260, 275, 290, 300};
 
     // --- achievements ----------------------------------------------------------------------
     bool GetAchiementStatus(int index);
@@ -122,9 +129,11 @@ class GameManager {
     int storedPl = 0;
     int bestScore = 0;
     int fuelRefillInappAmount = 10;
-    int powerChance1 = 30;
-    int powerChance2 = 50;
-    int powerChance3 = 80;
+    // The power-up draw's thresholds, as the kinds table (PowerKinds.h) gives them; an offer
+    // walks that table, so a kind added there needs nothing here.
+    int powerChance1 = POWER_KINDS[0].chosenUpTo;
+    int powerChance2 = POWER_KINDS[1].chosenUpTo;
+    int powerChance3 = POWER_KINDS[2].chosenUpTo;
     int fuelRefillPerInapp = 100;
     int fuelRefillPerVid = 10;
     double currentFuel = 100.0;
@@ -135,6 +144,11 @@ class GameManager {
     bool achievementUnlocked[ACHIEVEMENT_COUNT] = {};
     engine::Size visibleSize;
     std::vector<PlayerData> players;
+    // The target bands in force: as long-lived as the manager (so back at their launch values
+    // when the next run loads it afresh), only ever lowered by GameLayer::updateScorePanel.
+    std::array<int, 3> targetSlots = LAUNCH_TARGET_SLOTS;
+    std::array<int, 6> targetSeqOne = LAUNCH_TARGET_SEQ_ONE;
+    std::array<int, 7> targetSeqTwo = LAUNCH_TARGET_SEQ_TWO;
 
   private:
     GameManager() = default;

@@ -4,6 +4,7 @@
 // taking the effects and host calls recorded since the last dump.
 #include "desktop/Dump.h"
 
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -196,11 +197,26 @@ json intArray(const int* values, size_t n) {
     return out;
 }
 
+template <size_t N>
+json intArray(const std::array<int, N>& values) {
+    return intArray(values.data(), N);
+}
+
+// The target bands in force; before the game manager has loaded, the launch values it will
+// start from.
+void dumpTargetBands(const GameManager* gm, json& out) {
+    if (gm) {
+        out["targetBands"] = {{"targetSlots", intArray(gm->targetSlots)},
+                              {"targetSeqOne", intArray(gm->targetSeqOne)},
+                              {"targetSeqTwo", intArray(gm->targetSeqTwo)}};
+    } else {
+        out["targetBands"] = {{"targetSlots", intArray(GameManager::LAUNCH_TARGET_SLOTS)},
+                              {"targetSeqOne", intArray(GameManager::LAUNCH_TARGET_SEQ_ONE)},
+                              {"targetSeqTwo", intArray(GameManager::LAUNCH_TARGET_SEQ_TWO)}};
+    }
+}
+
 void dumpMenus(GameLayer* layer, json& out) {
-    out["targetBands"] = {
-        {"targetSlots", intArray(GameLayer::targetSlots.data(), GameLayer::targetSlots.size())},
-        {"targetSeqOne", intArray(GameLayer::targetSeqOne.data(), GameLayer::targetSeqOne.size())},
-        {"targetSeqTwo", intArray(GameLayer::targetSeqTwo.data(), GameLayer::targetSeqTwo.size())}};
     if (!layer) {
         for (const char* key : {"menuButtons", "menuLabels", "newGameRequested", "paidPlayStarting",
                                 "interstitialDue", "scoreBoard", "lastPanelIndex"}) {
@@ -406,6 +422,7 @@ nlohmann::json buildDump(Session& session, GameLayer* layer) {
     dumpNodes(layer, out);
     dumpPlay(layer, out);
     dumpBatsman(layer, out);
+    dumpTargetBands(gm, out);
     dumpMenus(layer, out);
     dumpEnergy(gm, layer, out);
     dumpAchievements(layer, gm, out);

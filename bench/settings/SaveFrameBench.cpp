@@ -23,6 +23,7 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
+#include "SettingsKeys.h"
 #include "bench/common/Ratio.h"
 #include "bench/common/ReturningPlayerGame.h"
 #include "engine/SettingsStore.h"
@@ -82,10 +83,11 @@ class SavingPlay {
         store.beginBatch();
         for (int i = 0; i < entries; ++i) {
             const std::string n = std::to_string(i);
-            store.setStringForKey("NAME" + n, "Player " + n);
-            store.setStringForKey("RANK" + n, n);
-            store.setStringForKey("IMAGE" + n, "https://example.org/p/" + n + ".png");
-            store.setIntegerForKey("SCORE" + n, 100000 - i);
+            store.setStringForKey(leaderboardKey(LeaderboardField::NAME, i), "Player " + n);
+            store.setStringForKey(leaderboardKey(LeaderboardField::RANK, i), n);
+            store.setStringForKey(leaderboardKey(LeaderboardField::IMAGE, i),
+                                  "https://example.org/p/" + n + ".png");
+            store.setIntegerForKey(leaderboardKey(LeaderboardField::SCORE, i), 100000 - i);
         }
         store.endBatch();
         store.sync();
@@ -104,8 +106,8 @@ class SavingPlay {
             [this](float) {
                 if (!saving_ || ++frame_ % kSaveEvery != 0) return;
                 GameManager* gm = GameManager::GetGM();
-                gm->setGameDataDouble("currentFuel", double(frame_ % 100));
-                gm->setGameDataDouble("fuelTime", 28333333.0 + frame_);
+                gm->setGameDataDouble(settings::CURRENT_FUEL.name, double(frame_ % 100));
+                gm->setGameDataDouble(settings::FUEL_TIME.name, 28333333.0 + frame_);
             },
             0, "benchSaves");
     }

@@ -96,25 +96,11 @@ class Game {
     }
 
     void limit(const Limit& l) {
-        struct Named {
-            const char* name;
-            b2Body* a;
-            b2Body* b;
-        };
-        const Named named[] = {
-            {"lshoulder", layer->playerBody, layer->leftUpperArmBody},
-            {"lelbow", layer->leftUpperArmBody, layer->leftForearmBody},
-            {"lwrist", layer->leftForearmBody, layer->batBody},
-            {"rshoulder", layer->playerBody, layer->rightUpperArmBody},
-            {"relbow", layer->rightUpperArmBody, layer->rightForearmBody},
-            {"rwrist", layer->rightForearmBody, layer->batBody},
-        };
-        for (const Named& n : named) {
-            if (l.joint != n.name) continue;
-            for (b2JointEdge* e = n.a->GetJointList(); e; e = e->next) {
-                if (e->joint->GetBodyB() != n.b || e->joint->GetType() != e_revoluteJoint) continue;
-                static_cast<b2RevoluteJoint*>(e->joint)->SetLimits(l.lower * kPi / 180,
-                                                                   l.upper * kPi / 180);
+        const rig::Joint* joint = rig::jointByKey(l.joint.c_str());
+        if (joint && rig::inArmLoop(*joint)) {
+            if (b2RevoluteJoint* j =
+                    rig::jointBetween(layer->rigBody(joint->a), layer->rigBody(joint->b))) {
+                j->SetLimits(l.lower * kPi / 180, l.upper * kPi / 180);
                 return;
             }
         }
@@ -123,37 +109,22 @@ class Game {
     }
 
     void resize(const Resize& r) {
-        struct Named {
-            const char* name;
-            b2Body* body;
-            const rig::Segment& segment;
-        };
-        const Named named[] = {
-            {"torso", layer->playerBody, rig::TORSO},
-            {"rthigh", layer->rightThighBody, rig::RIGHT_THIGH},
-            {"rshin", layer->rightShinBody, rig::RIGHT_SHIN},
-            {"lthigh", layer->leftThighBody, rig::LEFT_THIGH},
-            {"lshin", layer->leftShinBody, rig::LEFT_SHIN},
-            {"lupper", layer->leftUpperArmBody, rig::LEFT_UPPER_ARM},
-            {"lfore", layer->leftForearmBody, rig::LEFT_FOREARM},
-            {"rupper", layer->rightUpperArmBody, rig::RIGHT_UPPER_ARM},
-            {"rfore", layer->rightForearmBody, rig::RIGHT_FOREARM},
-            {"bat", layer->batBody, rig::BAT},
-        };
-        for (const Named& n : named) {
-            if (r.body != n.name) continue;
-            b2Fixture* old = n.body->GetFixtureList();
+        for (int i = 0; i < rig::BODY_COUNT; ++i) {
+            const rig::BodyRow& row = rig::BODIES[i];
+            if (!row.segment || r.body != row.key) continue;
+            b2Body* body = layer->rigBody(rig::Body(i));
+            b2Fixture* old = body->GetFixtureList();
             b2PolygonShape box;
-            const float divisor = n.segment.divisor;
+            const float divisor = row.segment->divisor;
             box.SetAsBox(r.w / divisor / PTM_RATIO, r.h / divisor / PTM_RATIO);
             b2FixtureDef def;
             def.shape = &box;
             def.density = old->GetDensity();
             def.filter = old->GetFilterData();
             def.userData = old->GetUserData();
-            n.body->DestroyFixture(old);
-            n.body->CreateFixture(&def);
-            if (n.body == layer->batBody) rig::moveBatCentreOfMass(n.body);
+            body->DestroyFixture(old);
+            body->CreateFixture(&def);
+            if (body == layer->batBody) rig::moveBatCentreOfMass(body);
             return;
         }
         std::fprintf(stderr, "no body %s\n", r.body.c_str());

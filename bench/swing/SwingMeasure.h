@@ -31,22 +31,10 @@ namespace swing {
 inline constexpr float kDegrees = 57.29578f;
 inline constexpr float kFingerX = 700, kFingerY = 300;
 
-struct ArmJoint {
-    const char* name;
-    b2Body* GameLayer::*a;
-    b2Body* GameLayer::*b;
-};
-
-inline const ArmJoint kArm[] = {
-    {"lshoulder", &GameLayer::playerBody, &GameLayer::leftUpperArmBody},
-    {"lelbow", &GameLayer::leftUpperArmBody, &GameLayer::leftForearmBody},
-    {"lwrist", &GameLayer::leftForearmBody, &GameLayer::batBody},
-    {"rshoulder", &GameLayer::playerBody, &GameLayer::rightUpperArmBody},
-    {"relbow", &GameLayer::rightUpperArmBody, &GameLayer::rightForearmBody},
-    {"rwrist", &GameLayer::rightForearmBody, &GameLayer::batBody},
-};
-
-using rig::jointBetween;
+// The joint the rig built for a row of the joint table, or null.
+inline b2RevoluteJoint* builtJoint(GameLayer* layer, const rig::Joint& joint) {
+    return rig::jointBetween(layer->rigBody(joint.a), layer->rigBody(joint.b));
+}
 
 struct Limit {
     std::string joint;
@@ -75,8 +63,9 @@ struct Sample {
 // The largest angle by which any arm joint stands past its limits now, in degrees.
 inline float worstPastLimit(GameLayer* layer) {
     float worst = 0;
-    for (const ArmJoint& aj : kArm) {
-        b2RevoluteJoint* j = jointBetween(layer->*aj.a, layer->*aj.b);
+    for (const rig::Joint& joint : rig::JOINTS) {
+        if (!rig::inArmLoop(joint)) continue;
+        b2RevoluteJoint* j = builtJoint(layer, joint);
         if (!j) continue;
         const float angle = j->GetJointAngle() * kDegrees;
         const float lo = j->GetLowerLimit() * kDegrees, hi = j->GetUpperLimit() * kDegrees;
@@ -88,8 +77,9 @@ inline float worstPastLimit(GameLayer* layer) {
 inline void printArmAtRest(GameLayer* layer) {
     std::printf("arm joints at rest    angle   limits        past   anchors apart\n");
     float worst = 0, apart = 0;
-    for (const ArmJoint& aj : kArm) {
-        b2RevoluteJoint* j = jointBetween(layer->*aj.a, layer->*aj.b);
+    for (const rig::Joint& joint : rig::JOINTS) {
+        if (!rig::inArmLoop(joint)) continue;
+        b2RevoluteJoint* j = builtJoint(layer, joint);
         if (!j) continue;
         const float angle = j->GetJointAngle() * kDegrees;
         const float lo = j->GetLowerLimit() * kDegrees, hi = j->GetUpperLimit() * kDegrees;
@@ -97,8 +87,8 @@ inline void printArmAtRest(GameLayer* layer) {
         const float gap = (j->GetAnchorA() - j->GetAnchorB()).Length() * PTM_RATIO;
         worst = std::max(worst, past);
         apart = std::max(apart, gap);
-        std::printf("  %-10s %12.1f   %5.0f..%-5.0f %6.1f   %6.2f points\n", aj.name, angle, lo, hi,
-                    past, gap);
+        std::printf("  %-10s %12.1f   %5.0f..%-5.0f %6.1f   %6.2f points\n", joint.key, angle, lo,
+                    hi, past, gap);
     }
     std::printf("  worst: %.1f degrees past a limit, anchors %.2f points apart\n", worst, apart);
 }
@@ -112,10 +102,8 @@ inline bool measure(const Options& o, int settle, int moves, bool printRest, Fig
         return false;
     }
     for (const Limit& l : o.limits) {
-        const ArmJoint* found = nullptr;
-        for (const ArmJoint& aj : kArm)
-            if (l.joint == aj.name) found = &aj;
-        b2RevoluteJoint* j = found ? jointBetween(layer->*found->a, layer->*found->b) : nullptr;
+        const rig::Joint* found = rig::jointByKey(l.joint.c_str());
+        b2RevoluteJoint* j = found && rig::inArmLoop(*found) ? builtJoint(layer, *found) : nullptr;
         if (!j) {
             std::fprintf(stderr, "no arm joint %s\n", l.joint.c_str());
             std::exit(2);

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "AssetTestSupport.h"
-#include "JointData.h"
+#include "BatsmanRig.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
@@ -70,29 +70,17 @@ class Pictures : public ::testing::Test {
 SDL_Surface* Pictures::sheet_ = nullptr;
 
 TEST_F(Pictures, EveryBatsmanJointFallsOnBothOfItsPictures) {
-    // The bodies each joint record joins, as the limb builders use them; "" is the stance base.
-    const char* const joins[12][2] = {
-        {"body_normal_0_M.png", "leg_l1_0_M.png"},
-        {"leg_l1_0_M.png", "leg_l2_0_M.png"},
-        {"leg_l2_0_M.png", ""},
-        {"body_normal_0_M.png", "leg_r1_0_M.png"},
-        {"leg_r1_0_M.png", "leg_r2_0_M.png"},
-        {"leg_r2_0_M.png", ""},
-        {"body_normal_0_M.png", "hand_r1_0_M.png"},
-        {"hand_r1_0_M.png", "hand_r2_0_M.png"},
-        {"hand_r2_0_M.png", "bat_M.png"},
-        {"body_normal_0_M.png", "hand_l1_0_M.png"},
-        {"hand_l1_0_M.png", "hand_l2_0_M.png"},
-        {"hand_l2_0_M.png", "bat_M.png"},
-    };
-    std::array<JointData, 12> table = batsmanJointTable();
-    for (int i = 0; i < 12; ++i) {
-        SCOPED_TRACE("joint record " + std::to_string(i));
-        EXPECT_GT(alphaAtAnchor(joins[i][0], table[i].anchorA), 128)
-            << "anchor A is not on the drawing of " << joins[i][0];
-        if (*joins[i][1]) {
-            EXPECT_GT(alphaAtAnchor(joins[i][1], table[i].anchorB), 128)
-                << "anchor B is not on the drawing of " << joins[i][1];
+    // The stance base has no picture of its own: its anchor is checked by the rig's stance.
+    for (const rig::Joint& joint : rig::JOINTS) {
+        SCOPED_TRACE(joint.key);
+        const rig::Segment* a = rig::bodyRow(joint.a).segment;
+        const rig::Segment* b = rig::bodyRow(joint.b).segment;
+        ASSERT_NE(a, nullptr) << "body A of a joint is a segment of his";
+        EXPECT_GT(alphaAtAnchor(a->frame, joint.record.anchorA), 128)
+            << "anchor A is not on the drawing of " << a->frame;
+        if (b) {
+            EXPECT_GT(alphaAtAnchor(b->frame, joint.record.anchorB), 128)
+                << "anchor B is not on the drawing of " << b->frame;
         }
     }
 }

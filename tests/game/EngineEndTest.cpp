@@ -19,15 +19,21 @@ TEST(EngineEnd, ASessionLeavesNeitherTheGameNorTheEngineBehind) {
         ASSERT_NE(toGame(s), nullptr);
         ASSERT_NE(GameManager::existing(), nullptr);
         ASSERT_NE(engine::TextureCache::getInstance().getTextureForKey("ss.png"), nullptr);
-        // The score board lowers these for the rest of the process.
-        GameLayer::targetSlots[0] = 1;
+        // The score board lowers these for the rest of the run.
+        GameManager::existing()->targetSlots[0] = 1;
     }
     EXPECT_EQ(GameManager::existing(), nullptr);
-    EXPECT_EQ(GameLayer::targetSlots[0], 50) << "the target bands are back at their launch values";
     EXPECT_TRUE(engine::SpriteFrameCache::getInstance().frames().empty());
     EXPECT_EQ(engine::TextureCache::getInstance().getTextureForKey("ss.png"), nullptr);
     EXPECT_EQ(engine::NotificationCenter::getInstance().observerCount("onIncentVideoPlayed"), 0u);
     EXPECT_FALSE(engine::Clock::isManual());
+    {
+        desktop::Session next(options(dir.path()));
+        ASSERT_TRUE(next.ok()) << next.error();
+        ASSERT_NE(toGame(next), nullptr);
+        EXPECT_EQ(GameManager::existing()->targetSlots, GameManager::LAUNCH_TARGET_SLOTS)
+            << "the target bands are back at their launch values";
+    }
 }
 
 }  // namespace

@@ -183,12 +183,12 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     ASSERT_TRUE(streakDone(d)) << "no streak in four minutes of play";
 
     size_t first = 0;
-    while (d[first].type != 1) ++first;
+    while (d[first].type != BALL_RAPID) ++first;
     ASSERT_GE(first, 11u) << "the first eleven balls are plain";
     for (size_t i = first; i < first + 6; ++i) {
         SCOPED_TRACE("streak ball " + std::to_string(i - first + 1));
         ASSERT_LT(i, d.size());
-        EXPECT_EQ(d[i].type, 1);
+        EXPECT_EQ(d[i].type, BALL_RAPID);
         EXPECT_EQ(d[i].startPos.y, 290.0f / 32);
         EXPECT_EQ(d[i].deliveryForce, force(-4400, -900));
         if (i > first) {
@@ -198,7 +198,7 @@ TEST(Balls, RapidFireStreakIsSixTypeOneBallsTenFramesApartOnCaseTwo) {
     ASSERT_GT(d.size(), first + 6);
     // The streak ends with a normal gap (the next ball may start a new streak).
     EXPECT_GE(d[first + 6].frame - d[first + 5].frame, 30);
-    if (d[first + 6].type != 1) {
+    if (d[first + 6].type != BALL_RAPID) {
         EXPECT_FALSE(play.layer->rapidFire);
         EXPECT_EQ(play.layer->rapidFireCount, 0);
         EXPECT_EQ(play.layer->faceExpression, 3) << "the streak's end shows face 3";
@@ -220,7 +220,7 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
          {Case{200, -1.5625f}, Case{96, 1.5625f}, Case{101, -1.5625f}, Case{40, 1.5625f}}) {
         SCOPED_TRACE("at height " + std::to_string(c.y));
         layer->removeAllBalls();
-        MyBall* ball = play.ballAt(2, width / 2 + 1, c.y, b2Vec2(-20, 6));
+        MyBall* ball = play.ballAt(BALL_SPLIT, width / 2 + 1, c.y, b2Vec2(-20, 6));
         ball->body->SetAngularVelocity(3);
         const int count = layer->innings.balls;
         // One step carries it 1/3 m left of the middle, a little higher.
@@ -259,7 +259,7 @@ TEST(Balls, SplittingBallSplitsOnceBeforeItIsStruckAndTheNewBallCounts) {
 
     // A struck splitting ball does not split.
     layer->removeAllBalls();
-    MyBall* struck = play.ballAt(2, width / 2 + 1, 200, b2Vec2(-20, 0));
+    MyBall* struck = play.ballAt(BALL_SPLIT, width / 2 + 1, 200, b2Vec2(-20, 0));
     struck->struck = true;
     const int count = layer->innings.balls;
     play.frames(2);

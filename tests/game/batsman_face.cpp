@@ -1,8 +1,10 @@
 // The batsman's expressions, his shadow and showing him with the play, on the live layer with
 // the engine's scheduler running the 4-second return to the normal face.
 #include <string>
+#include <vector>
 
 #include "MyBall.h"
+#include "PowerKinds.h"
 #include "engine/Audio.h"
 #include "engine/SpriteFrameCache.h"
 #include "live_game.h"
@@ -126,11 +128,13 @@ TEST_F(BatsmanFace, ShowHidePlayerTakesHisCompanionsAlong) {
         bool stumps;
         const char* music;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {true, 0, true, "ingame sound.ogg"},
         {false, 0, false, "menu_music.ogg"},
-        {true, 1, false, "ingame sound.ogg"},  // the no-stumps power-up keeps them away
     };
+    // A power-up in force that took the stumps away keeps them away.
+    for (const PowerKind& row : POWER_KINDS)
+        cases.push_back({true, row.kind, !row.removesStumps, "ingame sound.ogg"});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.show ? "show" : "hide") + " power " +
                      std::to_string(c.activePower));

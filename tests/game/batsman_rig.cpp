@@ -17,36 +17,6 @@ namespace {
 
 constexpr float kDegrees = 57.29578f;
 
-struct NamedJoint {
-    const char* name;
-    int record;
-    b2Body* GameLayer::*a;
-    b2Body* GameLayer::*b;
-    float referenceAngle;  // radians
-};
-
-// The twelve joints by the bodies they join, with the record that gives their anchors and
-// limits, and the angle between the two bodies at which the joint stands straight.
-const NamedJoint kJoints[] = {
-    {"right hip", 0, &GameLayer::playerBody, &GameLayer::rightThighBody, 0.5235988f},
-    {"right knee", 1, &GameLayer::rightThighBody, &GameLayer::rightShinBody, -1.047198f},
-    {"right foot", 2, &GameLayer::rightShinBody, &GameLayer::trolleyBody, 0},
-    {"left hip", 3, &GameLayer::playerBody, &GameLayer::leftThighBody, -0.1745329f},
-    {"left knee", 4, &GameLayer::leftThighBody, &GameLayer::leftShinBody, -0.5235988f},
-    {"left foot", 5, &GameLayer::leftShinBody, &GameLayer::trolleyBody, 0.8726646f},
-    {"left shoulder", 6, &GameLayer::playerBody, &GameLayer::leftUpperArmBody, -0.7853982f},
-    {"left elbow", 7, &GameLayer::leftUpperArmBody, &GameLayer::leftForearmBody, 1.745329f},
-    {"left wrist", 8, &GameLayer::leftForearmBody, &GameLayer::batBody, -0.5235988f},
-    {"right shoulder", 9, &GameLayer::playerBody, &GameLayer::rightUpperArmBody, 0.7853982f},
-    {"right elbow", 10, &GameLayer::rightUpperArmBody, &GameLayer::rightForearmBody, -1.745329f},
-    {"right wrist", 11, &GameLayer::rightForearmBody, &GameLayer::batBody, 0},
-};
-
-// The arm loop: both shoulders, elbows and wrists (records 6 to 11).
-bool inArmLoop(const NamedJoint& nj) {
-    return nj.record >= 6;
-}
-
 using rig::jointBetween;
 
 engine::Sprite* spriteOf(b2Body* body) {
@@ -69,6 +39,11 @@ class BatsmanRig : public LiveGame {
         while (layer->physicsSteps < steps) session->runFrames(1);
     }
 
+    // The joint the rig built for a row of the table, found by the bodies it joins.
+    b2RevoluteJoint* between(const rig::Joint& joint) const {
+        return jointBetween(layer->rigBody(joint.a), layer->rigBody(joint.b));
+    }
+
     std::vector<b2Body*> segments() const {
         return {layer->playerBody,      layer->rightThighBody, layer->rightShinBody,
                 layer->leftThighBody,   layer->leftShinBody,   layer->leftUpperArmBody,
@@ -78,18 +53,19 @@ class BatsmanRig : public LiveGame {
 };
 
 TEST_F(BatsmanRig, IsBuiltAsTheJointTableSays) {
-    for (const NamedJoint& nj : kJoints) {
-        SCOPED_TRACE(nj.name);
-        b2RevoluteJoint* j = jointBetween(layer->*nj.a, layer->*nj.b);
+    for (int i = 0; i < rig::JOINT_COUNT; ++i) {
+        const rig::Joint& joint = rig::JOINTS[i];
+        SCOPED_TRACE(joint.key);
+        b2RevoluteJoint* j = between(joint);
         ASSERT_NE(j, nullptr);
-        const JointData& data = layer->jointData[nj.record];
+        const JointData& data = layer->jointData[size_t(i)];
         EXPECT_EQ(j->GetLocalAnchorA(), data.anchorA);
         EXPECT_EQ(j->GetLocalAnchorB(), data.anchorB);
         EXPECT_TRUE(j->IsLimitEnabled());
         EXPECT_FALSE(j->IsMotorEnabled());
         EXPECT_FLOAT_EQ(j->GetLowerLimit(), data.lowerAngle * 0.01745329f);
         EXPECT_FLOAT_EQ(j->GetUpperLimit(), data.upperAngle * 0.01745329f);
-        EXPECT_EQ(j->GetReferenceAngle(), nj.referenceAngle);
+        EXPECT_EQ(j->GetReferenceAngle(), joint.referenceAngle);
         EXPECT_FALSE(j->GetCollideConnected());
     }
     EXPECT_NEAR(layer->batBody->GetLocalCenter().y, -0.625f, 1e-6);
@@ -202,8 +178,8 @@ TEST_F(BatsmanRig, SideStepButtonsWaitHiddenInTheirMenu) {
 // compromise that bends its joints well past their limits (the right elbow most, by nearly
 // 60 degrees) and leaves them up to two points apart; only the gaps are held here.
 TEST_F(BatsmanRig, AssemblesOnHisStanceBaseUnderTheMainMenu) {
-    auto gap = [&](const NamedJoint& nj) {
-        b2RevoluteJoint* j = jointBetween(layer->*nj.a, layer->*nj.b);
+    auto gap = [&](const rig::Joint& joint) {
+        b2RevoluteJoint* j = between(joint);
         return (j->GetAnchorA() - j->GetAnchorB()).Length() * PTM_RATIO;
     };
     physicsUntil(60);
@@ -211,8 +187,8 @@ TEST_F(BatsmanRig, AssemblesOnHisStanceBaseUnderTheMainMenu) {
     const b2Vec2 rightFoot = jointBetween(layer->rightShinBody, layer->trolleyBody)->GetAnchorB();
     EXPECT_EQ(PTM_RATIO * leftFoot, b2Vec2(125, 52)) << "the plank's left end";
     EXPECT_EQ(PTM_RATIO * rightFoot, b2Vec2(205, 52));
-    EXPECT_LT(gap(kJoints[2]), 0.5f) << "right foot";
-    EXPECT_LT(gap(kJoints[5]), 0.5f) << "left foot";
+    EXPECT_LT(gap(*rig::jointByKey("rfoot")), 0.5f) << "right foot";
+    EXPECT_LT(gap(*rig::jointByKey("lfoot")), 0.5f) << "left foot";
 
     struct Check {
         unsigned long steps;
@@ -220,18 +196,18 @@ TEST_F(BatsmanRig, AssemblesOnHisStanceBaseUnderTheMainMenu) {
     };
     for (const Check& c : {Check{150, 1.0f, 2.5f}, Check{600, 0.1f, 2.5f}}) {
         physicsUntil(c.steps);
-        for (const NamedJoint& nj : kJoints) {
-            SCOPED_TRACE(std::string(nj.name) + " after " + std::to_string(c.steps) + " steps");
-            EXPECT_LT(gap(nj), inArmLoop(nj) ? c.armLoop : c.legs);
+        for (const rig::Joint& joint : rig::JOINTS) {
+            SCOPED_TRACE(std::string(joint.key) + " after " + std::to_string(c.steps) + " steps");
+            EXPECT_LT(gap(joint), rig::inArmLoop(joint) ? c.armLoop : c.legs);
         }
     }
     // A degree of margin on the slop: the torso's weight keeps the hips and knees pressed on
     // their limits.
     const float legSlop = b2_angularSlop * kDegrees + 1;
-    for (const NamedJoint& nj : kJoints) {
-        if (inArmLoop(nj)) continue;
-        SCOPED_TRACE(nj.name);
-        b2RevoluteJoint* j = jointBetween(layer->*nj.a, layer->*nj.b);
+    for (const rig::Joint& joint : rig::JOINTS) {
+        if (rig::inArmLoop(joint)) continue;
+        SCOPED_TRACE(joint.key);
+        b2RevoluteJoint* j = between(joint);
         EXPECT_GE(j->GetJointAngle() * kDegrees, j->GetLowerLimit() * kDegrees - legSlop);
         EXPECT_LE(j->GetJointAngle() * kDegrees, j->GetUpperLimit() * kDegrees + legSlop);
     }

@@ -79,9 +79,9 @@ class Career : public ::testing::Test {
                 engine::Sprite* indicator = layer->runIndicators[i];
                 const size_t now = indicator->getNumberOfRunningActions();
                 if (flashes && now > actions[i]) {
-                    static const int RUNS[4] = {1, 2, 4, 6};
-                    flashes->push_back(
-                        {RUNS[i], indicator->getPosition().x < layer->visibleSize.width / 2});
+                    // The indicators are the right edge's zones, in the zone table's order.
+                    flashes->push_back({SCORING_ZONES[i].runs,
+                                        indicator->getPosition().x < layer->visibleSize.width / 2});
                 }
                 actions[i] = now;
             }

@@ -101,8 +101,8 @@ TEST_F(Effects, StruckFastBallBlowsUpAndClearsTheField) {
     GameManager::GetGM()->soundOn = true;
     // Two balls already in play, and the fast ball the bat has just met.
     play.ballAt(0, 700, 300)->body->SetGravityScale(0);
-    play.ballAt(3, 800, 350)->body->SetGravityScale(0);
-    MyBall* fast = play.ballAt(4, 500, 300);
+    play.ballAt(BALL_LOB, 800, 350)->body->SetGravityScale(0);
+    MyBall* fast = play.ballAt(BALL_FAST, 500, 300);
     fast->body->SetGravityScale(0);
     const b2Vec2 where = PTM_RATIO * fast->body->GetPosition();
     engine::RefPtr<MyBall> fastHold(fast);
@@ -149,13 +149,13 @@ TEST_F(Effects, StruckFastBallBlowsUpAndClearsTheField) {
 }
 
 TEST_F(Effects, ExplosionIsGoneAtPointFourSecondsAndASecondBlastReplacesTheFirst) {
-    MyBall* fast = play.ballAt(4, 500, 300);
+    MyBall* fast = play.ballAt(BALL_FAST, 500, 300);
     fast->struck = true;
     play.frames(1);
     engine::RefPtr<engine::ParticleSystem> first(effect(BOMB_BLAST_TAG));
     ASSERT_TRUE(first);
     play.frames(10);
-    MyBall* again = play.ballAt(4, 500, 300);
+    MyBall* again = play.ballAt(BALL_FAST, 500, 300);
     again->struck = true;
     play.frames(1);
     EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 1);

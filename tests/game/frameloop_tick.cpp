@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "PowerKinds.h"
 #include "engine/Random.h"
 #include "frameloop_play.h"
 
@@ -167,14 +168,16 @@ TEST(FrameLoop, BallsPastEitherEdgeLeaveAtTheEndOfTheFrame) {
     EXPECT_EQ(right->getReferenceCount(), 1u) << "the list has released it";
 }
 
-// A taken power-up counts the deliveries after it and ends as the ninth is thrown; only the
-// no-stumps kind brings the stumps back then.
+// A taken power-up counts the deliveries after it and ends as the ninth is thrown; only a
+// kind that took the stumps away brings them back then.
 TEST(FrameLoop, TakenPowerUpHoldsForEightDeliveriesAndEndsAsTheNinthIsThrown) {
     struct Case {
         int kind;
         bool stumpsBack;
     };
-    for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{4, false}}) {
+    std::vector<Case> cases;
+    for (const PowerKind& row : POWER_KINDS) cases.push_back({row.kind, row.removesStumps});
+    for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         Play play;
         play.startPlay();

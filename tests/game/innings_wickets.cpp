@@ -52,11 +52,11 @@ TEST(Innings, AnyBallOnTheMiddleStumpTakesTheWicketStruckOrNot) {
         int type;
         bool struck, touchedBall;
     };
-    const Case cases[] = {{"plain", 0, false, false},
-                          {"struck, fallen back", 0, true, false},
-                          {"touched another ball", 0, false, true},
-                          {"lob", 3, false, false},
-                          {"fast", 4, true, false}};
+    const Case cases[] = {{"plain", BALL_PLAIN, false, false},
+                          {"struck, fallen back", BALL_PLAIN, true, false},
+                          {"touched another ball", BALL_PLAIN, false, true},
+                          {"lob", BALL_LOB, false, false},
+                          {"fast", BALL_FAST, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WicketPlay w;
@@ -299,7 +299,7 @@ TEST(Innings, ResetClearsThePlayForTheNextOne) {
     layer->lastPanelIndex = 21;
     layer->activePower = layer->pendingPower = 2;
     w.play.ballAt(0, 500, 300);
-    w.play.ballAt(1, 600, 300);
+    w.play.ballAt(BALL_RAPID, 600, 300);
 
     layer->resetCurrentInningsData();
     const json i = w.play.dump()["innings"];

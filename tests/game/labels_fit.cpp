@@ -16,6 +16,7 @@
 
 #include "FontCheck.h"
 #include "NativeUtils.h"
+#include "PowerKinds.h"
 #include "desktop/DialogKit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -213,11 +214,11 @@ const std::vector<Screen>& screens() {
          {},
          [](Game& g) {
              g.startPlay();
-             for (int kind = 1; kind <= 4; ++kind) {
-                 g.layer->pendingPower = kind;
+             for (const PowerKind& row : POWER_KINDS) {
+                 g.layer->pendingPower = row.kind;
                  g.layer->ShowPowerText();
                  g.frames(1);
-                 checkScreen("power-up " + std::to_string(kind));
+                 checkScreen("power-up " + std::to_string(row.kind));
              }
          }},
         {"the achievement banners",

@@ -1,6 +1,7 @@
 // Power-ups in a headless play: the kind and place of an offer by the draws, the ring's turn,
 // a struck ball taking the pickup through the frame loop, the banner's four seconds, the
 // multipliers on runs credited while in force, no wicket without stumps, and the innings reset.
+// Every kind is driven through the game as its row of the kinds table says (PowerKinds.h).
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "NodeTags.h"
+#include "PowerKinds.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
@@ -18,6 +20,17 @@
 namespace {
 
 using playtest::Play;
+
+// The first row that does (or does not) take the stumps away, or null.
+const PowerKind* firstKind(bool removing) {
+    for (const PowerKind& row : POWER_KINDS)
+        if (row.removesStumps == removing) return &row;
+    return nullptr;
+}
+
+std::string nameOf(const PowerKind& row) {
+    return std::string("kind ") + std::to_string(row.kind) + " (" + row.frame + ")";
+}
 
 // The game's draws come from `values` first, then from a plain generator of the test's own.
 void drawsStartWith(std::vector<uint32_t> values) {
@@ -47,6 +60,21 @@ class PowerUps : public ::testing::Test {
         layer->ShowPower();
         engine::Random::seed(3);
     }
+    // Offers the pickup of `row` by the highest draw that picks it.
+    void offer(const PowerKind& row, int offset = 0, bool right = true) {
+        offer(row.chosenUpTo, offset, right);
+    }
+    // A kind that multiplies the runs and leaves the stumps, and one that takes them away.
+    const PowerKind& multiplying() {
+        const PowerKind* row = firstKind(false);
+        EXPECT_NE(row, nullptr) << "no kind leaves the stumps";
+        return row ? *row : POWER_KINDS[0];
+    }
+    const PowerKind& noStumps() {
+        const PowerKind* row = firstKind(true);
+        EXPECT_NE(row, nullptr) << "no kind takes the stumps away";
+        return row ? *row : POWER_KINDS[0];
+    }
     engine::Node* pickup() { return layer->playLayer->getChildByTag(POWER_PICKUP_TAG); }
     engine::Node* ring() { return layer->playLayer->getChildByTag(POWER_RING_TAG); }
     engine::Label* banner() {
@@ -73,29 +101,28 @@ class PowerUps : public ::testing::Test {
     GameLayer* layer = nullptr;
 };
 
-TEST_F(PowerUps, KindFollowsTheDrawAtTheThresholds) {
-    struct Case {
-        int r, kind;
-        const char* frame;
-    };
-    const Case cases[] = {
-        {0, 1, "pickupNoStumps.png"},    {30, 1, "pickupNoStumps.png"},
-        {31, 3, "pickup4xRuns.png"},     {50, 3, "pickup4xRuns.png"},
-        {51, 4, "pickup6xRuns.png"},     {80, 4, "pickup6xRuns.png"},
-        {81, 2, "pickupDoubleRuns.png"}, {99, 2, "pickupDoubleRuns.png"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("r " + std::to_string(c.r));
-        layer->pendingPower = 0;
-        offer(c.r);
-        EXPECT_EQ(layer->pendingPower, c.kind);
-        EXPECT_EQ(layer->activePower, 0);
-        EXPECT_TRUE(layer->powerVisible);
-        EXPECT_EQ(layer->powerShownBalls, 0);
-        auto* sprite = dynamic_cast<engine::Sprite*>(pickup());
-        ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->getSpriteFrame(),
-                  engine::SpriteFrameCache::getInstance().getSpriteFrameByName(c.frame));
+TEST_F(PowerUps, EveryKindIsOfferedOverItsRangeOfDrawsWithItsPicture) {
+    // The table shares the draws 0 to 99 out in order (PowerKinds.h checks that as it builds);
+    // each row's first and last draw offer its kind, with its picture.
+    int first = 0;
+    for (const PowerKind& row : POWER_KINDS) {
+        SCOPED_TRACE(nameOf(row));
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().hasFrame(row.frame))
+            << "its pickup picture is not in the sheets";
+        for (int r : {first, row.chosenUpTo}) {
+            SCOPED_TRACE("r " + std::to_string(r));
+            layer->pendingPower = 0;
+            offer(r);
+            EXPECT_EQ(layer->pendingPower, row.kind);
+            EXPECT_EQ(layer->activePower, 0);
+            EXPECT_TRUE(layer->powerVisible);
+            EXPECT_EQ(layer->powerShownBalls, 0);
+            auto* sprite = dynamic_cast<engine::Sprite*>(pickup());
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->getSpriteFrame(),
+                      engine::SpriteFrameCache::getInstance().getSpriteFrameByName(row.frame));
+        }
+        first = row.chosenUpTo + 1;
     }
     // One pickup and one ring at a time, however often it is offered.
     int pickups = 0, rings = 0;
@@ -116,7 +143,7 @@ TEST_F(PowerUps, PickupStandsAt440WithinItsTwoRanges) {
     for (const Case& c : {Case{0, true, 850}, Case{199, true, 651}, Case{0, false, 300},
                           Case{199, false, 101}, Case{57, true, 793}}) {
         SCOPED_TRACE("offset " + std::to_string(c.offset) + (c.right ? " right" : " left"));
-        offer(90, c.offset, c.right);
+        offer(multiplying(), c.offset, c.right);
         ASSERT_NE(pickup(), nullptr);
         ASSERT_NE(ring(), nullptr);
         EXPECT_EQ(pickup()->getPosition(), engine::Vec2(c.x, 440));
@@ -126,7 +153,7 @@ TEST_F(PowerUps, PickupStandsAt440WithinItsTwoRanges) {
 }
 
 TEST_F(PowerUps, RingTurnsThroughItsThreeFramesEveryPointTwoSeconds) {
-    offer(90);
+    offer(multiplying());
     auto& cache = engine::SpriteFrameCache::getInstance();
     auto* sprite = dynamic_cast<engine::Sprite*>(ring());
     ASSERT_NE(sprite, nullptr);
@@ -163,7 +190,7 @@ TEST_F(PowerUps, OnlyAStruckBallThroughTheBoxFromTheCentreTakesThePickup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         layer->pendingPower = 0;
-        offer(90);  // kind 2
+        offer(multiplying());
         const engine::Vec2 centre = pickup()->getPosition();
         MyBall* ball = play.ballAt(0, 0, 0);
         const engine::Size size = ball->sprite->getContentSize();
@@ -199,15 +226,9 @@ TEST_F(PowerUps, OnlyAStruckBallThroughTheBoxFromTheCentreTakesThePickup) {
 }
 
 TEST_F(PowerUps, TakenPickupShrinksAwayAndItsBannerIsUpForFourSeconds) {
-    struct Case {
-        int r;
-        const char* text;
-    };
-    for (const Case& c :
-         {Case{10, "No wicket for six balls!"}, Case{90, "Double runs for six balls!"},
-          Case{40, "4 times run for six balls!"}, Case{60, "6 times run for six balls!"}}) {
-        SCOPED_TRACE(c.text);
-        offer(c.r);
+    for (const PowerKind& row : POWER_KINDS) {
+        SCOPED_TRACE(nameOf(row));
+        offer(row);
         const engine::Vec2 at = pickup()->getPosition();
         struckBallAt(at + engine::Vec2(30, 30));
         play.frames(1);
@@ -216,12 +237,12 @@ TEST_F(PowerUps, TakenPickupShrinksAwayAndItsBannerIsUpForFourSeconds) {
         EXPECT_EQ(pickup(), nullptr);
         EXPECT_FALSE(layer->powerVisible);
         ASSERT_NE(banner(), nullptr);
-        EXPECT_EQ(banner()->getString(), c.text);
+        EXPECT_EQ(banner()->getString(), row.banner);
         EXPECT_EQ(banner()->getPosition(),
                   engine::Vec2(layer->visibleSize.width / 2, layer->visibleSize.height - 140));
         EXPECT_EQ(banner()->getDimensions(), engine::Size(layer->visibleSize.width, 46));
         EXPECT_EQ(banner()->getLocalZOrder(), 50);
-        EXPECT_EQ(play.dump()["power"]["banner"], c.text);
+        EXPECT_EQ(play.dump()["power"]["banner"], row.banner);
         play.frames(60 * 4 - 3);
         EXPECT_NE(banner(), nullptr) << "still up just before 4 s";
         play.frames(6);
@@ -233,18 +254,27 @@ TEST_F(PowerUps, TakenPickupShrinksAwayAndItsBannerIsUpForFourSeconds) {
     }
 }
 
-TEST_F(PowerUps, MultiplierCountsForRunsCreditedWhileInForceWheneverTheBallWasBowled) {
-    struct Case {
-        int r, kind, factor;
-    };
-    for (const Case& c : {Case{90, 2, 2}, Case{40, 3, 4}, Case{60, 4, 6}, Case{10, 1, 1}}) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
+// Each kind taken in play: its multiplier on the runs credited while in force (whenever the
+// ball was bowled), and the stumps away or standing as its row says, from the take until the
+// ninth delivery's throw ends it.
+TEST_F(PowerUps, EachKindTakenInPlayMultipliesTheRunsAndKeepsTheStumpsAsItsRowSays) {
+    for (const PowerKind& row : POWER_KINDS) {
+        SCOPED_TRACE(nameOf(row));
+        const int factor = row.runsMultiplier;
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            s->setVisible(true);
         // Bowled before the offer, struck, credited after the pickup was taken.
         MyBall* early = struckBallAt(engine::Vec2(600, 150));
         early->body->SetGravityScale(0);
-        offer(c.r);
+        offer(row);
         take();
-        ASSERT_EQ(layer->activePower, c.kind);
+        ASSERT_EQ(layer->activePower, row.kind);
+        for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
+            EXPECT_EQ(s->isVisible(), !row.removesStumps);
+        layer->ShowHidePlayer(true);
+        EXPECT_EQ(layer->stumpMiddle->isVisible(), !row.removesStumps) << "shown with him";
+        // No wicket on the way through the deliveries below, whatever the kind.
+        play.hideStumps();
         auto creditFour = [&](MyBall* ball) {
             // The scoring ball leaves the list at the end of its frame; it is read after.
             engine::RefPtr<MyBall> hold(ball);
@@ -255,7 +285,7 @@ TEST_F(PowerUps, MultiplierCountsForRunsCreditedWhileInForceWheneverTheBallWasBo
             EXPECT_EQ(ball->runs, 4) << "the ball keeps its plain value";
             return layer->innings.runs - before;
         };
-        EXPECT_EQ(creditFour(early), 4 * c.factor);
+        EXPECT_EQ(creditFour(early), 4 * factor);
 
         // Through the eighth delivery the effect holds; the ninth's throw ends it.
         layer->framesToNextBall = 30;
@@ -264,10 +294,12 @@ TEST_F(PowerUps, MultiplierCountsForRunsCreditedWhileInForceWheneverTheBallWasBo
             play, 60 * 60, [](const std::vector<playtest::Delivery>& d) { return d.size() >= 8; });
         ASSERT_EQ(deliveries.size(), 8u);
         layer->framesToNextBall = playtest::kNoDelivery;
-        EXPECT_EQ(creditFour(struckBallAt(engine::Vec2(600, 300))), 4 * c.factor);
+        EXPECT_EQ(creditFour(struckBallAt(engine::Vec2(600, 300))), 4 * factor);
         layer->framesToNextBall = layer->frameCounter + 1;
         play.frames(1);
         EXPECT_EQ(layer->activePower, 0) << "ended as the ninth was thrown";
+        EXPECT_EQ(layer->stumpMiddle->isVisible(), row.removesStumps)
+            << "only a kind that took them away brings them back";
         layer->framesToNextBall = playtest::kNoDelivery;
         EXPECT_EQ(creditFour(struckBallAt(engine::Vec2(600, 300))), 4);
         layer->removeAllBalls();
@@ -278,7 +310,7 @@ TEST_F(PowerUps, MultiplierCountsForRunsCreditedWhileInForceWheneverTheBallWasBo
 TEST_F(PowerUps, NoWicketFallsWhileTheStumpsAreAway) {
     for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
         s->setVisible(true);
-    offer(10);  // kind 1
+    offer(noStumps());
     take();
     for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
         EXPECT_FALSE(s->isVisible());
@@ -300,7 +332,7 @@ TEST_F(PowerUps, InningsResetClearsAnOfferAndAnEffect) {
     };
     for (const Case& c : {Case{"offer on screen", false}, Case{"effect with its banner", true}}) {
         SCOPED_TRACE(c.name);
-        offer(60);
+        offer(multiplying());
         if (c.taken) {
             take();
             ASSERT_NE(banner(), nullptr);
@@ -322,10 +354,10 @@ TEST_F(PowerUps, InningsResetClearsAnOfferAndAnEffect) {
 }
 
 TEST_F(PowerUps, DumpShowsTheOfferAndItsPickup) {
-    offer(60, 50, false);
+    offer(multiplying(), 50, false);
     layer->powerShownBalls = 4;
     const nlohmann::json power = play.dump()["power"];
-    EXPECT_EQ(power["pendingPower"], 4);
+    EXPECT_EQ(power["pendingPower"], multiplying().kind);
     EXPECT_EQ(power["activePower"], 0);
     EXPECT_EQ(power["powerVisible"], true);
     EXPECT_EQ(power["powerShownBalls"], 4);
@@ -343,9 +375,9 @@ namespace {
 // take the wicket as they come back at the end of the no-stumps power-up: it leaves the field.
 // Balls elsewhere stay, and a ball that reaches the stumps afterwards takes the wicket.
 TEST_F(PowerUps, BallRestingOnTheStumpsWhenTheyComeBackLeavesTheField) {
-    offer(10);
+    offer(noStumps());
     take();
-    ASSERT_EQ(layer->activePower, 1);
+    ASSERT_EQ(layer->activePower, noStumps().kind);
     const engine::Vec2 stump = layer->stumpMiddle->getPosition();
     MyBall* resting = play.ballAt(0, stump.x, stump.y);
     resting->body->SetGravityScale(0);
@@ -381,7 +413,7 @@ namespace {
 
 // A second banner within the first one's four seconds replaces it and is up for its own four.
 TEST_F(PowerUps, SecondBannerReplacesTheFirstAndHasItsOwnFourSeconds) {
-    offer(90);
+    offer(multiplying());
     layer->StartPowerEffect();
     play.frames(14);
     ASSERT_NE(banner(), nullptr);
@@ -409,14 +441,14 @@ TEST_F(PowerUps, PauseEndsAnUntakenOfferAndKeepsAnEffectInForce) {
     };
     for (const Case& c : {Case{"untaken offer", false}, Case{"effect in force", true}}) {
         SCOPED_TRACE(c.name);
-        offer(90);
+        offer(multiplying());
         if (c.taken) take();
         layer->goPauseButton(nullptr);
         EXPECT_EQ(layer->currentPopup, POPUP_PAUSE);
         EXPECT_EQ(pickup(), nullptr);
         EXPECT_FALSE(layer->powerVisible);
-        EXPECT_EQ(layer->pendingPower, c.taken ? 2 : 0);
-        EXPECT_EQ(layer->activePower, c.taken ? 2 : 0);
+        EXPECT_EQ(layer->pendingPower, c.taken ? multiplying().kind : 0);
+        EXPECT_EQ(layer->activePower, c.taken ? multiplying().kind : 0);
 
         layer->resumeGame(nullptr);
         play.frames(playtest::kSlideFrames);
@@ -447,16 +479,12 @@ namespace {
 // bring its untaken count past fifteen. The take has ended that count, so the effect holds,
 // its banner comes, and it lasts its eight deliveries.
 TEST_F(PowerUps, TakeInThePickupsLastFramesKeepsTheEffectItsBannerAndItsEightDeliveries) {
-    struct Case {
-        int r, kind, factor;
-        const char* banner;
-    };
-    for (const Case& c : {Case{90, 2, 2, "Double runs for six balls!"},
-                          Case{10, 1, 1, "No wicket for six balls!"}}) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
+    for (const PowerKind* row : {&multiplying(), &noStumps()}) {
+        const PowerKind& c = *row;
+        SCOPED_TRACE(nameOf(c));
         for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
-            s->setVisible(c.kind == 1);
-        offer(c.r);
+            s->setVisible(c.removesStumps);
+        offer(c);
         layer->powerShownBalls = 15;  // the next delivery is its last
         MyBall* taker = struckBallAt(pickup()->getPosition() + engine::Vec2(30, 30));
         play.frames(1);
@@ -480,7 +508,7 @@ TEST_F(PowerUps, TakeInThePickupsLastFramesKeepsTheEffectItsBannerAndItsEightDel
         four->body->SetGravityScale(0);
         const int before = layer->innings.runs;
         play.frames(1);
-        EXPECT_EQ(layer->innings.runs - before, 4 * c.factor);
+        EXPECT_EQ(layer->innings.runs - before, 4 * c.runsMultiplier);
 
         // Seven more deliveries in force; the ninth's throw ends it.
         layer->removeAllBalls();
@@ -498,7 +526,7 @@ TEST_F(PowerUps, TakeInThePickupsLastFramesKeepsTheEffectItsBannerAndItsEightDel
         layer->framesToNextBall = playtest::kNoDelivery;
         EXPECT_EQ(layer->activePower, 0);
         EXPECT_EQ(layer->powerBallCounter, 0);
-        EXPECT_EQ(layer->stumpMiddle->isVisible(), c.kind == 1) << "back after no stumps";
+        EXPECT_EQ(layer->stumpMiddle->isVisible(), c.removesStumps) << "back after no stumps";
         layer->removeAllBalls();
         layer->RemovePowerText(0);
     }
@@ -516,9 +544,9 @@ TEST_F(PowerUps, EffectCutShortBringsTheStumpsBackAndStartsTheCountAgain) {
         SCOPED_TRACE(c.name);
         for (engine::Sprite* s : {layer->stumpFront, layer->stumpMiddle, layer->stumpBack})
             s->setVisible(true);
-        offer(10);
+        offer(noStumps());
         take();
-        ASSERT_EQ(layer->activePower, 1);
+        ASSERT_EQ(layer->activePower, noStumps().kind);
         ASSERT_FALSE(layer->stumpMiddle->isVisible());
         layer->powerBallCounter = 3;
         if (c.throughRestart) {

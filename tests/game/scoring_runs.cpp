@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PowerKinds.h"
 #include "engine/Audio.h"
 #include "frameloop_play.h"
 
@@ -92,7 +93,10 @@ TEST_F(Scoring, MultiplierChangesTheRunsCreditedNotTheBallsRuns) {
         int activePower;
         int credited;  // for a four
     };
-    for (const Case& c : {Case{0, 4}, Case{1, 4}, Case{2, 8}, Case{3, 16}, Case{4, 24}}) {
+    // None in force, then each kind of the table.
+    std::vector<Case> cases = {{0, 4}};
+    for (const PowerKind& row : POWER_KINDS) cases.push_back({row.kind, 4 * row.runsMultiplier});
+    for (const Case& c : cases) {
         SCOPED_TRACE("power " + std::to_string(c.activePower));
         layer->activePower = layer->pendingPower = c.activePower;
         const int runs = layer->innings.runs;
