@@ -2,7 +2,9 @@
 // the game bowling its own balls, scoring them, blasting them), without drawing, beside the
 // bare Box2D step of a bare copy of the same world (bench/common/BareWorld.h: the same bodies,
 // joints and balls, made with Box2D's calls alone, no contact listener of ours), frame by frame
-// in the same run. Each repetition times 1,800 frames (30 s of play) of both, taking turns at
+// in the same run. The balls the game makes and destroys inside its frame are made and destroyed
+// in the bare world by the same Box2D calls, timed and counted into the bare frame in which the
+// game made the change. Each repetition times 1,800 frames (30 s of play) of both, taking turns at
 // going first, and gives the mean, the median and the 99th percentile of each side; the frames
 // with an event (a ball bowled or gone, runs scored) are also counted apart. The goal is the
 // mean over all frames at most 1.1 times the bare step's, which is also the headless game
@@ -67,8 +69,8 @@ class LongPlay {
             if (s && s->isVisible()) s->setVisible(false);
     }
 
-    // Between two frames, outside the timing: the finger moves on, and the bare world is
-    // brought level with the game's.
+    // Between two frames, outside the timing: the finger moves on (on both sides a touch is
+    // handled between frames), and the bare world's target follows.
     void prepare() {
         ++beat_;
         const float angle = float(beat_) * 0.15f;
@@ -76,6 +78,14 @@ class LongPlay {
                    std::to_string(380 + 150 * std::sin(angle)));
         hideStumps();
         mirrored_ = mirrored_ && bare->mirror(*layer->world);
+    }
+
+    // Right after a frame: the bodies the game made or destroyed in it are made or destroyed
+    // in the bare world; the microseconds of those Box2D calls, which the bare frame owes.
+    double catchUp() {
+        double micros = 0;
+        mirrored_ = mirrored_ && bare->mirror(*layer->world, micros);
+        return micros;
     }
 
     struct Frame {
@@ -141,7 +151,8 @@ void BM_AllFrames(benchmark::State& state) {
             g_play->prepare();
             balls += double(g_play->layer->balls.size());
             bareBodies += g_play->bare->bodyCount();
-            const LongPlay::Frame f = g_play->frame(i % 2 == 0);
+            LongPlay::Frame f = g_play->frame(i % 2 == 0);
+            f.bare += g_play->catchUp();
             stalled = stalled || !f.stepped;
             game.push_back(f.game);
             bare.push_back(f.bare);
