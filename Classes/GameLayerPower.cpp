@@ -118,6 +118,7 @@ void GameLayer::StartPowerEffect() {
             if (stump) stump->setVisible(false);
     }
     GameManager::GetGM()->playSoundEffect("surprisebreak.mp3");
+    game::publish(game::PowerUpTaken{*this, activePower});
     playLayer->removeChildByTag(POWER_RING_TAG, true);
     if (engine::Node* pickup = playLayer->getChildByTag(POWER_PICKUP_TAG)) {
         pickup->runAction(engine::Sequence::create({
