@@ -3,8 +3,11 @@
 // game runs in it. Between two steps `mirror` brings it level with the game's world: a body the
 // game made since is made here with the state the game gave it (and a new ball's delivery push,
 // which Box2D keeps out of reach), a body or joint the game took away goes, the finger's target
-// and the fixtures' filters follow the game's. After that the bare world runs on its own: its
-// balls fly and bounce as Box2D alone has them.
+// and the fixtures' filters follow the game's. `follow` then sets every moving body where the
+// game's is, as fast and as awake, so that the next step of the two worlds starts from the same
+// state: left to fly on their own, the copy's balls part from the game's within a few bounces
+// (the game's rules push and stop its balls, Box2D alone does not), and a copy whose balls are
+// elsewhere holds a third of the game's contacts, which is less work than the same result.
 //
 // The game makes and destroys its balls inside its frame, so the Box2D calls that do the same
 // here are part of the least work for the same result: `mirror` times them (the calls alone,
@@ -63,11 +66,38 @@ class BareWorld {
         return mirror(game, ignored);
     }
 
+    // Sets each moving body of the copy to its game body's state (outside any timing, as the
+    // game's state is what the step starts from on both sides). Box2D looks for the contacts
+    // of bodies set so at the start of the next step, which the game's step does not have to
+    // do (its bodies moved inside its last step, which found their contacts then): a step of
+    // no time finds them here, and moves nothing (it solves nothing, keeps the last step's
+    // time for the next one's warm start, and the forces stay until the real step clears them).
+    void follow(const b2World& game) {
+        place(game);
+        // (A world that clears its forces after every step would lose a new ball's push.)
+        if (!world_.GetAutoClearForces()) world_.Step(0, 0, 0);
+    }
+
     int bodyCount() const { return world_.GetBodyCount(); }
     int jointCount() const { return world_.GetJointCount(); }
     int contactCount() const { return world_.GetContactCount(); }
 
   private:
+    void place(const b2World& game) {
+        for (const b2Body* b = game.GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() == b2_staticBody) continue;
+            b2Body* bare = bareOf(b);
+            if (!bare) continue;
+            if (!(bare->GetPosition() == b->GetPosition()) || bare->GetAngle() != b->GetAngle())
+                bare->SetTransform(b->GetPosition(), b->GetAngle());
+            if (!(bare->GetLinearVelocity() == b->GetLinearVelocity()))
+                bare->SetLinearVelocity(b->GetLinearVelocity());
+            if (bare->GetAngularVelocity() != b->GetAngularVelocity())
+                bare->SetAngularVelocity(b->GetAngularVelocity());
+            if (bare->IsAwake() != b->IsAwake()) bare->SetAwake(b->IsAwake());
+        }
+    }
+
     using Clock = std::chrono::steady_clock;
 
     // Runs `call` (Box2D calls only) and adds its time to this mirror's.

@@ -4,12 +4,13 @@
 // joints and balls, made with Box2D's calls alone, no contact listener of ours), frame by frame
 // in the same run. The balls the game makes and destroys inside its frame are made and destroyed
 // in the bare world by the same Box2D calls, timed and counted into the bare frame in which the
-// game made the change. Each repetition times 1,800 frames (30 s of play) of both, taking turns at
-// going first, and gives the mean, the median and the 99th percentile of each side; the frames
-// with an event (a ball bowled or gone, runs scored) are also counted apart. The goal is the
-// mean over all frames at most 1.1 times the bare step's, which is also the headless game
-// running at least 0.9 times as fast as the bare step alone could. The ratios are printed after
-// the table.
+// game made the change; before each step the copy's moving bodies are set to the game's state
+// (outside the timing), so that both sides step the same world. Each repetition times 1,800 frames
+// (30 s of play) of both, taking turns at going first, and gives the mean, the median and the 99th
+// percentile of each side; the frames with an event (a ball bowled or gone, runs scored) are also
+// counted apart. The goal is the mean over all frames at most 1.1 times the bare step's, which is
+// also the headless game running at least 0.9 times as fast as the bare step alone could. The
+// ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,6 +79,7 @@ class LongPlay {
                    std::to_string(380 + 150 * std::sin(angle)));
         hideStumps();
         mirrored_ = mirrored_ && bare->mirror(*layer->world);
+        bare->follow(*layer->world);
     }
 
     // Right after a frame: the bodies the game made or destroyed in it are made or destroyed
@@ -144,13 +146,15 @@ void BM_AllFrames(benchmark::State& state) {
         return;
     }
     std::vector<double> game, bare, gameEvents, bareEvents, gameQuiet;
-    double balls = 0, bareBodies = 0;
+    double balls = 0, bareBodies = 0, contacts = 0, bareContacts = 0;
     bool stalled = false;
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i) {
             g_play->prepare();
             balls += double(g_play->layer->balls.size());
             bareBodies += g_play->bare->bodyCount();
+            contacts += g_play->layer->world->GetContactCount();
+            bareContacts += g_play->bare->contactCount();
             LongPlay::Frame f = g_play->frame(i % 2 == 0);
             f.bare += g_play->catchUp();
             stalled = stalled || !f.stepped;
@@ -179,6 +183,9 @@ void BM_AllFrames(benchmark::State& state) {
     state.counters["game_quiet_median_us"] = percentile(gameQuiet, 0.5);
     state.counters["balls"] = balls / frames;
     state.counters["bare_bodies"] = bareBodies / frames;
+    // The balls of the two worlds fly apart, and so do the pairs their broad phases hold.
+    state.counters["contacts"] = contacts / frames;
+    state.counters["bare_contacts"] = bareContacts / frames;
     // Seconds of play a second of the machine runs, the game and the bare step alone.
     state.counters["game_x_realtime"] = 1e6 / 60 / mean(game);
     state.counters["bare_x_realtime"] = 1e6 / 60 / mean(bare);
