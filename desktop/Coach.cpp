@@ -95,9 +95,6 @@ struct Figures {
 };
 
 struct Track {
-    // Which ball this is: a new ball may come at the address of one that has gone.
-    const b2Body* body = nullptr;
-    int ballIndex = -1;
     bool inContact = false;
     bool left = false;  // the ball has left the bat again
     bool done = false;
@@ -495,10 +492,7 @@ game::Observer& observer() {
                 for (auto& [ball, t] : s.tracks) t.gone = true;
                 s.layer = &e.layer;
             }
-            Track t;
-            t.body = e.ball.body;
-            t.ballIndex = e.ball.ballIndex;
-            s.tracks.emplace_back(&e.ball, t);
+            s.tracks.emplace_back(&e.ball, Track());
         }
         void ballGone(const game::BallGone& e) override {
             for (auto& [ball, t] : state().tracks)
