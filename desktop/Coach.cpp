@@ -11,8 +11,10 @@
 //
 // The game's events say which balls there are to follow: a ball is followed from the frame it
 // is bowled until its figures are in or it leaves the field, and no longer; a frame with no
-// ball waiting for its figures reads only the bat. With the overlay off, nothing is asked of
-// the scene (whether a screen is over the field matters only to an overlay that is on).
+// ball waiting for its figures reads only the bat. A ball the bat has not met keeps where it
+// and the bat were at each frame, and the closest approach is measured once, as it passes the
+// hands. With the overlay off, nothing is asked of the scene (whether a screen is over the
+// field matters only to an overlay that is on).
 #include "desktop/Coach.h"
 
 #include <box2d/b2_distance.h>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,6 +58,8 @@ constexpr long ON_TIME_FRAMES = 2;
 // How far before the contact the swing's fastest moment is looked for, and how long after.
 constexpr size_t HISTORY_FRAMES = 30;
 constexpr unsigned long AFTER_FRAMES = 12;
+// Frames of a ball's flight kept at first (more are kept when it flies longer).
+constexpr size_t FLIGHT_FRAMES = 128;
 // Below this (m/s at the point of contact) the bat was not swung: there is no timing.
 constexpr float SWING_SPEED = 1.5f;
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
@@ -105,7 +110,8 @@ struct Track {
     float impactSpeed = 0;  // in the frame of the contact, the ball's knock included
     unsigned long peakFrame = 0;
     Figures figures;
-    float closest = std::numeric_limits<float>::infinity();
+    // A ball not yet met: where it and the bat were at the end of each frame of its flight.
+    std::vector<std::pair<b2Transform, b2Transform>> flight;
     bool gone = false;  // the ball left the field since the last frame's end
 };
 
@@ -143,8 +149,9 @@ using Tracks = std::vector<std::pair<const MyBall*, Track>>;
 struct State {
     BatHistory bat;
     Tracks tracks;
-    std::vector<std::pair<const MyBall*, Track*>> gone;  // kept to spare an allocation
-    const GameLayer* layer = nullptr;                    // the layer of the tracks
+    std::vector<std::pair<const MyBall*, Track*>> gone;             // kept to spare an allocation
+    std::vector<std::tuple<float, size_t, const b2Fixture*>> gaps;  // the same
+    const GameLayer* layer = nullptr;                               // the layer of the tracks
     std::optional<Figures> last;
     unsigned long frame = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys;
@@ -245,26 +252,39 @@ float gap(const b2AABB& a, const b2AABB& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The least distance between the bat and the ball, when it is below `below`; otherwise
-// infinity or any figure not below it. A bat shape whose box is clearly farther than `below`
-// from the ball's is not measured (most frames of a delivery, the ball is far from the bat).
-float batDistance(const GameLayer* layer, const MyBall* ball, float below) {
-    // Well over the error of the distance routine, so that the least is the same either way.
+// The least distance between the bat and the ball over the frames of its flight (infinity
+// without a ball shape). Only the closest is wanted: the frames and bat shapes are measured in
+// the order of the gap between their boxes, which is never more than what they hold, until the
+// gap is clearly more than the least distance found (most frames of a delivery, the ball is
+// far from the bat, and only the frames near the hands are measured at all).
+float closestApproach(const GameLayer* layer, const MyBall* ball,
+                      const std::vector<std::pair<b2Transform, b2Transform>>& flight,
+                      std::vector<std::tuple<float, size_t, const b2Fixture*>>& gaps) {
+    // Well over the error of the distance routine, so that the least is the same whatever
+    // frames are left out.
     constexpr float MARGIN = 0.01f;
     float best = std::numeric_limits<float>::infinity();
     const b2Fixture* ballFixture = ball->body->GetFixtureList();
     if (!ballFixture) return best;
-    b2AABB ballBox;
-    ballFixture->GetShape()->ComputeAABB(&ballBox, ball->body->GetTransform(), 0);
-    for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
-        b2AABB batBox;
-        f->GetShape()->ComputeAABB(&batBox, layer->batBody->GetTransform(), 0);
-        if (gap(batBox, ballBox) > std::min(best, below) + MARGIN) continue;
+    gaps.clear();
+    for (size_t i = 0; i < flight.size(); ++i) {
+        b2AABB ballBox;
+        ballFixture->GetShape()->ComputeAABB(&ballBox, flight[i].first, 0);
+        for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB batBox;
+            f->GetShape()->ComputeAABB(&batBox, flight[i].second, 0);
+            gaps.emplace_back(gap(batBox, ballBox), i, f);
+        }
+    }
+    std::sort(gaps.begin(), gaps.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    for (const auto& [boxGap, i, f] : gaps) {
+        if (boxGap > best + MARGIN) break;
         b2DistanceInput input;
         input.proxyA.Set(f->GetShape(), 0);
         input.proxyB.Set(ballFixture->GetShape(), 0);
-        input.transformA = layer->batBody->GetTransform();
-        input.transformB = ball->body->GetTransform();
+        input.transformA = flight[i].second;
+        input.transformB = flight[i].first;
         input.useRadii = true;
         b2SimplexCache cache;
         cache.count = 0;
@@ -454,10 +474,10 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
             } else if (ball->struck || ball->touchedBall) {
                 t.done = true;  // set off by another ball, not by the bat
             } else {
-                t.closest = std::min(t.closest, batDistance(layer, ball, t.closest));
+                t.flight.emplace_back(ball->body->GetTransform(), batBody->GetTransform());
                 if (position.x < grip.x && velocity.x < 0) {
                     Figures f;
-                    f.closest = t.closest;
+                    f.closest = closestApproach(layer, ball, t.flight, s.gaps);
                     setScales(f, layer, grip);
                     f.frame = frame;
                     t.done = true;
@@ -493,6 +513,8 @@ game::Observer& observer() {
                 s.layer = &e.layer;
             }
             s.tracks.emplace_back(&e.ball, Track());
+            // A delivery's flight to the hands, mostly, in one allocation.
+            s.tracks.back().second.flight.reserve(FLIGHT_FRAMES);
         }
         void ballGone(const game::BallGone& e) override {
             for (auto& [ball, t] : state().tracks)
