@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BatsmanRig.h"
+#include "GameEvents.h"
 #include "InningsData.h"
 #include "JointData.h"
 #include "MyBall.h"
@@ -205,14 +206,9 @@ class GameLayer : public engine::Layer,
     engine::Sprite* runIndicators[4] = {nullptr, nullptr, nullptr, nullptr};
     int sixesInRow = 0;
     int foursInRow = 0;
-    // One scoring ball of this play: its zone (right 1, 2, 4, 6 runs, then left 4, 6), its
-    // plain runs and the height in points at which it left. The game itself never reads the
-    // list; the desktop's dump and statistics do, as they read the innings record.
-    struct ScoringShot {
-        int zone;
-        int runs;
-        float y;
-    };
+    // The scoring balls of this play (GameEvents.h), in order. The game itself never reads
+    // the list; the desktop's dump does, and the wicket's event hands it to its observers.
+    using ScoringShot = game::ScoringShot;
     std::vector<ScoringShot> scoringShots;
 
     // ================================================================================ innings

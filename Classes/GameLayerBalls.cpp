@@ -67,6 +67,7 @@ void GameLayer::throwBall(int type) {
     currentBallHold = ball;
     balls.push_back(ball);
     innings.balls += 1;
+    game::publish(game::BallBowled{*this, *ball, false});
 }
 
 void GameLayer::setBallDeliveryData(MyBall* ball) {
@@ -159,6 +160,7 @@ void GameLayer::splitBall(MyBall* ball) {
 
     balls.push_back(split);
     innings.balls += 1;
+    game::publish(game::BallBowled{*this, *split, true});
 }
 
 void GameLayer::move_ball_shadow(MyBall* ball) {
@@ -182,6 +184,7 @@ void GameLayer::destroyBall(MyBall* ball) {
     }
     // The body goes before the picture it moves, and whatever picture it names goes with it.
     if (ball->body) {
+        game::publish(game::BallGone{*this, *ball});
         auto* picture = reinterpret_cast<engine::Node*>(ball->body->GetUserData().pointer);
         ball->body->GetUserData().pointer = 0;
         world->DestroyBody(ball->body);

@@ -91,6 +91,8 @@ void GameLayer::WicketFallNow() {
     schedule(&GameLayer::CallPopup, 0.7f);
     GameManager::GetGM()->playSoundEffect("out.mp3");
     NativeUtils::LogFlurryEvent(EVENT_WICKET);
+    game::publish(game::InningsEnded{*this, innings, outBall ? outBall->type : 0,
+                                     lastWicket == WicketKind::PLAYED_ON, scoringShots});
 }
 
 // Over the field and its effects, under every menu and popup: the out popup slides in over it

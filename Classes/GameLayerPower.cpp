@@ -2,6 +2,8 @@
 // ball through its box takes it, and its kind holds for the eight deliveries that follow (the
 // frame loop counts them). An untaken pickup goes after fifteen deliveries. The kinds, with
 // their pictures, banners, effects and chances, are the rows of PowerKinds.h.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -82,6 +84,21 @@ bool GameLayer::CheckBallColideWithPower(MyBall* ball) {
     if (!pickup) return false;
     const engine::Rect box(pickup->getPosition().x, pickup->getPosition().y, PICKUP_BOX,
                            PICKUP_BOX);
+    // The picture turns with the ball, and its exact box costs a rotation every frame a struck
+    // ball flies: a picture whose farthest corner cannot reach the box is not measured. (The
+    // reach holds whatever the anchor, the scale and the turn; a point more for the rounding.)
+    const engine::Vec2 at = picture->getPosition();
+    const engine::Size size = picture->getContentSize();
+    const float ax = picture->getAnchorPoint().x * size.width;
+    const float ay = picture->getAnchorPoint().y * size.height;
+    const float cornerX = std::max(std::fabs(ax), std::fabs(size.width - ax));
+    const float cornerY = std::max(std::fabs(ay), std::fabs(size.height - ay));
+    const float scale = std::max(std::fabs(picture->getScaleX()), std::fabs(picture->getScaleY()));
+    const float reach = scale * std::sqrt(cornerX * cornerX + cornerY * cornerY) +
+                        std::sqrt(ax * ax + ay * ay) + 1.0f;
+    if (at.x + reach < box.getMinX() || at.x - reach > box.getMaxX() ||
+        at.y + reach < box.getMinY() || at.y - reach > box.getMaxY())
+        return false;
     return picture->getBoundingBox().intersectsRect(box);
 }
 
@@ -97,6 +114,7 @@ void GameLayer::StartPowerEffect() {
             if (stump) stump->setVisible(false);
     }
     GameManager::GetGM()->playSoundEffect("surprisebreak.mp3");
+    game::publish(game::PowerUpTaken{*this, activePower});
     playLayer->removeChildByTag(POWER_RING_TAG, true);
     if (engine::Node* pickup = playLayer->getChildByTag(POWER_PICKUP_TAG)) {
         pickup->runAction(engine::Sequence::create({

@@ -37,6 +37,7 @@ void GameLayer::check_ball_bat_collision(MyBall* ball) {
         GameManager::GetGM()->playSoundEffect("hitand4.mp3", v, v);
     }
     ball->state = MyBall::STATE_HIT_HANDLED;
+    game::publish(game::BallMetBat{*this, *ball});
     if (ball->type == BALL_FAST) {
         // The fast ball blows up and clears the field; bowling starts again a second later.
         framesToNextBall = 60;
@@ -92,7 +93,10 @@ bool GameLayer::check_left_right_boundries(MyBall* ball) {
     }
 
     if (ball->runs > 0) {
-        if (zone >= 0) scoringShots.push_back({zone, ball->runs, p.y});
+        if (zone >= 0) {
+            scoringShots.push_back({zone, ball->runs, p.y});
+            game::publish(game::BallScored{*this, *ball, scoringShots.back()});
+        }
         calculate_run(ball);
         return true;
     }

@@ -1,15 +1,10 @@
-// A scoring ball is finished and taken off the list within the frame that scores it, so the
-// log sees it only as gone; the run zone the game appends to its scoring shots in that frame
-// says which of the balls gone it was: the one that left by that side (right for the zones 0
-// to 3, left for 4 and 5) at the height nearest the shot's.
+// A ball's number is given at the end of its first frame on the field, in the order the balls
+// were bowled (the order of the game's list); it is gone at the end of the frame in which its
+// body left the world, and it made the runs of its scoring event.
 #include "desktop/BallLog.h"
 
-#include <box2d/box2d.h>
+#include <algorithm>
 
-#include <cmath>
-#include <limits>
-
-#include "GameLayer.h"
 #include "MyBall.h"
 
 namespace desktop {
@@ -33,69 +28,58 @@ const char* runWord(int runs) {
 
 }  // namespace
 
-void BallLog::observe(const GameLayer* layer, unsigned long frame) {
-    std::vector<Live> now;
-    if (layer) {
-        for (const MyBall* ball : layer->balls) {
-            if (!ball->body) continue;
-            Live seen{ball, ball->body, ball->ballIndex, 0, 0, 0, false};
-            bool known = false;
-            for (const Live& l : live_) {
-                if (l.ball == ball && l.body == ball->body && l.ballIndex == ball->ballIndex) {
-                    seen.record = l.record;
-                    known = true;
-                    break;
-                }
-            }
-            if (!known) {
-                BallRecord r;
-                r.number = int(balls_.size()) + 1;
-                r.firstFrame = frame;
-                balls_.push_back(r);
-                seen.record = balls_.size() - 1;
-            }
-            const b2Vec2 p = PTM_RATIO * ball->body->GetPosition();
-            seen.x = p.x;
-            seen.y = p.y;
-            seen.struck = ball->struck || ball->touchedBall;
-            balls_[seen.record].lastFrame = frame;
-            now.push_back(seen);
-        }
-    }
-    // The balls gone in this frame.
-    std::vector<Live> gone;
+void BallLog::ballBowled(const game::BallBowled& event) {
+    fresh_.push_back({&event.ball, 0, false});
+}
+
+void BallLog::ballScored(const game::BallScored& event) {
     for (const Live& l : live_) {
-        bool still = false;
-        for (const Live& n : now) still = still || n.record == l.record;
-        if (!still) {
-            balls_[l.record].endFrame = frame;
-            gone.push_back(l);
+        if (l.ball != &event.ball) continue;
+        if (balls_[l.record].runs == 0) balls_[l.record].runs = event.shot.runs;
+        return;
+    }
+    for (Fresh& f : fresh_)
+        if (f.ball == &event.ball && !f.gone && f.runs == 0) f.runs = event.shot.runs;
+}
+
+void BallLog::ballGone(const game::BallGone& event) {
+    for (Fresh& f : fresh_) {
+        if (f.ball == &event.ball && !f.gone) {
+            f.gone = true;
+            return;
         }
     }
-    // The shots scored in this frame (a new play clears the list).
-    if (!layer) {
-        shotsSeen_ = 0;
-    } else {
-        const auto& shots = layer->scoringShots;
-        if (shots.size() < shotsSeen_) shotsSeen_ = 0;
-        const float middle = layer->visibleSize.width / 2;
-        for (size_t i = shotsSeen_; i < shots.size(); ++i) {
-            const bool right = shots[i].zone <= 3;
-            Live* best = nullptr;
-            float bestDistance = std::numeric_limits<float>::infinity();
-            for (Live& g : gone) {
-                if (!g.struck || balls_[g.record].runs != 0 || (g.x > middle) != right) continue;
-                const float d = std::fabs(g.y - shots[i].y);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = &g;
-                }
-            }
-            if (best) balls_[best->record].runs = shots[i].runs;
-        }
-        shotsSeen_ = shots.size();
+    gone_.push_back(&event.ball);
+}
+
+void BallLog::observe(const GameLayer* layer, unsigned long frame) {
+    // Another layer (or none, the splash): the balls of the last one are gone with it.
+    if (layer != layer_) {
+        for (const Live& l : live_) gone_.push_back(l.ball);
+        layer_ = layer;
     }
-    live_ = std::move(now);
+    if (!gone_.empty()) {
+        for (const MyBall* ball : gone_) {
+            auto it = std::find_if(live_.begin(), live_.end(),
+                                   [ball](const Live& l) { return l.ball == ball; });
+            if (it == live_.end()) continue;
+            balls_[it->record].endFrame = frame;
+            balls_[it->record].lastFrame = lastSeen_;
+            live_.erase(it);
+        }
+        gone_.clear();
+    }
+    for (const Fresh& f : fresh_) {
+        if (f.gone || !layer) continue;
+        BallRecord r;
+        r.number = int(balls_.size()) + 1;
+        r.firstFrame = frame;
+        r.runs = f.runs;
+        balls_.push_back(r);
+        live_.push_back({f.ball, balls_.size() - 1});
+    }
+    fresh_.clear();
+    lastSeen_ = frame;
 }
 
 const BallRecord* BallLog::ball(int number) const {

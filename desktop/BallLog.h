@@ -1,16 +1,19 @@
 // Every ball of a session in the order it appeared, numbered from 1 across the whole session
-// (split-off balls included), with the frames it lived through and the runs it made. It only
-// reads the game after each frame, the same way in the window and headless, so ball N of a
-// window session is ball N of its recording replayed: a clip names its ball by this number.
+// (split-off balls included), with the frames it lived through and the runs it made. It hears
+// the game's events (a ball bowled, scored, gone; GameEvents.h) and sums them up after each
+// frame, the same way in the window and headless, so ball N of a window session is ball N of
+// its recording replayed: a clip names its ball by this number. A frame with no event costs it
+// nothing.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GameEvents.h"
+
 class GameLayer;
 class MyBall;
-struct b2Body;
 
 namespace desktop {
 
@@ -23,10 +26,13 @@ struct BallRecord {
     bool gone() const { return endFrame != 0; }
 };
 
-class BallLog {
+class BallLog : public game::Observer {
   public:
     // After each frame of the session (null layer: the splash).
     void observe(const GameLayer* layer, unsigned long frame);
+    void ballBowled(const game::BallBowled& event) override;
+    void ballScored(const game::BallScored& event) override;
+    void ballGone(const game::BallGone& event) override;
     const std::vector<BallRecord>& balls() const { return balls_; }
     // Ball `number` (from 1), or null.
     const BallRecord* ball(int number) const;
@@ -36,17 +42,24 @@ class BallLog {
     std::string summary() const;
 
   private:
+    // A ball on the field at the end of the last frame, and its record.
     struct Live {
         const MyBall* ball;
-        const b2Body* body;
-        int ballIndex;
         size_t record;
-        float x, y;  // points, at the end of the last frame
-        bool struck;
+    };
+    // A ball bowled since the last frame's end: it is numbered at the end of its frame if it
+    // is still on the field then (a ball gone within its own frame was never seen).
+    struct Fresh {
+        const MyBall* ball;
+        int runs;
+        bool gone;
     };
     std::vector<BallRecord> balls_;
     std::vector<Live> live_;
-    size_t shotsSeen_ = 0;
+    std::vector<Fresh> fresh_;
+    std::vector<const MyBall*> gone_;  // since the last frame's end
+    const GameLayer* layer_ = nullptr;
+    unsigned long lastSeen_ = 0;  // the last frame observed
 };
 
 }  // namespace desktop

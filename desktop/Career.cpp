@@ -1,4 +1,4 @@
-// The career record: gathered from the host calls of each wicket, kept in a text file that the
+// The career record: gathered from the game's wicket events, kept in a text file that the
 // engine's durable writer replaces whole, so that a crash leaves the old record or the new one.
 // Reading never throws a line away silently: what does not read whole is named in the log and
 // told to the player at start, and the damaged file is kept aside before anything replaces it.
@@ -7,17 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "GameLayer.h"
-#include "engine/Director.h"
 #include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 
 namespace career {
 
@@ -277,8 +273,6 @@ struct State {
     std::string notice;
     Career career;
     std::unique_ptr<engine::DurableWriter> writer;
-    // The "Play_End" figures heard since the last wicket, by parameter name.
-    std::map<std::string, long long> pending;
 };
 
 State& state() {
@@ -355,14 +349,6 @@ void load(bool mayWrite) {
     s.notice += ", and the file as it was is kept as " + copy;
     s.writer = std::make_unique<engine::DurableWriter>(s.target, "the career");
     saveNow();
-}
-
-GameLayer* runningGameLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    return nullptr;
 }
 
 double rounded(double v) {
@@ -710,7 +696,6 @@ void close() {
     s.writable = false;
     s.notice.clear();
     s.career = Career();
-    s.pending.clear();
 }
 
 void save() {
@@ -732,52 +717,41 @@ Career& current() {
     return s.career;
 }
 
-void reset() {
-    state().pending.clear();
+Innings inningsOf(const game::InningsEnded& wicket) {
+    const InningsData& figures = wicket.innings;
+    Innings innings;
+    innings.runs = figure(figures.runs);
+    innings.balls = figure(figures.balls);
+    innings.powerUps = figure(figures.powerUps);
+    innings.outType = std::min(figure(wicket.outType), BALL_TYPES - 1);
+    innings.ones = figure(figures.ones);
+    innings.twos = figure(figures.twos);
+    innings.fours = figure(figures.fours);
+    innings.sixes = figure(figures.sixes);
+    innings.how = wicket.playedOn ? Dismissal::PLAYED_ON : Dismissal::BOWLED;
+    for (const game::ScoringShot& shot : wicket.shots) {
+        if (innings.shots.size() >= MAX_SHOTS) break;
+        // A ball may leave below the ground or far above the roof; a height that is not a
+        // number is kept as the ground's.
+        const float y = std::isfinite(shot.y)
+                            ? std::clamp(shot.y, -float(HEIGHT_MAX), float(HEIGHT_MAX))
+                            : 0.0f;
+        innings.shots.push_back({shot.zone, shot.runs, int(std::lround(y))});
+    }
+    return innings;
 }
 
-void observeCall(const nlohmann::json& call) {
-    if (!call.is_array() || call.empty() || !call[0].is_string()) return;
-    const std::string name = call[0];
-    State& s = state();
-    if (name == "LogFlurryEventParam" && call.size() == 4 && call[1] == "Play_End" &&
-        call[2].is_string() && call[3].is_number_integer()) {
-        s.pending[call[2].get<std::string>()] = call[3].get<long long>();
-        return;
-    }
-    if (name != "LogFlurryEvent" || call.size() != 2 || call[1] != "Event_Wicket") return;
-    if (s.pending.empty()) return;
-    auto heard = [&s](const char* key) {
-        auto it = s.pending.find(key);
-        return it == s.pending.end() ? 0 : figure(it->second);
-    };
-    Innings innings;
-    innings.runs = heard("Runs scored in play");
-    innings.balls = heard("Balls played in play");
-    innings.powerUps = heard("Powerups taken");
-    innings.outType = std::min(heard("Ball type out"), BALL_TYPES - 1);
-    innings.ones = heard("1s");
-    innings.twos = heard("2s");
-    innings.fours = heard("4s");
-    innings.sixes = heard("6s");
-    if (GameLayer* layer = runningGameLayer()) {
-        // The layer has said how the wicket fell before it reports the wicket.
-        if (layer->lastWicket == GameLayer::WicketKind::BOWLED) innings.how = Dismissal::BOWLED;
-        if (layer->lastWicket == GameLayer::WicketKind::PLAYED_ON)
-            innings.how = Dismissal::PLAYED_ON;
-        for (const GameLayer::ScoringShot& shot : layer->scoringShots) {
-            if (innings.shots.size() >= MAX_SHOTS) break;
-            // A ball may leave below the ground or far above the roof; a height that is not a
-            // number is kept as the ground's.
-            const float y = std::isfinite(shot.y)
-                                ? std::clamp(shot.y, -float(HEIGHT_MAX), float(HEIGHT_MAX))
-                                : 0.0f;
-            innings.shots.push_back({shot.zone, shot.runs, int(std::lround(y))});
-        }
-    }
-    s.pending.clear();
+void record(const Innings& innings) {
     current().add(innings);
     saveNow();
+}
+
+game::Observer& observer() {
+    struct Wickets : game::Observer {
+        void inningsEnded(const game::InningsEnded& wicket) override { record(inningsOf(wicket)); }
+    };
+    static Wickets wickets;
+    return wickets;
 }
 
 }  // namespace career

@@ -1,6 +1,7 @@
-// The player's career on the desktop: every innings the game reports at its wicket (the nine
-// "Play_End" figures the host hears), with the scoring balls of that innings as the game's
-// run scoring saw them, added up into totals and kept with the last RECENT innings in the file
+// The player's career on the desktop: every innings the game ends at its wicket (the game's
+// InningsEnded event, GameEvents.h: the innings record, the ball that took the wicket and how,
+// and the scoring balls of that innings as the game's run scoring saw them), added up into
+// totals and kept with the last RECENT innings in the file
 // "career" of the data folder, beside the settings.
 //
 // The file is plain text: the header "crease-career 3", one figure a line ("runs 412"), one
@@ -29,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BallTypes.h"
+#include "GameEvents.h"
 #include "ScoringZones.h"
 
 namespace career {
@@ -134,7 +136,7 @@ nlohmann::json toJson(const Career& career);
 void open(bool mayWrite);
 // Waits for the last save, then forgets the record (a run's end).
 void close();
-// Saves the current record (after a change made outside observeCall).
+// Saves the current record (after a change made outside record).
 void save();
 // Waits until every save so far is on disk.
 void sync();
@@ -143,12 +145,14 @@ const std::string& notice();
 // The record of this run of the desktop game (read from the data folder on first use when open
 // was not called).
 Career& current();
-// Forgets the figures heard since the last wicket (a new host).
-void reset();
-// A call the game made into the host, as the host records it (["LogFlurryEventParam",
-// "Play_End", "1s", 2]): the "Play_End" figures are gathered and, at "Event_Wicket", become
-// one innings, with the scoring balls of the running game layer, and the file is written.
-void observeCall(const nlohmann::json& call);
+// Adds a finished innings to the current record and writes the file.
+void record(const Innings& innings);
+// The innings of a wicket as the career keeps it: the game's figures, how the wicket fell, and
+// the scoring shots (their heights rounded to whole points within HEIGHT_MAX).
+Innings inningsOf(const game::InningsEnded& wicket);
+// Hears the game's wickets: each becomes an innings of the record (record above). Subscribed
+// by the session, before the daily challenge's, which counts the same innings after it.
+game::Observer& observer();
 // The file of the record in the current data folder.
 std::string filePath();
 

@@ -318,21 +318,18 @@ void observeFrame(GameLayer* layer, bool desktopHost) {
     showResult(layer);
 }
 
-void observeCall(const nlohmann::json& call) {
+namespace {
+
+void challengeEnded(const game::InningsEnded& wicket) {
     State& s = state();
-    if (!s.armed || !call.is_array() || call.size() != 2 || call[0] != "LogFlurryEvent" ||
-        call[1] != "Event_Wicket")
-        return;
-    GameLayer* layer = runningGameLayer();
-    if (!layer) return;
+    if (!s.armed) return;
     Result r;
     r.date = s.date;
-    r.runs = layer->innings.runs;
-    r.balls = layer->innings.balls;
-    r.fours = layer->innings.fours;
-    r.sixes = layer->innings.sixes;
-    r.how = layer->lastWicket == GameLayer::WicketKind::PLAYED_ON ? career::Dismissal::PLAYED_ON
-                                                                  : career::Dismissal::BOWLED;
+    r.runs = wicket.innings.runs;
+    r.balls = wicket.innings.balls;
+    r.fours = wicket.innings.fours;
+    r.sixes = wicket.innings.sixes;
+    r.how = wicket.playedOn ? career::Dismissal::PLAYED_ON : career::Dismissal::BOWLED;
     career::Innings innings;
     innings.runs = r.runs;
     innings.balls = r.balls;
@@ -346,7 +343,18 @@ void observeCall(const nlohmann::json& call) {
     if (r.counted) s.proofDue = r;
     s.last = r;
     s.finished.push_back(r);
-    disarm(layer);
+    // The challenge's hold on the layer (its seed, no continues) ends with its innings.
+    disarm(runningGameLayer());
+}
+
+}  // namespace
+
+game::Observer& observer() {
+    struct Wickets : game::Observer {
+        void inningsEnded(const game::InningsEnded& wicket) override { challengeEnded(wicket); }
+    };
+    static Wickets wickets;
+    return wickets;
 }
 
 engine::Node* button() {

@@ -77,8 +77,9 @@ bool start(GameLayer* layer);
 void observeFrame(GameLayer* layer, bool desktopHost);
 // The DAILY button's item while it is on the main menu; null before.
 engine::Node* button();
-// A host call as the host records it: "Event_Wicket" ends a challenge innings.
-void observeCall(const nlohmann::json& call);
+// Hears the game's wickets: the wicket of an armed challenge ends its innings, which counts
+// as the day's result or as practice. Subscribed after the career's observer.
+game::Observer& observer();
 // The challenge innings finished in this run, the last one; null before one.
 const std::optional<Result>& lastResult();
 // The first challenge innings of `date` finished in this run; null before one.

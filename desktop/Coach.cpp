@@ -8,18 +8,26 @@
 // fifth of a second after the contact for a later peak. For a ball that passes the hands
 // untouched, the closest the bat came is the least distance between their shapes over the
 // frames of its flight.
+//
+// The game's events say which balls there are to follow: a ball is followed from the frame it
+// is bowled until its figures are in or it leaves the field, and no longer; a frame with no
+// ball waiting for its figures reads only the bat. A ball the bat has not met keeps where it
+// and the bat were at each frame, and the closest approach is measured once, as it passes the
+// hands. With the overlay off, nothing is asked of the scene (whether a screen is over the
+// field matters only to an overlay that is on).
 #include "desktop/Coach.h"
 
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +42,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/PortableMath.h"
+#include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 
 namespace coach {
@@ -49,6 +58,8 @@ constexpr long ON_TIME_FRAMES = 2;
 // How far before the contact the swing's fastest moment is looked for, and how long after.
 constexpr size_t HISTORY_FRAMES = 30;
 constexpr unsigned long AFTER_FRAMES = 12;
+// Frames of a ball's flight kept at first (more are kept when it flies longer).
+constexpr size_t FLIGHT_FRAMES = 128;
 // Below this (m/s at the point of contact) the bat was not swung: there is no timing.
 constexpr float SWING_SPEED = 1.5f;
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
@@ -89,9 +100,6 @@ struct Figures {
 };
 
 struct Track {
-    // Which ball this is: a new ball may come at the address of one that has gone.
-    const b2Body* body = nullptr;
-    int ballIndex = -1;
     bool inContact = false;
     bool left = false;  // the ball has left the bat again
     bool done = false;
@@ -102,7 +110,9 @@ struct Track {
     float impactSpeed = 0;  // in the frame of the contact, the ball's knock included
     unsigned long peakFrame = 0;
     Figures figures;
-    float closest = std::numeric_limits<float>::infinity();
+    // A ball not yet met: where it and the bat were at the end of each frame of its flight.
+    std::vector<std::pair<b2Transform, b2Transform>> flight;
+    bool gone = false;  // the ball left the field since the last frame's end
 };
 
 // The bat's body at the end of one frame.
@@ -114,18 +124,42 @@ struct BatSample {
     float spin;
 };
 
+// The bat's samples of the last HISTORY_FRAMES frames, oldest first, in a ring.
+class BatHistory {
+  public:
+    void push(const BatSample& b) {
+        ring_[(first_ + count_) % HISTORY_FRAMES] = b;
+        if (count_ < HISTORY_FRAMES)
+            ++count_;
+        else
+            first_ = (first_ + 1) % HISTORY_FRAMES;
+    }
+    size_t size() const { return count_; }
+    const BatSample& operator[](size_t i) const { return ring_[(first_ + i) % HISTORY_FRAMES]; }
+    const BatSample& back() const { return (*this)[count_ - 1]; }
+
+  private:
+    std::array<BatSample, HISTORY_FRAMES> ring_{};
+    size_t first_ = 0, count_ = 0;
+};
+
+// The balls waiting for their figures, in the order they were bowled (the game's order).
 using Tracks = std::vector<std::pair<const MyBall*, Track>>;
 
 struct State {
-    std::deque<BatSample> bat;  // the last HISTORY_FRAMES frames, oldest first
-    Tracks tracks;              // the balls of the last frame, in the game's order
-    Tracks seen;                // this frame's, made in place (kept to spare an allocation)
+    BatHistory bat;
+    Tracks tracks;
+    std::vector<std::pair<const MyBall*, Track*>> gone;             // kept to spare an allocation
+    std::vector<std::tuple<float, size_t, const b2Fixture*>> gaps;  // the same
+    const GameLayer* layer = nullptr;                               // the layer of the tracks
     std::optional<Figures> last;
     unsigned long frame = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys;
     engine::RefPtr<engine::Label> label;
-    // A screen of the game's or the host's is up over the field (as of the last frame).
+    // A screen of the game's or the host's is up over the field (as of the last frame); known
+    // only while the overlay is on.
     bool underScreen = false;
+    bool underScreenKnown = false;
 };
 
 State& state() {
@@ -218,26 +252,39 @@ float gap(const b2AABB& a, const b2AABB& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The least distance between the bat and the ball, when it is below `below`; otherwise
-// infinity or any figure not below it. A bat shape whose box is clearly farther than `below`
-// from the ball's is not measured (most frames of a delivery, the ball is far from the bat).
-float batDistance(const GameLayer* layer, const MyBall* ball, float below) {
-    // Well over the error of the distance routine, so that the least is the same either way.
+// The least distance between the bat and the ball over the frames of its flight (infinity
+// without a ball shape). Only the closest is wanted: the frames and bat shapes are measured in
+// the order of the gap between their boxes, which is never more than what they hold, until the
+// gap is clearly more than the least distance found (most frames of a delivery, the ball is
+// far from the bat, and only the frames near the hands are measured at all).
+float closestApproach(const GameLayer* layer, const MyBall* ball,
+                      const std::vector<std::pair<b2Transform, b2Transform>>& flight,
+                      std::vector<std::tuple<float, size_t, const b2Fixture*>>& gaps) {
+    // Well over the error of the distance routine, so that the least is the same whatever
+    // frames are left out.
     constexpr float MARGIN = 0.01f;
     float best = std::numeric_limits<float>::infinity();
     const b2Fixture* ballFixture = ball->body->GetFixtureList();
     if (!ballFixture) return best;
-    b2AABB ballBox;
-    ballFixture->GetShape()->ComputeAABB(&ballBox, ball->body->GetTransform(), 0);
-    for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
-        b2AABB batBox;
-        f->GetShape()->ComputeAABB(&batBox, layer->batBody->GetTransform(), 0);
-        if (gap(batBox, ballBox) > std::min(best, below) + MARGIN) continue;
+    gaps.clear();
+    for (size_t i = 0; i < flight.size(); ++i) {
+        b2AABB ballBox;
+        ballFixture->GetShape()->ComputeAABB(&ballBox, flight[i].first, 0);
+        for (const b2Fixture* f = layer->batBody->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB batBox;
+            f->GetShape()->ComputeAABB(&batBox, flight[i].second, 0);
+            gaps.emplace_back(gap(batBox, ballBox), i, f);
+        }
+    }
+    std::sort(gaps.begin(), gaps.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    for (const auto& [boxGap, i, f] : gaps) {
+        if (boxGap > best + MARGIN) break;
         b2DistanceInput input;
         input.proxyA.Set(f->GetShape(), 0);
         input.proxyB.Set(ballFixture->GetShape(), 0);
-        input.transformA = layer->batBody->GetTransform();
-        input.transformB = ball->body->GetTransform();
+        input.transformA = flight[i].second;
+        input.transformB = flight[i].first;
         input.useRadii = true;
         b2SimplexCache cache;
         cache.count = 0;
@@ -298,9 +345,23 @@ bool switchedOn() {
                                                               settings::COACH_OVERLAY.fallback);
 }
 
-// Whether the last ball's figures are on the field now (not while a screen is over it).
+bool screenUp(const GameLayer* layer);
+
+GameLayer* runningGameLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    return nullptr;
+}
+
+// Whether the last ball's figures are on the field now (not while a screen is over it). An
+// overlay switched on since the last frame asks the scene as it stands.
 bool showing(const State& s) {
-    return switchedOn() && s.last && s.frame < s.last->frame + SHOW_FRAMES && !s.underScreen;
+    if (!switchedOn() || !s.last || s.frame >= s.last->frame + SHOW_FRAMES) return false;
+    if (s.underScreenKnown) return !s.underScreen;
+    const GameLayer* layer = engine::Director::hasInstance() ? runningGameLayer() : nullptr;
+    return !(layer && layer->playLayer && screenUp(layer));
 }
 
 void dropLabel(State& s) {
@@ -323,8 +384,14 @@ bool screenUp(const GameLayer* layer) {
 // scene holds nothing of the coach, so the host's dialogs and the game see the scene as it is.
 void updateOverlay(State& s, GameLayer* layer) {
     engine::Node* field = layer->playLayer;
+    if (!switchedOn()) {
+        dropLabel(s);
+        s.underScreenKnown = false;
+        return;
+    }
     s.underScreen = field && screenUp(layer);
-    if (!switchedOn() || !field) {
+    s.underScreenKnown = true;
+    if (!field) {
         dropLabel(s);
         return;
     }
@@ -350,12 +417,15 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
     State& s = state();
     s.frame = frame;
     if (!layer || !layer->batBody || !layer->world) return;
+    // The balls of another layer have left the field with it.
+    if (layer != s.layer) {
+        for (auto& [ball, t] : s.tracks) t.gone = true;
+        s.layer = layer;
+    }
     const b2Body* batBody = layer->batBody;
-    s.bat.push_back({frame, batBody->GetTransform(), batBody->GetWorldCenter(),
-                     batBody->GetLinearVelocity(), batBody->GetAngularVelocity()});
-    while (s.bat.size() > HISTORY_FRAMES) s.bat.pop_front();
+    s.bat.push({frame, batBody->GetTransform(), batBody->GetWorldCenter(),
+                batBody->GetLinearVelocity(), batBody->GetAngularVelocity()});
     const BatSample& now = s.bat.back();
-    const b2Vec2 grip = hands(layer);
 
     // The verdict of a hit, once the ball has left and the swing's peak is known (or the ball
     // has gone before: then with what is known).
@@ -368,81 +438,91 @@ void observeFrame(GameLayer* layer, unsigned long frame) {
         finish(s, f);
     };
 
-    Tracks& seen = s.seen;
-    seen.clear();
-    for (const MyBall* ball : layer->balls) {
-        if (!ball->body) continue;
-        // The balls keep their order from frame to frame: the last frame's track of this ball
-        // is mostly where this one will go.
-        auto found = std::find_if(s.tracks.begin(), s.tracks.end(),
-                                  [ball](const auto& t) { return t.first == ball; });
-        Track t;
-        if (found != s.tracks.end() && found->second.body == ball->body &&
-            found->second.ballIndex == ball->ballIndex) {
-            t = found->second;
-            found->first = nullptr;  // taken
-        }
-        t.body = ball->body;
-        t.ballIndex = ball->ballIndex;
-        const b2Vec2 position = ball->body->GetPosition();
-        const b2Vec2 velocity = ball->body->GetLinearVelocity();
-        b2Vec2 point;
-        const bool touching = batContact(ball, point);
-        if (t.done) {
-            // Its figures are in; the ball is only followed so that it is not taken for new.
-        } else if (t.inContact) {
-            if (frame <= t.contactFrame + AFTER_FRAMES) notePeak(t, now);
-            if (!touching && !t.left) {
-                t.left = true;
-                t.figures.ballSpeed = velocity.Length();
-                t.figures.ballAngle = degrees(engine::portable::atan2(velocity.y, velocity.x));
-            }
-            if (t.left && frame >= t.contactFrame + AFTER_FRAMES) close(t);
-        } else if (touching) {
-            t.inContact = true;
-            Figures& f = t.figures;
-            f.hit = true;
-            f.contact = PTM_RATIO * point;
-            f.fromHands = (point - grip).Length();
-            setScales(f, layer, grip);
-            f.batAngle = degrees(batBody->GetAngle());
-            t.local = batBody->GetLocalPoint(point);
-            t.contactFrame = frame;
-            // This frame's step has already taken the ball's knock: the bat's speed as it met
-            // the ball is the one of the frame before.
-            t.impactSpeed = speedAt(now, t.local);
-            for (const BatSample& b : s.bat)
-                if (b.frame < frame) notePeak(t, b);
-            f.batSpeed =
-                s.bat.size() > 1 ? speedAt(s.bat[s.bat.size() - 2], t.local) : t.impactSpeed;
-        } else if (ball->struck || ball->touchedBall) {
-            t.done = true;  // set off by another ball, not by the bat
-        } else {
-            t.closest = std::min(t.closest, batDistance(layer, ball, t.closest));
-            if (position.x < grip.x && velocity.x < 0) {
-                Figures f;
-                f.closest = t.closest;
+    if (!s.tracks.empty()) {
+        const b2Vec2 grip = hands(layer);
+        for (auto& [ball, t] : s.tracks) {
+            if (t.gone) continue;
+            const b2Vec2 position = ball->body->GetPosition();
+            const b2Vec2 velocity = ball->body->GetLinearVelocity();
+            b2Vec2 point;
+            const bool touching = batContact(ball, point);
+            if (t.inContact) {
+                if (frame <= t.contactFrame + AFTER_FRAMES) notePeak(t, now);
+                if (!touching && !t.left) {
+                    t.left = true;
+                    t.figures.ballSpeed = velocity.Length();
+                    t.figures.ballAngle = degrees(engine::portable::atan2(velocity.y, velocity.x));
+                }
+                if (t.left && frame >= t.contactFrame + AFTER_FRAMES) close(t);
+            } else if (touching) {
+                t.inContact = true;
+                Figures& f = t.figures;
+                f.hit = true;
+                f.contact = PTM_RATIO * point;
+                f.fromHands = (point - grip).Length();
                 setScales(f, layer, grip);
-                f.frame = frame;
-                t.done = true;
-                finish(s, f);
+                f.batAngle = degrees(batBody->GetAngle());
+                t.local = batBody->GetLocalPoint(point);
+                t.contactFrame = frame;
+                // This frame's step has already taken the ball's knock: the bat's speed as it
+                // met the ball is the one of the frame before.
+                t.impactSpeed = speedAt(now, t.local);
+                for (size_t i = 0; i < s.bat.size(); ++i)
+                    if (s.bat[i].frame < frame) notePeak(t, s.bat[i]);
+                f.batSpeed =
+                    s.bat.size() > 1 ? speedAt(s.bat[s.bat.size() - 2], t.local) : t.impactSpeed;
+            } else if (ball->struck || ball->touchedBall) {
+                t.done = true;  // set off by another ball, not by the bat
+            } else {
+                t.flight.emplace_back(ball->body->GetTransform(), batBody->GetTransform());
+                if (position.x < grip.x && velocity.x < 0) {
+                    Figures f;
+                    f.closest = closestApproach(layer, ball, t.flight, s.gaps);
+                    setScales(f, layer, grip);
+                    f.frame = frame;
+                    t.done = true;
+                    finish(s, f);
+                }
             }
         }
-        seen.emplace_back(ball, t);
+        // A ball gone after it left the bat (scored, or cleared by the blast) still has its
+        // figures. (Closed in the order of the balls' addresses, as they always were: the last
+        // one closed is the one the dump shows.)
+        s.gone.clear();
+        for (auto& [ball, t] : s.tracks)
+            if (t.gone && !t.done && t.left) s.gone.emplace_back(ball, &t);
+        std::sort(s.gone.begin(), s.gone.end(), [](const auto& a, const auto& b) {
+            return std::less<const MyBall*>()(a.first, b.first);
+        });
+        for (auto& g : s.gone) close(*g.second);
+        s.gone.clear();
+        s.tracks.erase(std::remove_if(s.tracks.begin(), s.tracks.end(),
+                                      [](const auto& t) { return t.second.done || t.second.gone; }),
+                       s.tracks.end());
     }
-    // A ball gone between two frames after it left the bat (scored, or cleared by the blast)
-    // still has its figures.
-    // (Closed in the order of the balls' addresses, as they always were: the last one closed
-    // is the one the dump shows.)
-    std::vector<std::pair<const MyBall*, Track*>> gone;
-    for (auto& [ball, t] : s.tracks)
-        if (ball && !t.done && t.left) gone.emplace_back(ball, &t);
-    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) {
-        return std::less<const MyBall*>()(a.first, b.first);
-    });
-    for (auto& g : gone) close(*g.second);
-    std::swap(s.tracks, s.seen);
     updateOverlay(s, layer);
+}
+
+game::Observer& observer() {
+    struct Balls : game::Observer {
+        void ballBowled(const game::BallBowled& e) override {
+            State& s = state();
+            // A layer's first ball: the tracks of another layer have gone with it.
+            if (&e.layer != s.layer) {
+                for (auto& [ball, t] : s.tracks) t.gone = true;
+                s.layer = &e.layer;
+            }
+            s.tracks.emplace_back(&e.ball, Track());
+            // A delivery's flight to the hands, mostly, in one allocation.
+            s.tracks.back().second.flight.reserve(FLIGHT_FRAMES);
+        }
+        void ballGone(const game::BallGone& e) override {
+            for (auto& [ball, t] : state().tracks)
+                if (ball == &e.ball) t.gone = true;
+        }
+    };
+    static Balls balls;
+    return balls;
 }
 
 void start() {

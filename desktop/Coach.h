@@ -1,7 +1,7 @@
 // The coach: after every frame it looks at the physics world as it stands (the contacts of the
-// balls, the bat's body) and works out why the last ball went where it did: where the bat met
-// it and at what angle, how fast the bat was moving there, how fast and at what angle the ball
-// left, and whether the swing came early or late; for a ball the bat missed, how close the bat
+// balls it follows, the bat's body) and works out why the last ball went where it did: where the
+// bat met it and at what angle, how fast the bat was moving there, how fast and at what angle the
+// ball left, and whether the swing came early or late; for a ball the bat missed, how close the bat
 // came. It only reads the world, and it reads it the same way in the window and headless, so
 // a seeded script gives the same figures in both.
 //
@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameEvents.h"
+
 class GameLayer;
 
 namespace coach {
@@ -21,6 +23,8 @@ namespace coach {
 void start();
 // After each frame of the session (null layer: the splash; nothing to see).
 void observeFrame(GameLayer* layer, unsigned long frame);
+// Hears the balls bowled and gone: the balls the coach follows (subscribed by the session).
+game::Observer& observer();
 // Turns the overlay on or off, and keeps the choice.
 void toggle();
 // Forgets everything (a new session).

@@ -7,8 +7,6 @@
 #include "HostCallbacks.h"
 #include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
-#include "desktop/Career.h"
-#include "desktop/Challenge.h"
 #include "desktop/HostServicesInternal.h"
 #include "engine/Log.h"
 
@@ -33,15 +31,11 @@ void resetHost() {
     bridge::jni::clearHostServices();
     g_calls = nlohmann::json::array();
     g_answers.clear();
-    career::reset();
 }
 
 void recordCall(const std::string& name, const std::vector<bridge::jni::HostValue>& args) {
     nlohmann::json call = nlohmann::json::array({name});
     for (const auto& a : args) call.push_back(toJson(a));
-    // The career hears the wicket's figures as the host does.
-    career::observeCall(call);
-    challenge::observeCall(call);
     g_calls.push_back(std::move(call));
 }
 

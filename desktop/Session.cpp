@@ -180,6 +180,8 @@ void Session::start() {
     else
         host::installDesktopHost();
     if (options_.interstitials) host::setAnswer(hostmethod::isInterstitialAdAvailable.name, "true");
+    // The game's events: the career counts a wicket's innings before the daily challenge does.
+    for (game::Observer* o : observers()) game::subscribe(o);
     if (!app_->applicationDidFinishLaunching()) {
         error_ = "the application did not launch";
         return;
@@ -240,9 +242,14 @@ void Session::reportRecordingFailure() {
         platform_->sdl.showNotice("Crease", recorder_->error() + "\nThe game goes on unrecorded.");
 }
 
+std::array<game::Observer*, 4> Session::observers() {
+    return {&career::observer(), &challenge::observer(), &coach::observer(), &ballLog_};
+}
+
 Session::~Session() {
     std::string ignored;
     finishRecording(ignored);
+    for (game::Observer* o : observers()) game::unsubscribe(o);
     // The engine ends first, while the platform's backend can still take back its textures
     // and sounds; then the platform, then the application.
     coach::reset();
@@ -266,10 +273,11 @@ void Session::frame() {
         const bool draw = options_.headless ? options_.drawEveryFrame : platform_->sdl.isShowing();
         engine::Director::getInstance()->frame(FRAME_SECONDS, draw);
         ++frames_;
-        coach::observeFrame(gameLayer(), frames_);
-        challenge::observeFrame(gameLayer(), hostMode_ == "desktop");
+        GameLayer* layer = gameLayer();
+        coach::observeFrame(layer, frames_);
+        challenge::observeFrame(layer, hostMode_ == "desktop");
         noticeFailedSave();
-        ballLog_.observe(gameLayer(), frames_);
+        ballLog_.observe(layer, frames_);
         if (!options_.headless) clips::observeFrame();
         if (frameObserver_) frameObserver_(frames_);
     }

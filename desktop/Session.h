@@ -9,6 +9,7 @@
 // it headless. Only one Session may exist at a time (the engine is global).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -153,6 +154,8 @@ class Session {
     void reportRecordingFailure();
     void catchUpClock();
     void noticeFailedSave();
+    // The observers of the game's events (GameEvents.h), in the order they hear them.
+    std::array<game::Observer*, 4> observers();
     // Writes the proof of a counted daily challenge, when one is due.
     void writeDueProof();
 

@@ -2,12 +2,15 @@
 // the game bowling its own balls, scoring them, blasting them), without drawing, beside the
 // bare Box2D step of a bare copy of the same world (bench/common/BareWorld.h: the same bodies,
 // joints and balls, made with Box2D's calls alone, no contact listener of ours), frame by frame
-// in the same run. Each repetition times 1,800 frames (30 s of play) of both, taking turns at
-// going first, and gives the mean, the median and the 99th percentile of each side; the frames
-// with an event (a ball bowled or gone, runs scored) are also counted apart. The goal is the
-// mean over all frames at most 1.1 times the bare step's, which is also the headless game
-// running at least 0.9 times as fast as the bare step alone could. The ratios are printed after
-// the table.
+// in the same run. The balls the game makes and destroys inside its frame are made and destroyed
+// in the bare world by the same Box2D calls, timed and counted into the bare frame in which the
+// game made the change; before each step the copy's moving bodies are set to the game's state
+// (outside the timing), so that both sides step the same world. Each repetition times 1,800 frames
+// (30 s of play) of both, taking turns at going first, and gives the mean, the median and the 99th
+// percentile of each side; the frames with an event (a ball bowled or gone, runs scored) are also
+// counted apart. The goal is the mean over all frames at most 1.1 times the bare step's, which is
+// also the headless game running at least 0.9 times as fast as the bare step alone could. The
+// ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,8 +70,8 @@ class LongPlay {
             if (s && s->isVisible()) s->setVisible(false);
     }
 
-    // Between two frames, outside the timing: the finger moves on, and the bare world is
-    // brought level with the game's.
+    // Between two frames, outside the timing: the finger moves on (on both sides a touch is
+    // handled between frames), and the bare world's target follows.
     void prepare() {
         ++beat_;
         const float angle = float(beat_) * 0.15f;
@@ -76,6 +79,15 @@ class LongPlay {
                    std::to_string(380 + 150 * std::sin(angle)));
         hideStumps();
         mirrored_ = mirrored_ && bare->mirror(*layer->world);
+        bare->follow(*layer->world);
+    }
+
+    // Right after a frame: the bodies the game made or destroyed in it are made or destroyed
+    // in the bare world; the microseconds of those Box2D calls, which the bare frame owes.
+    double catchUp() {
+        double micros = 0;
+        mirrored_ = mirrored_ && bare->mirror(*layer->world, micros);
+        return micros;
     }
 
     struct Frame {
@@ -134,14 +146,17 @@ void BM_AllFrames(benchmark::State& state) {
         return;
     }
     std::vector<double> game, bare, gameEvents, bareEvents, gameQuiet;
-    double balls = 0, bareBodies = 0;
+    double balls = 0, bareBodies = 0, contacts = 0, bareContacts = 0;
     bool stalled = false;
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i) {
             g_play->prepare();
             balls += double(g_play->layer->balls.size());
             bareBodies += g_play->bare->bodyCount();
-            const LongPlay::Frame f = g_play->frame(i % 2 == 0);
+            contacts += g_play->layer->world->GetContactCount();
+            bareContacts += g_play->bare->contactCount();
+            LongPlay::Frame f = g_play->frame(i % 2 == 0);
+            f.bare += g_play->catchUp();
             stalled = stalled || !f.stepped;
             game.push_back(f.game);
             bare.push_back(f.bare);
@@ -168,6 +183,9 @@ void BM_AllFrames(benchmark::State& state) {
     state.counters["game_quiet_median_us"] = percentile(gameQuiet, 0.5);
     state.counters["balls"] = balls / frames;
     state.counters["bare_bodies"] = bareBodies / frames;
+    // The balls of the two worlds fly apart, and so do the pairs their broad phases hold.
+    state.counters["contacts"] = contacts / frames;
+    state.counters["bare_contacts"] = bareContacts / frames;
     // Seconds of play a second of the machine runs, the game and the bare step alone.
     state.counters["game_x_realtime"] = 1e6 / 60 / mean(game);
     state.counters["bare_x_realtime"] = 1e6 / 60 / mean(bare);

@@ -527,12 +527,11 @@ TEST(CareerFile, EveryTruncationOrFlipOfARealFileIsNoticedAndKeepsOnlyWhatItHeld
     const char started = 1;
     if (::write(ready, &started, 1) != 1) ::_exit(1);
     for (long long n = 1;; ++n) {
-        using nlohmann::json;
-        career::observeCall(
-            json::array({"LogFlurryEventParam", "Play_End", "Runs scored in play", n % 97}));
-        career::observeCall(
-            json::array({"LogFlurryEventParam", "Play_End", "Balls played in play", n % 97 + 1}));
-        career::observeCall(json::array({"LogFlurryEvent", "Event_Wicket"}));
+        career::Innings innings;
+        innings.runs = int(n % 97);
+        innings.balls = int(n % 97 + 1);
+        innings.outType = 0;
+        career::record(innings);
     }
 }
 
