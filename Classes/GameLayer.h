@@ -17,6 +17,7 @@
 #include "InningsData.h"
 #include "JointData.h"
 #include "MyBall.h"
+#include "PlayState.h"
 #include "PopupIds.h"
 #include "engine/Event.h"
 #include "engine/Label.h"
@@ -150,7 +151,8 @@ class GameLayer : public engine::Layer,
     b2Vec2 mouseTarget{0, 0};
     b2Vec2 touchOffset{0, 0};
     engine::Vec2 touchStart;
-    bool playStarted = false;
+    // The play has had its first touch (set by playEvent only).
+    const bool& playStarted = playStarted_;
 
     // ============================================================================= frame loop
     // The play's tick runs every TICK_SECONDS while a play goes on.
@@ -290,8 +292,9 @@ class GameLayer : public engine::Layer,
     void onInappDoneRefillEnergy(engine::Ref* sender);
 
     bool newGameRequested = false;
-    bool outOfEnergyShown = false;
-    bool overlayShown = false;
+    // The panel is up; a tutorial step or the panel is over the field (set by playEvent only).
+    const bool& outOfEnergyShown = outOfEnergyShown_;
+    const bool& overlayShown = overlayShown_;
 
     // =============================================================================== continue
     void ShowThirdUmpirePrompt();
@@ -306,7 +309,8 @@ class GameLayer : public engine::Layer,
     void handleVideoGratified();
 
     engine::Layer* thirdUmpireLayer = nullptr;
-    bool wicketSaved = false;
+    // "NOT OUT! Tap to continue" waits (set by playEvent only).
+    const bool& wicketSaved = wicketSaved_;
     // What the video the host is playing was asked for; an answer that finds its panel or
     // prompt gone still pays an energy video, and a stray answer changes nothing.
     enum class VideoReward { NONE, CONTINUE, ENERGY };
@@ -339,12 +343,13 @@ class GameLayer : public engine::Layer,
     engine::MenuItemImage* makeBottomShopButton();
     engine::Layer* menuLabelsLayer = nullptr;
     engine::Layer* logoLayer = nullptr;
-    bool gamePaused = true;
+    // Touches and the tick's play stand still (set by playEvent only).
+    const bool& gamePaused = gamePaused_;
     POPUP_SCREEN_IDS currentPopup = POPUP_NONE;
     bool interstitialDue = false;
     // The out popup waits for the host to report the interstitial closed; its answer acts only
     // then.
-    bool interstitialAwaited = false;
+    const bool& interstitialAwaited = interstitialAwaited_;
     engine::MenuItemImage* playButton = nullptr;
     engine::MenuItemImage* resumeButton = nullptr;
     engine::MenuItemImage* restartButton = nullptr;
@@ -446,8 +451,14 @@ class GameLayer : public engine::Layer,
     // Energy the play or restart button needs: true when a play has to be refused.
     bool tooLittleEnergy() const;
 
-    // The play's states, by name (the table at the head of GameLayerPlayFlow.cpp). A guard on
-    // what may happen in a state asks these rather than the flags and call-backs behind them.
+    // Where the play stands (PlayState.h); only playEvent moves it.
+    PlayState playState() const { return playState_; }
+    // Moves the play on at `event` by its row of PLAY_FLOW: the state, the flags it sets and
+    // the tick. A state with no row for the event refuses it: logged, nothing changes, false.
+    bool playEvent(PlayEvent event);
+    // The state has a row for `event` (asks without moving, or logging).
+    bool acceptsPlayEvent(PlayEvent event) const;
+    // A guard on what may happen in a state asks these rather than the flags behind them.
     // A play is under way with its stumps standing: its tick runs (a pause popup leaves it
     // running; a ball on the stumps stops it).
     bool isPlayRunning() const;
@@ -464,4 +475,17 @@ class GameLayer : public engine::Layer,
     // Set by the press that paid for the play now on its way in, cleared when it starts: a
     // paid play starts even when less than one cost of energy is left after the charge.
     bool paidPlayStarting = false;
+
+  private:
+    // The pause popup over the play, from the pause button, the back key or the application's
+    // return: `event` is Pause or TutorialLeft.
+    void openPausePopup(PlayEvent event);
+
+    PlayState playState_ = PlayState::Menu;
+    bool gamePaused_ = true;
+    bool playStarted_ = false;
+    bool overlayShown_ = false;
+    bool outOfEnergyShown_ = false;
+    bool wicketSaved_ = false;
+    bool interstitialAwaited_ = false;
 };

@@ -44,7 +44,6 @@ void GameLayer::showPopup(POPUP_SCREEN_IDS id) {
     if (currentPopup != POPUP_NONE) return;
     currentPopup = id;
     removeOverlayNodes();
-    gamePaused = true;
 
     const float w = visibleSize.width, h = visibleSize.height;
     if (!topMenuLayer) {
@@ -136,8 +135,6 @@ void GameLayer::popupHideAnimationOver() {
         resetCurrentInningsData();
         stumpBack->runAction(engine::Sequence::create(
             {engine::DelayTime::create(0), engine::CallFunc::create([this] { doreset(); })}));
-    } else {
-        gamePaused = false;
     }
     currentPopup = POPUP_NONE;
     pauseButton->setVisible(true);

@@ -21,16 +21,8 @@ using energytest::promptItems;
 using energytest::stumpsHit;
 using menutest::kSlideFrames;
 
-// The continue prompt of a play with 11 runs, its video watched: "NOT OUT! Tap to continue".
 void savedWicket(Game& g) {
-    g.startPlay();
-    stumpsHit(g, 11);
-    ASSERT_NE(g.layer->thirdUmpireLayer, nullptr);
-    g.run("hostset isVideoAvailable true");
-    g.tap(promptItems(g.layer)[energytest::PROMPT_VIDEO]);
-    g.run("host onIncentVideoPlayed");
-    g.frames(kAnswerFrames);
-    ASSERT_TRUE(g.layer->wicketSaved);
+    energytest::savedWicket(g);
 }
 
 struct StateCase {
