@@ -39,9 +39,9 @@ struct StateCase {
     friend void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PlayState : public ::testing::TestWithParam<StateCase> {};
+class PlayStateGuards : public ::testing::TestWithParam<StateCase> {};
 
-TEST_P(PlayState, AnswersTheGuardsAsTheTableSays) {
+TEST_P(PlayStateGuards, AnswersTheGuardsAsTheTableSays) {
     const StateCase& c = GetParam();
     Game g(c.prime);
     c.reach(g);
@@ -157,7 +157,7 @@ const StateCase kStates[] = {
      POPUP_OUT},
 };
 
-INSTANTIATE_TEST_SUITE_P(PlayFlow, PlayState, ::testing::ValuesIn(kStates),
+INSTANTIATE_TEST_SUITE_P(PlayFlow, PlayStateGuards, ::testing::ValuesIn(kStates),
                          [](const ::testing::TestParamInfo<StateCase>& info) {
                              return std::string(info.param.name);
                          });
