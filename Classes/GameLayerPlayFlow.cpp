@@ -13,8 +13,8 @@
 //                   newGameRequested and paidPlayStarting for a paid press. Its end -> out of
 //                   energy, tutorial, or the tap prompt (after the out popup: a new innings,
 //                   set up on the next frame)
-//   out of energy   the panel over the main menu's popup; close, tap, back key, refill, energy
-//                   video -> menu
+//   out of energy   the panel over the popup it was pressed from; close, tap, back key,
+//                   refill, energy video -> menu (main)
 //   tutorial        helpStep; a practice shot (tickOne) -> the next step; the help picture's
 //                   tap -> waiting ("Tap to Start"); back key -> paused
 //   waiting         the tap prompt (13721); the first touch -> playing; pause -> paused
