@@ -297,8 +297,13 @@ TEST_F(StartupTest, ForegroundPausesARunningPlayOnly) {
         {"a play runs", true, nullptr, POPUP_PAUSE},
         {"the continue prompt is up", true,
          [](playtest::Play& p) {
-             p.layer->thirdUmpireLayer = engine::Layer::create();
-             p.layer->playLayer->addChild(p.layer->thirdUmpireLayer);
+             // A ball on the stumps of a play of 11 runs.
+             p.layer->innings.runs = 11;
+             p.layer->framesToNextBall = playtest::kNoDelivery;
+             const engine::Rect box = p.layer->stumpMiddle->getBoundingBox();
+             p.ballAt(BALL_PLAIN, box.getMidX(), box.getMidY());
+             p.frames(1);
+             ASSERT_EQ(p.layer->playState(), PlayState::Offered);
          },
          POPUP_NONE},
         {"a tutorial step waits", true,
@@ -327,7 +332,6 @@ TEST_F(StartupTest, ForegroundPausesARunningPlayOnly) {
         run(play.session(), "foreground");
         EXPECT_EQ(play.layer->currentPopup, c.expect);
         EXPECT_EQ(play.layer->gamePaused, c.expect != POPUP_NONE);
-        play.layer->thirdUmpireLayer = nullptr;
     }
 }
 
