@@ -319,9 +319,11 @@ class GameLayer : public engine::Layer,
     // ===================================================================== menus and popups
     // The menu layers slide in, and out again on the way into play, in this time.
     static constexpr float SLIDE_SECONDS = 0.5f;
+    // Shows popup `id` once playEvent has opened it; any other popup is refused.
     void showPopup(POPUP_SCREEN_IDS id);
     void RunMenuAnimation(float dt);
-    void popupHideAnimationOver();
+    // The popup `closing` has gone on the way into play.
+    void popupHideAnimationOver(POPUP_SCREEN_IDS closing);
     void AddTopMenu();
     void AddBottomMenu();
     void AddMenuLabels();
@@ -345,7 +347,8 @@ class GameLayer : public engine::Layer,
     engine::Layer* logoLayer = nullptr;
     // Touches and the tick's play stand still (set by playEvent only).
     const bool& gamePaused = gamePaused_;
-    POPUP_SCREEN_IDS currentPopup = POPUP_NONE;
+    // The popup the play state has open (set by playEvent only; the start opens the main menu).
+    const POPUP_SCREEN_IDS& currentPopup = currentPopup_;
     bool interstitialDue = false;
     // The out popup waits for the host to report the interstitial closed; its answer acts only
     // then.
@@ -488,4 +491,5 @@ class GameLayer : public engine::Layer,
     bool outOfEnergyShown_ = false;
     bool wicketSaved_ = false;
     bool interstitialAwaited_ = false;
+    POPUP_SCREEN_IDS currentPopup_ = POPUP_MAIN_MENU;
 };

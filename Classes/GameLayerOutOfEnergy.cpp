@@ -113,7 +113,6 @@ void GameLayer::showOutOfEnergyPanel() {
 void GameLayer::CloseOutOfEnergy(engine::Ref*) {
     if (!outOfEnergyShown) return;
     removeOverlayNodes();
-    currentPopup = POPUP_NONE;
     playEvent(PlayEvent::PanelClosed);
     showPopup(POPUP_MAIN_MENU);
     newGameRequested = false;

@@ -82,6 +82,7 @@ bool GameLayer::playEvent(PlayEvent event) {
     auto apply = [](bool& flag, PlayFlag value) {
         if (value != PlayFlag::Keep) flag = value == PlayFlag::On;
     };
+    if (to.popup != KEEP_POPUP) currentPopup_ = static_cast<POPUP_SCREEN_IDS>(to.popup);
     apply(gamePaused_, to.gamePaused);
     apply(playStarted_, to.playStarted);
     overlayShown_ = to.overlayShown;
@@ -173,8 +174,10 @@ void GameLayer::openPausePopup(PlayEvent event) {
     GameManager* gm = GameManager::GetGM();
     gm->playSoundEffect("btn_click.mp3");
     RemovePowerText(0);
+    // Over the pause popup (or its slide) the pause changes nothing.
+    const bool open = currentPopup != POPUP_NONE;
     playEvent(event);
-    showPopup(POPUP_PAUSE);
+    if (!open) showPopup(POPUP_PAUSE);
     gm->playMusic("menu_music.ogg");
 }
 
@@ -229,8 +232,9 @@ void GameLayer::showIngameHelp2() {
     // tick starts afresh. The prompt asks for a tap, so the play waits for it: after a resume
     // or a restart too, when the play had started before the pause.
     const bool tutorial = !GameManager::GetGM()->helpShownToday;
+    const POPUP_SCREEN_IDS closing = currentPopup;
     if (!playEvent(tutorial ? PlayEvent::TutorialStep : PlayEvent::Start)) return;
-    popupHideAnimationOver();
+    popupHideAnimationOver(closing);
     ShowHidePlayer(true);
     ShowHideZarvikPlayer(false);
     if (tutorial) {

@@ -2,13 +2,16 @@
 // to it (PlayEvent), and for each state the event moves it on to (PLAY_FLOW). GameLayer keeps
 // the state and moves it with GameLayer::playEvent only; the flags the guards, the dump and the
 // host read (gamePaused, playStarted, overlayShown, outOfEnergyShown, wicketSaved,
-// interstitialAwaited) and whether the tick runs follow from the state entered (PLAY_STATES).
+// interstitialAwaited, currentPopup) and whether the tick runs follow from the state entered
+// (PLAY_STATES).
 // A new state is one row of PLAY_STATES and its rows in PLAY_FLOW; an event a state has no row
 // for is refused (logged, nothing changes).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "PopupIds.h"
 
 enum class PlayState : uint8_t {
     Menu,          // the main menu's popup
@@ -54,6 +57,8 @@ enum class PlayEvent : uint8_t {
 
 // A flag of the play as a state leaves it: set, clear, or as the state before left it.
 enum class PlayFlag : uint8_t { Off, On, Keep };
+// The popup of a state that leaves the one open as it was.
+constexpr int KEEP_POPUP = -1;
 
 struct PlayStateRow {
     PlayState state;
@@ -64,27 +69,34 @@ struct PlayStateRow {
     PlayFlag playStarted;
     // A tutorial step or the out-of-energy panel is over the field (touches are its own).
     bool overlayShown;
+    // The popup open in this state (currentPopup), or KEEP_POPUP.
+    int popup;
 };
 
 constexpr PlayStateRow PLAY_STATES[] = {
-    {PlayState::Menu, "menu", false, PlayFlag::On, PlayFlag::Keep, false},
-    {PlayState::OutMenu, "out menu", false, PlayFlag::On, PlayFlag::Off, false},
-    {PlayState::Paused, "paused", true, PlayFlag::On, PlayFlag::Keep, false},
-    {PlayState::Leaving, "leaving", false, PlayFlag::On, PlayFlag::Keep, false},
-    {PlayState::LeavingOut, "leaving out", false, PlayFlag::On, PlayFlag::Keep, false},
-    {PlayState::LeavingPause, "leaving pause", true, PlayFlag::On, PlayFlag::Keep, false},
-    {PlayState::OutOfEnergy, "out of energy", false, PlayFlag::On, PlayFlag::Keep, true},
-    {PlayState::Tutorial, "tutorial", true, PlayFlag::Off, PlayFlag::Keep, true},
-    {PlayState::NewInnings, "new innings", true, PlayFlag::On, PlayFlag::Off, false},
-    {PlayState::Waiting, "waiting", true, PlayFlag::Off, PlayFlag::Off, false},
-    {PlayState::Playing, "playing", true, PlayFlag::Off, PlayFlag::On, false},
-    {PlayState::Offered, "offered", false, PlayFlag::Off, PlayFlag::Keep, false},
-    {PlayState::Video, "video", false, PlayFlag::On, PlayFlag::Keep, false},
+    {PlayState::Menu, "menu", false, PlayFlag::On, PlayFlag::Keep, false, POPUP_MAIN_MENU},
+    {PlayState::OutMenu, "out menu", false, PlayFlag::On, PlayFlag::Off, false, POPUP_OUT},
+    {PlayState::Paused, "paused", true, PlayFlag::On, PlayFlag::Keep, false, POPUP_PAUSE},
+    // The popup stays open while the menus slide out.
+    {PlayState::Leaving, "leaving", false, PlayFlag::On, PlayFlag::Keep, false, POPUP_MAIN_MENU},
+    {PlayState::LeavingOut, "leaving out", false, PlayFlag::On, PlayFlag::Keep, false, POPUP_OUT},
+    {PlayState::LeavingPause, "leaving pause", true, PlayFlag::On, PlayFlag::Keep, false,
+     POPUP_PAUSE},
+    // The panel stands over the popup whose button was pressed.
+    {PlayState::OutOfEnergy, "out of energy", false, PlayFlag::On, PlayFlag::Keep, true,
+     KEEP_POPUP},
+    {PlayState::Tutorial, "tutorial", true, PlayFlag::Off, PlayFlag::Keep, true, POPUP_NONE},
+    {PlayState::NewInnings, "new innings", true, PlayFlag::On, PlayFlag::Off, false, POPUP_NONE},
+    {PlayState::Waiting, "waiting", true, PlayFlag::Off, PlayFlag::Off, false, POPUP_NONE},
+    {PlayState::Playing, "playing", true, PlayFlag::Off, PlayFlag::On, false, POPUP_NONE},
+    {PlayState::Offered, "offered", false, PlayFlag::Off, PlayFlag::Keep, false, POPUP_NONE},
+    {PlayState::Video, "video", false, PlayFlag::On, PlayFlag::Keep, false, POPUP_NONE},
     // A video answer that came unasked saves the wicket as well, and leaves the play unpaused.
-    {PlayState::Saved, "saved", false, PlayFlag::Keep, PlayFlag::Keep, false},
+    {PlayState::Saved, "saved", false, PlayFlag::Keep, PlayFlag::Keep, false, POPUP_NONE},
     // After the continue video closed unwatched the play stays paused to the out popup.
-    {PlayState::Wicket, "wicket", false, PlayFlag::Keep, PlayFlag::Keep, false},
-    {PlayState::Interstitial, "interstitial", false, PlayFlag::Keep, PlayFlag::Off, false},
+    {PlayState::Wicket, "wicket", false, PlayFlag::Keep, PlayFlag::Keep, false, POPUP_NONE},
+    {PlayState::Interstitial, "interstitial", false, PlayFlag::Keep, PlayFlag::Off, false,
+     POPUP_NONE},
 };
 
 struct PlayEventRow {
