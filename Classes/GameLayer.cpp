@@ -177,6 +177,7 @@ void GameLayer::onApplicationWillEnterForeground() {
     // paused already (a popup, a video) or the continue prompt holds it.
     if (canPausePlay() && !gamePaused && !thirdUmpireLayer) {
         RemovePowerText(0);
+        playEvent(PlayEvent::Pause);
         showPopup(POPUP_PAUSE);
     }
 }

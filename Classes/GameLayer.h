@@ -19,6 +19,7 @@
 #include "InningsData.h"
 #include "JointData.h"
 #include "MyBall.h"
+#include "PlayState.h"
 #include "PopupIds.h"
 #include "engine/Event.h"
 #include "engine/Label.h"
@@ -156,7 +157,8 @@ class GameLayer : public engine::Layer,
     b2Vec2 mouseTarget{0, 0};
     b2Vec2 touchOffset{0, 0};
     engine::Vec2 touchStart;
-    bool playStarted = false;
+    // The play has had its first touch (set by playEvent only).
+    const bool& playStarted = playStarted_;
 
     // ============================================================================= frame loop
     // The play's tick runs every TICK_SECONDS while a play goes on.
@@ -291,8 +293,9 @@ class GameLayer : public engine::Layer,
     void onInappDoneRefillEnergy(engine::Ref* sender);
 
     bool newGameRequested = false;
-    bool outOfEnergyShown = false;
-    bool overlayShown = false;
+    // The panel is up; a tutorial step or the panel is over the field (set by playEvent only).
+    const bool& outOfEnergyShown = outOfEnergyShown_;
+    const bool& overlayShown = overlayShown_;
 
     // =============================================================================== continue
     void ShowThirdUmpirePrompt();
@@ -307,7 +310,8 @@ class GameLayer : public engine::Layer,
     void handleVideoGratified();
 
     engine::Layer* thirdUmpireLayer = nullptr;
-    bool wicketSaved = false;
+    // "NOT OUT! Tap to continue" waits (set by playEvent only).
+    const bool& wicketSaved = wicketSaved_;
     // What the video the host is playing was asked for; an answer that finds its panel or
     // prompt gone still pays an energy video, and a stray answer changes nothing.
     enum class VideoReward { NONE, CONTINUE, ENERGY };
@@ -316,9 +320,11 @@ class GameLayer : public engine::Layer,
     // ===================================================================== menus and popups
     // The menu layers slide in, and out again on the way into play, in this time.
     static constexpr float SLIDE_SECONDS = 0.5f;
+    // Shows popup `id` once playEvent has opened it; any other popup is refused.
     void showPopup(POPUP_SCREEN_IDS id);
     void RunMenuAnimation(float dt);
-    void popupHideAnimationOver();
+    // The popup `closing` has gone on the way into play.
+    void popupHideAnimationOver(POPUP_SCREEN_IDS closing);
     void AddTopMenu();
     void AddBottomMenu();
     void AddMenuLabels();
@@ -340,12 +346,14 @@ class GameLayer : public engine::Layer,
     engine::MenuItemImage* makeBottomShopButton();
     engine::Layer* menuLabelsLayer = nullptr;
     engine::Layer* logoLayer = nullptr;
-    bool gamePaused = true;
-    POPUP_SCREEN_IDS currentPopup = POPUP_NONE;
+    // Touches and the tick's play stand still (set by playEvent only).
+    const bool& gamePaused = gamePaused_;
+    // The popup the play state has open (set by playEvent only; the start opens the main menu).
+    const POPUP_SCREEN_IDS& currentPopup = currentPopup_;
     bool interstitialDue = false;
     // The out popup waits for the host to report the interstitial closed; its answer acts only
     // then.
-    bool interstitialAwaited = false;
+    const bool& interstitialAwaited = interstitialAwaited_;
     engine::MenuItemImage* playButton = nullptr;
     engine::MenuItemImage* resumeButton = nullptr;
     engine::MenuItemImage* restartButton = nullptr;
@@ -441,8 +449,14 @@ class GameLayer : public engine::Layer,
     // Energy the play or restart button needs: true when a play has to be refused.
     bool tooLittleEnergy() const;
 
-    // The play's states, by name (the table at the head of GameLayerPlayFlow.cpp). A guard on
-    // what may happen in a state asks these rather than the flags and call-backs behind them.
+    // Where the play stands (PlayState.h); only playEvent moves it.
+    PlayState playState() const { return playState_; }
+    // Moves the play on at `event` by its row of PLAY_FLOW: the state, the flags it sets and
+    // the tick. A state with no row for the event refuses it: logged, nothing changes, false.
+    bool playEvent(PlayEvent event);
+    // The state has a row for `event` (asks without moving, or logging).
+    bool acceptsPlayEvent(PlayEvent event) const;
+    // A guard on what may happen in a state asks these rather than the flags behind them.
     // A play is under way with its stumps standing: its tick runs (a pause popup leaves it
     // running; a ball on the stumps stops it).
     bool isPlayRunning() const;
@@ -459,4 +473,18 @@ class GameLayer : public engine::Layer,
     // Set by the press that paid for the play now on its way in, cleared when it starts: a
     // paid play starts even when less than one cost of energy is left after the charge.
     bool paidPlayStarting = false;
+
+  private:
+    // The pause popup over the play, from the pause button, the back key or the application's
+    // return: `event` is Pause or TutorialLeft.
+    void openPausePopup(PlayEvent event);
+
+    PlayState playState_ = PlayState::Menu;
+    bool gamePaused_ = true;
+    bool playStarted_ = false;
+    bool overlayShown_ = false;
+    bool outOfEnergyShown_ = false;
+    bool wicketSaved_ = false;
+    bool interstitialAwaited_ = false;
+    POPUP_SCREEN_IDS currentPopup_ = POPUP_MAIN_MENU;
 };

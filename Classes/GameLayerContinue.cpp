@@ -89,7 +89,9 @@ void askForVideo(GameLayer& layer, GameLayer::VideoReward reward) {
         gm->_showCustomAlert(NO_VIDEO_ALERT);
         return;
     }
-    layer.gamePaused = true;
+    // The energy video leaves the panel as it is; the continue video holds the prompt.
+    if (reward == GameLayer::VideoReward::CONTINUE && !layer.playEvent(PlayEvent::WatchVideo))
+        return;
     layer.videoPending = reward;
     gm->_playIncentVideo();
 }
@@ -114,6 +116,7 @@ void GameLayer::SkipVideoAd(engine::Ref*) {
     }
     thirdUmpireLayer->removeFromParentAndCleanup(true);
     thirdUmpireLayer = nullptr;
+    playEvent(PlayEvent::ContinueDeclined);
     WicketFallNow();
 }
 
@@ -177,18 +180,14 @@ void GameLayer::handleVideoGratified() {
     notOut->setFitToBox(32 * 0.6f);
     notOut->setPosition(w / 2, 0.4f * h);
     playLayer->addChild(notOut, NOT_OUT_Z, TAP_PROMPT_TAG);
-    wicketSaved = true;
+    playEvent(PlayEvent::VideoPlayed);
 }
 
 void GameLayer::onInterstitialAdClosed(engine::Ref*) {
     // The out popup held back for the advertisement opens once it has closed. An answer with
     // no advertisement asked for (a host that calls back twice, or unasked) would open it over
     // a running play with no Play_End report, or under the continue prompt: it does nothing.
-    if (!interstitialAwaited) {
-        engine::log("gamelayer : an interstitial closed with none awaited");
-        return;
-    }
-    interstitialAwaited = false;
+    if (!playEvent(PlayEvent::InterstitialClosed)) return;
     removeAllBalls();
     showPopup(POPUP_OUT);
 }

@@ -108,8 +108,6 @@ bool GameLayer::buildHelpStep(int step) {
         addHelpBall(engine::Vec2(0.24f * w, 0.18f * h));
         addHelpHand(engine::Vec2(0.5f * w, 0.18f * h), engine::Vec2(0.75f * w, 0.18f * h),
                     engine::Vec2(0.5f * w, 0.18f * h), engine::Vec2(0.5f * w, 0.3f * h), 0);
-        gamePaused = false;
-        overlayShown = true;
         if (pauseButton) pauseButton->setVisible(false);
         if (soundButton) soundButton->setVisible(false);
         if (musicButton) musicButton->setVisible(false);
@@ -122,14 +120,12 @@ bool GameLayer::buildHelpStep(int step) {
         addHelpBall(engine::Vec2(0.25f * w, 0.22f * h));
         addHelpHand(engine::Vec2(0.5f * w, 0.2f * h), engine::Vec2(0.75f * w, 0.75f * h),
                     engine::Vec2(0.5f * w, 0.25f * h), engine::Vec2(0.5f * w, 0.5f * h), -40);
-        overlayShown = true;
         return true;
     }
     // The help picture, until a tap.
     helpNode = engine::Sprite::create("help.png");
     playLayer->addChild(helpNode, HELP_PICTURE_Z);
     helpNode->setPosition(w / 2, h / 2);
-    overlayShown = true;
     return true;
 }
 
@@ -138,18 +134,13 @@ void GameLayer::removeIngameHelp() {
         helpNode->removeFromParentAndCleanup(true);
         helpNode = nullptr;
     }
-    overlayShown = false;
     GameManager* gm = GameManager::GetGM();
     if (!gm->helpShownToday) {
         gm->helpShownToday = true;
         gm->setGameDataInt(settings::HELP_SHOWN.name, 1);
     }
-    if (gamePaused) {
-        gamePaused = false;
-    } else {
-        // A fresh start: the tick again, a new contact listener, the deliveries from 0.
-        startGame();
-    }
+    // A fresh start: the tick again, a new contact listener, the deliveries from 0.
+    if (playEvent(PlayEvent::Start)) startGame();
     if (pauseButton) pauseButton->setVisible(true);
     if (soundButton) soundButton->setVisible(true);
     if (musicButton) musicButton->setVisible(true);

@@ -45,14 +45,16 @@ bool GameLayer::check_bowled_wicket(MyBall* ball) {
         stumpBack->runAction(engine::RotateBy::create(0.1f, static_cast<float>(c % 10) + 5.0f));
     }
 
-    unschedule(&GameLayer::tick);
+    // The tick stops: a continue is offered, or the wicket falls.
+    const bool offer = innings.runs != 0 && !noContinues && innings.runs > kContinueMinRuns &&
+                       innings.continues < GameManager::GetGM()->saveMeCount;
+    playEvent(offer ? PlayEvent::ContinueOffered : PlayEvent::StumpsHit);
 
     if (innings.runs == 0) {
         if (!GameManager::GetGM()->GetAchiementStatus(kDuckAchievement)) {
             UnlockAchievement(kDuckAchievement);
         }
-    } else if (!noContinues && innings.runs > kContinueMinRuns &&
-               innings.continues < GameManager::GetGM()->saveMeCount) {
+    } else if (offer) {
         innings.continues += 1;
         outBall = ball;
         outBallHold = ball;
@@ -125,7 +127,6 @@ void GameLayer::OutAnimationOver() {
 
 void GameLayer::CallPopup(float dt) {
     unschedule(&GameLayer::CallPopup);
-    playStarted = false;
     GameManager* gm = GameManager::GetGM();
     const bool adReady = gm->_isInterstitialAdAvailable();
     engine::log(adReady ? "callpopup shouldTriggerAd    Interstitial true"
@@ -134,12 +135,13 @@ void GameLayer::CallPopup(float dt) {
         // The out popup opens when the host reports the advertisement closed.
         engine::log("callpopup shouldTriggerAd");
         interstitialDue = false;
-        interstitialAwaited = true;
+        playEvent(PlayEvent::InterstitialShown);
         NativeUtils::showAd(1);
         return;
     }
     engine::log("wicket bowled");
     removeAllBalls();
+    playEvent(PlayEvent::OutPopup);
     showPopup(POPUP_OUT);
 }
 
@@ -169,5 +171,5 @@ void GameLayer::resetCurrentInningsData() {
 
 void GameLayer::doreset() {
     changeFaceExp(0);
-    gamePaused = false;
+    playEvent(PlayEvent::ResetDone);
 }

@@ -41,10 +41,8 @@ engine::Label* menuLabel(const std::string& text, float size, float x, float y) 
 }  // namespace
 
 void GameLayer::showPopup(POPUP_SCREEN_IDS id) {
-    if (currentPopup != POPUP_NONE) return;
-    currentPopup = id;
+    if (currentPopup != id) return;
     removeOverlayNodes();
-    gamePaused = true;
 
     const float w = visibleSize.width, h = visibleSize.height;
     if (!topMenuLayer) {
@@ -129,17 +127,14 @@ void GameLayer::RunMenuAnimation(float) {
     restartButton->setVisible(paused);
 }
 
-void GameLayer::popupHideAnimationOver() {
+void GameLayer::popupHideAnimationOver(POPUP_SCREEN_IDS closing) {
     resetStumps();
-    if (currentPopup == POPUP_OUT) {
+    if (closing == POPUP_OUT) {
         // The new innings is set up on the next frame; until then the game stays paused.
         resetCurrentInningsData();
         stumpBack->runAction(engine::Sequence::create(
             {engine::DelayTime::create(0), engine::CallFunc::create([this] { doreset(); })}));
-    } else {
-        gamePaused = false;
     }
-    currentPopup = POPUP_NONE;
     pauseButton->setVisible(true);
 }
 

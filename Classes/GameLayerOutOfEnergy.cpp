@@ -63,7 +63,7 @@ engine::Label* panelLabel(const std::string& text, float size, engine::Size box)
 }  // namespace
 
 void GameLayer::showOutOfEnergyPanel() {
-    if (outOfEnergyShown) return;
+    if (outOfEnergyShown || !playEvent(PlayEvent::EnergyShort)) return;
     const float w = visibleSize.width, h = visibleSize.height;
     GameManager* gm = GameManager::GetGM();
 
@@ -108,19 +108,13 @@ void GameLayer::showOutOfEnergyPanel() {
         label->setPosition(l.x * w, l.y * h);
         playLayer->addChild(label, l.z, l.tag);
     }
-
-    overlayShown = true;
-    gamePaused = true;
-    outOfEnergyShown = true;
 }
 
 void GameLayer::CloseOutOfEnergy(engine::Ref*) {
     if (!outOfEnergyShown) return;
     removeOverlayNodes();
-    currentPopup = POPUP_NONE;
+    playEvent(PlayEvent::PanelClosed);
     showPopup(POPUP_MAIN_MENU);
-    overlayShown = false;
-    outOfEnergyShown = false;
     newGameRequested = false;
 }
 

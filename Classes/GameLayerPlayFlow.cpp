@@ -3,44 +3,30 @@
 // behind "Tap to Continue". Energy is charged at the press, never when play starts; the popup
 // stays open (currentPopup set, gamePaused) until play really starts.
 //
-// The states of a play, the flags and call-backs that hold each one, and what moves it on. The
-// guards ask the predicates below (isPlayRunning, canPausePlay, isOutPopupPending) or the flags
-// named here; a new state or guard belongs in this table and in one predicate.
+// The states of a play and what moves each one on are the table of PlayState.h; every change of
+// state goes through playEvent, which also sets the flags the state implies and schedules the
+// tick where the state runs it. What stays here is what each state shows and does:
 //
-//   state          held by                               moved on by (-> next state)
-//   menu           currentPopup (main, pause or out),    play, restart, resume -> leaving
-//                  gamePaused
-//   leaving        the slide-out (SLIDE_OUT_ACTION_TAG   its end, showIngameHelp2 -> out of
-//                  on topMenuLayer), the popup still     energy, tutorial or waiting
-//                  open; newGameRequested and
-//                  paidPlayStarting for a paid press
-//   out of energy  outOfEnergyShown, overlayShown,       close, tap, back key, refill, energy
-//                  gamePaused, newGameRequested; the     video -> menu (main)
-//                  main menu's popup still open
-//   tutorial       overlayShown, helpStep; the tick      a practice shot (tickOne) -> the next
-//                  runs                                  step; the help picture's tap -> waiting
-//                                                        ("Tap to Start"); back key -> menu (pause)
-//   waiting        the tick, the tap prompt (13721);     the first touch -> playing; pause, back
-//                  playStarted clear                     key, background -> menu (pause)
-//   playing        the tick, playStarted, gamePaused     pause, back key, background -> menu
-//                  clear                                 (pause); a ball on the stumps -> offered,
-//                                                        or wicket
-//   offered        thirdUmpireLayer; the tick stopped    watch video -> video; close, back key
-//                                                        -> wicket
-//   video          videoPending, gamePaused; the prompt  played -> saved; closed -> wicket (from
-//                  or the panel stays behind it          the panel: -> menu (main) either way)
-//   saved          wicketSaved, "NOT OUT!" (13721); the  tap or back key (resumeSavedWicket) ->
-//                  tick stopped                          playing
-//   wicket         CallPopup scheduled; the tick         CallPopup (0.7 s) -> interstitial, or
-//                  stopped                               menu (out)
-//   interstitial   interstitialAwaited, the host's       onInterstitialAdClosed -> menu (out);
-//                  advert; CallPopup done                the answer in any other state is
-//                                                        logged and does nothing
+//   menu, out menu  the main menu or the out popup (currentPopup); play -> leaving
+//   paused          the pause popup; the tick stands (gamePaused); resume, restart -> leaving
+//   leaving ...     the slide-out (SLIDE_OUT_ACTION_TAG on topMenuLayer), the popup still open;
+//                   newGameRequested and paidPlayStarting for a paid press. Its end -> out of
+//                   energy, tutorial, or the tap prompt (after the out popup: a new innings,
+//                   set up on the next frame)
+//   out of energy   the panel over the popup it was pressed from; close, tap, back key,
+//                   refill, energy video -> menu (main)
+//   tutorial        helpStep; a practice shot (tickOne) -> the next step; the help picture's
+//                   tap -> waiting ("Tap to Start"); back key -> paused
+//   waiting         the tap prompt (13721); the first touch -> playing; pause -> paused
+//   playing         pause -> paused; a ball on the stumps -> offered, or wicket
+//   offered, video  thirdUmpireLayer; watch video -> video; played -> saved; close, back key,
+//                   closed unwatched -> wicket (from the panel: -> menu either way)
+//   saved           "NOT OUT!" (13721); tap or back key (resumeSavedWicket) -> playing
+//   wicket          CallPopup scheduled; CallPopup (0.7 s) -> interstitial, or out menu
+//   interstitial    the host's advert; onInterstitialAdClosed -> out menu; the answer in any
+//                   other state is refused
 //
-// isPlayRunning holds in tutorial, waiting and playing, and on the pause popup and its leaving
-// (the tick stands paused there); canPausePlay in the same states but the tutorial's. A play
-// resumed or restarted from the pause popup keeps playStarted, so its waiting ends with the
-// slide.
+// A play resumed or restarted from the pause popup keeps playStarted through its slide.
 #include <box2d/box2d.h>
 
 #include "AnalyticsEvents.h"
@@ -50,6 +36,7 @@
 #include "NativeUtils.h"
 #include "NodeTags.h"
 #include "engine/Action.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -83,28 +70,59 @@ void payAndLeave(GameLayer& layer, bool zeroBoardRuns) {
 
 }  // namespace
 
-bool GameLayer::isPlayRunning() const {
+bool GameLayer::playEvent(PlayEvent event) {
+    const PlayTransition* row = findPlayTransition(playState_, event);
+    if (!row) {
+        engine::log("gamelayer : %s (%s refuses %s)", playEventRow(event).refused,
+                    playStateRow(playState_).name, playEventRow(event).name);
+        return false;
+    }
+    const PlayStateRow& to = playStateRow(row->to);
+    playState_ = row->to;
+    auto apply = [](bool& flag, PlayFlag value) {
+        if (value != PlayFlag::Keep) flag = value == PlayFlag::On;
+    };
+    if (to.popup != KEEP_POPUP) currentPopup_ = static_cast<POPUP_SCREEN_IDS>(to.popup);
+    apply(gamePaused_, to.gamePaused);
+    apply(playStarted_, to.playStarted);
+    overlayShown_ = to.overlayShown;
+    outOfEnergyShown_ = row->to == PlayState::OutOfEnergy;
+    wicketSaved_ = row->to == PlayState::Saved;
+    interstitialAwaited_ = row->to == PlayState::Interstitial;
+
     // Once the stumps are down the tick stands until the out popup (after its interstitial, if
     // one is due) or the continue prompt and its "NOT OUT" wait have had their say. A pause
     // popup opened then would swallow the out popup and let resume carry the finished innings
     // on, or leave the prompt over the pause menu with its close button live into a later
     // play; a touch then would start the next play before its own first touch.
-    return isScheduled(&GameLayer::tick);
+    if (!to.tick) {
+        unschedule(&GameLayer::tick);
+    } else if (row->restartsTick || !isScheduled(&GameLayer::tick)) {
+        unschedule(&GameLayer::tick);
+        schedule(&GameLayer::tick, TICK_SECONDS);
+    }
+    return true;
+}
+
+bool GameLayer::acceptsPlayEvent(PlayEvent event) const {
+    return findPlayTransition(playState_, event) != nullptr;
+}
+
+bool GameLayer::isPlayRunning() const {
+    return playStateRow(playState_).tick;
 }
 
 bool GameLayer::canPausePlay() const {
-    return !overlayShown && isPlayRunning();
+    return acceptsPlayEvent(PlayEvent::Pause);
 }
 
 bool GameLayer::isOutPopupPending() const {
-    return isScheduled(&GameLayer::CallPopup);
+    return playState_ == PlayState::Wicket;
 }
 
 void GameLayer::resumeSavedWicket() {
-    gamePaused = false;
+    if (!playEvent(PlayEvent::Resume)) return;
     playLayer->removeChildByTag(TAP_PROMPT_TAG, true);
-    schedule(&GameLayer::tick, TICK_SECONDS);
-    wicketSaved = false;
 }
 
 void GameLayer::resetStumps() {
@@ -149,10 +167,17 @@ void GameLayer::resumeGame(engine::Ref*) {
 
 void GameLayer::goPauseButton(engine::Ref*) {
     if (!canPausePlay()) return;
+    openPausePopup(PlayEvent::Pause);
+}
+
+void GameLayer::openPausePopup(PlayEvent event) {
     GameManager* gm = GameManager::GetGM();
     gm->playSoundEffect("btn_click.mp3");
     RemovePowerText(0);
-    showPopup(POPUP_PAUSE);
+    // Over the pause popup (or its slide) the pause changes nothing.
+    const bool open = currentPopup != POPUP_NONE;
+    playEvent(event);
+    if (!open) showPopup(POPUP_PAUSE);
     gm->playMusic("menu_music.ogg");
 }
 
@@ -160,6 +185,7 @@ void GameLayer::showIngameHelp() {
     // One slide-out at a time: a second button pressed while the menus leave rides on the
     // first one's way into play instead of starting play twice.
     if (topMenuLayer->getActionByTag(SLIDE_OUT_ACTION_TAG)) return;
+    if (!playEvent(PlayEvent::Play)) return;
 
     // From here on the tick drives the physics.
     unschedule(&GameLayer::SetSpriteAsPerBodyPosition);
@@ -197,22 +223,27 @@ void GameLayer::showIngameHelp2() {
     paidPlayStarting = false;
 
     // The next tutorial step, asked for when the last one was played.
-    if (helpStep != 0 && buildHelpStep(helpStep)) return;
+    if (helpStep != 0) {
+        if (playEvent(PlayEvent::TutorialStep)) buildHelpStep(helpStep);
+        return;
+    }
 
-    schedule(&GameLayer::tick, TICK_SECONDS);
-    popupHideAnimationOver();
+    // Until the tutorial has been completed once, every start of play runs it. Either way the
+    // tick starts afresh. The prompt asks for a tap, so the play waits for it: after a resume
+    // or a restart too, when the play had started before the pause.
+    const bool tutorial = !GameManager::GetGM()->helpShownToday;
+    const POPUP_SCREEN_IDS closing = currentPopup;
+    if (!playEvent(tutorial ? PlayEvent::TutorialStep : PlayEvent::Start)) return;
+    popupHideAnimationOver(closing);
     ShowHidePlayer(true);
     ShowHideZarvikPlayer(false);
-
-    // Until the tutorial has been completed once, every start of play runs it.
-    if (!GameManager::GetGM()->helpShownToday && buildHelpStep(0)) return;
+    if (tutorial) {
+        buildHelpStep(0);
+        return;
+    }
 
     ShowHideIndicator(true);
     startGame();
-    overlayShown = false;
-    // The prompt asks for a tap, so the play waits for it: after a resume or a restart too,
-    // when the play had started before the pause.
-    playStarted = false;
     const float w = visibleSize.width, h = visibleSize.height;
     engine::Label* prompt =
         engine::Label::createWithTTF("Tap to Continue", GAME_FONT, 32, engine::Size(w, 35),
@@ -225,8 +256,6 @@ void GameLayer::showIngameHelp2() {
 
 void GameLayer::startGame() {
     if (scoreBoardLayer) scoreBoardLayer->setVisible(true);
-    unschedule(&GameLayer::tick);
-    schedule(&GameLayer::tick, TICK_SECONDS);
     delete contactListener;
     contactListener = new MyContactListener(&balls);
     world->SetContactListener(contactListener);
@@ -273,9 +302,8 @@ void GameLayer::ExitClicked() {
             helpNode->removeFromParentAndCleanup(true);
             helpNode = nullptr;
         }
-        overlayShown = false;
         innings.balls = 0;
-        goPauseButton(nullptr);
+        openPausePopup(PlayEvent::TutorialLeft);
         return;
     }
 

@@ -34,8 +34,8 @@ void GameLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     }
     if (gamePaused) return;
     // Only a touch while the play runs starts it (not one while the stumps are down).
-    if (!playStarted && isPlayRunning()) {
-        playStarted = true;
+    if (acceptsPlayEvent(PlayEvent::FirstTouch)) {
+        playEvent(PlayEvent::FirstTouch);
         if (playSeed) engine::Random::seed(*playSeed);
         removeOverlayNodes();
     }

@@ -140,7 +140,7 @@ void dumpPlay(GameLayer* layer, json& out) {
     out["framesToNextBall"] = layer->framesToNextBall;
     out["rapidFire"] = layer->rapidFire;
     out["rapidFireCount"] = layer->rapidFireCount;
-    out["tick"] = layer->isScheduled(&GameLayer::tick);
+    out["tick"] = layer->isPlayRunning();
     out["outBall"] = layer->outBall ? json({{"type", layer->outBall->type}}) : json(nullptr);
     out["sixesInRow"] = layer->sixesInRow;
     out["foursInRow"] = layer->foursInRow;

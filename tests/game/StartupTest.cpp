@@ -290,18 +290,32 @@ TEST_F(StartupTest, ForegroundPausesARunningPlayOnly) {
     struct Case {
         const char* name;
         bool inPlay;
-        std::function<void(GameLayer&)> hold;  // what is up besides the play
+        std::function<void(playtest::Play&)> hold;  // what is up besides the play
         POPUP_SCREEN_IDS expect;
     };
     const Case cases[] = {
         {"a play runs", true, nullptr, POPUP_PAUSE},
         {"the continue prompt is up", true,
-         [](GameLayer& l) {
-             l.thirdUmpireLayer = engine::Layer::create();
-             l.playLayer->addChild(l.thirdUmpireLayer);
+         [](playtest::Play& p) {
+             // A ball on the stumps of a play of 11 runs.
+             p.layer->innings.runs = 11;
+             p.layer->framesToNextBall = playtest::kNoDelivery;
+             const engine::Rect box = p.layer->stumpMiddle->getBoundingBox();
+             p.ballAt(BALL_PLAIN, box.getMidX(), box.getMidY());
+             p.frames(1);
+             ASSERT_EQ(p.layer->playState(), PlayState::Offered);
          },
          POPUP_NONE},
-        {"an overlay waits", true, [](GameLayer& l) { l.overlayShown = true; }, POPUP_NONE},
+        {"a tutorial step waits", true,
+         [](playtest::Play& p) {
+             // Paused and resumed with the tutorial not yet done: its first step is up.
+             GameManager::GetGM()->helpShownToday = false;
+             p.layer->goPauseButton(nullptr);
+             p.layer->resumeGame(nullptr);
+             p.frames(playtest::kSlideFrames);
+             ASSERT_TRUE(p.layer->overlayShown);
+         },
+         POPUP_NONE},
         {"the main menu is up", false, nullptr, POPUP_MAIN_MENU},
     };
     for (const Case& c : cases) {
@@ -313,12 +327,11 @@ TEST_F(StartupTest, ForegroundPausesARunningPlayOnly) {
             play.frames(10);
             ASSERT_EQ(play.layer->currentPopup, POPUP_NONE);
         }
-        if (c.hold) c.hold(*play.layer);
+        if (c.hold) c.hold(play);
         run(play.session(), "background");
         run(play.session(), "foreground");
         EXPECT_EQ(play.layer->currentPopup, c.expect);
         EXPECT_EQ(play.layer->gamePaused, c.expect != POPUP_NONE);
-        play.layer->thirdUmpireLayer = nullptr;
     }
 }
 

@@ -269,7 +269,7 @@ TEST(ContinuePrompt, AnswersWithNothingWaitingChangeNothing) {
             SCOPED_TRACE(std::string(c.name) + ", " + answer);
             Game g;
             c.setUp(g);
-            const bool ticking = g.layer->isScheduled(&GameLayer::tick);
+            const PlayState state = g.layer->playState();
             const double fuel = g.gm()->currentFuel;
             g.session().takeHostCalls();
             g.dump();
@@ -281,7 +281,7 @@ TEST(ContinuePrompt, AnswersWithNothingWaitingChangeNothing) {
                          d["nodes"]["13721"]["text"] == "NOT OUT! Tap to continue");
             EXPECT_FALSE(has(soundsOf(d), "highscore.mp3"));
             EXPECT_TRUE(named(d["hostCalls"], "LogFlurryEventParam").empty()) << "no second fall";
-            EXPECT_EQ(g.layer->isScheduled(&GameLayer::tick), ticking);
+            EXPECT_EQ(g.layer->playState(), state);
             EXPECT_EQ(g.gm()->currentFuel, fuel);
             g.frames(45);
             EXPECT_EQ(g.layer->currentPopup, c.popupAfter);
@@ -369,7 +369,7 @@ TEST(ContinuePrompt, AnInterstitialAnswerNobodyAwaitsChangesNothing) {
         GameLayer* layer = g.layer;
         const POPUP_SCREEN_IDS popup = layer->currentPopup;
         const size_t balls = layer->balls.size();
-        const bool ticking = layer->isScheduled(&GameLayer::tick);
+        const PlayState state = layer->playState();
         engine::Layer* prompt = layer->thirdUmpireLayer;
         g.session().takeHostCalls();
         g.dump();
@@ -377,7 +377,7 @@ TEST(ContinuePrompt, AnInterstitialAnswerNobodyAwaitsChangesNothing) {
         g.run("host onInterstitialAdClosed");
         EXPECT_EQ(layer->currentPopup, popup);
         EXPECT_EQ(layer->balls.size(), balls);
-        EXPECT_EQ(layer->isScheduled(&GameLayer::tick), ticking);
+        EXPECT_EQ(layer->playState(), state);
         EXPECT_EQ(layer->thirdUmpireLayer, prompt);
         EXPECT_TRUE(g.session().takeHostCalls().empty()) << "no score submitted, nothing shown";
 

@@ -75,6 +75,19 @@ inline void stumpsHit(Game& g, int runs) {
     g.frames(1);
 }
 
+// A play of `runs` runs (more than 10) whose stumps are hit and whose continue video is
+// watched: "NOT OUT! Tap to continue" waits.
+inline void savedWicket(Game& g, int runs = 11) {
+    g.startPlay();
+    stumpsHit(g, runs);
+    ASSERT_NE(g.layer->thirdUmpireLayer, nullptr);
+    g.run("hostset isVideoAvailable true");
+    g.tap(promptItems(g.layer)[PROMPT_VIDEO]);
+    g.run("host onIncentVideoPlayed");
+    g.frames(kAnswerFrames);
+    ASSERT_TRUE(g.layer->wicketSaved);
+}
+
 // The label of the running scene whose text is `text` (the window host's panels), or null.
 inline engine::Label* findLabel(const std::string& text) {
     std::function<engine::Label*(engine::Node*)> find = [&](engine::Node* n) -> engine::Label* {

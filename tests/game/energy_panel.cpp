@@ -39,7 +39,8 @@ TEST(OutOfEnergy, TooLittleEnergyShowsThePanelEnoughPaysAndStarts) {
         EXPECT_EQ(d["gamePaused"], c.panel);
         EXPECT_EQ(d["nodes"].contains("13725"), c.panel);
         EXPECT_EQ(g.promptShown(), !c.panel) << "Tap to Continue only when the play starts";
-        EXPECT_EQ(g.layer->isScheduled(&GameLayer::tick), !c.panel);
+        EXPECT_EQ(g.layer->playState(), c.panel ? PlayState::OutOfEnergy : PlayState::Waiting);
+        EXPECT_EQ(g.layer->isPlayRunning(), !c.panel);
     }
 }
 

@@ -47,7 +47,7 @@ class Play {
     void startGame() {
         layer->NewGameClicked(nullptr);
         session_->runFrames(kSlideFrames);
-        ASSERT_TRUE(layer->isScheduled(&GameLayer::tick));
+        ASSERT_EQ(layer->playState(), PlayState::Waiting);
         ASSERT_EQ(layer->currentPopup, POPUP_NONE);
         ASSERT_FALSE(layer->gamePaused);
     }

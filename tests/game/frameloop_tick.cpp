@@ -18,7 +18,7 @@ TEST(FrameLoop, BeforeTheFirstTouchOnlyPhysicsRunsAndWhilePausedNothingSteps) {
     Play play;
     play.startGame();
     GameLayer* layer = play.layer;
-    ASSERT_TRUE(layer->isScheduled(&GameLayer::tick));
+    ASSERT_EQ(layer->playState(), PlayState::Waiting);
 
     const unsigned long steps = layer->physicsSteps;
     play.frames(120);
@@ -31,17 +31,21 @@ TEST(FrameLoop, BeforeTheFirstTouchOnlyPhysicsRunsAndWhilePausedNothingSteps) {
     play.frames(10);
     EXPECT_EQ(layer->frameCounter, 10);
 
-    layer->gamePaused = true;
+    // The pause popup, and its slide-out after resume: nothing steps.
+    layer->goPauseButton(nullptr);
+    ASSERT_EQ(layer->playState(), PlayState::Paused);
     const unsigned long pausedAt = layer->physicsSteps;
     play.frames(30);
+    layer->resumeGame(nullptr);
+    play.frames(playtest::kSlideFrames);
     EXPECT_EQ(layer->physicsSteps, pausedAt);
     EXPECT_EQ(layer->frameCounter, 10);
 
-    // A popup stops the delivery clock but not the physics.
-    layer->gamePaused = false;
-    layer->currentPopup = POPUP_PAUSE;
+    // The resumed play waits for its touch again: the physics goes, the delivery clock stands.
+    ASSERT_EQ(layer->playState(), PlayState::Waiting);
+    const unsigned long resumedAt = layer->physicsSteps;
     play.frames(30);
-    EXPECT_EQ(layer->physicsSteps, pausedAt + 30);
+    EXPECT_EQ(layer->physicsSteps, resumedAt + 30);
     EXPECT_EQ(layer->frameCounter, 10);
 }
 
@@ -97,11 +101,12 @@ TEST(FrameLoop, FrameCounterCarriesOverIntoTheNextPlay) {
     play.frames(25);
     ASSERT_EQ(layer->frameCounter, 25);
 
-    // The play ends (a wicket stops the tick); the next one starts with a fresh innings.
-    layer->unschedule(&GameLayer::tick);
-    layer->playStarted = false;
-    layer->resetCurrentInningsData();
-    play.startPlay();
+    // The play ends (restarted from the pause popup); the next one starts with a fresh innings.
+    layer->goPauseButton(nullptr);
+    layer->RestartGame(nullptr);
+    play.frames(playtest::kSlideFrames);
+    ASSERT_EQ(layer->playState(), PlayState::Waiting);
+    play.firstTouch();
     const std::vector<Delivery> d = playtest::watchDeliveries(
         play, 200, [](const std::vector<Delivery>& out) { return !out.empty(); });
     ASSERT_EQ(d.size(), 1u);
@@ -249,8 +254,16 @@ TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
     for (const Case& c : {Case{0, 4, "Swipe side"}, Case{1, 6, "swipe up"}}) {
         SCOPED_TRACE(c.action);
         Play play;
-        play.startGame();  // a tutorial step: the tick runs, the play has not started
         GameLayer* layer = play.layer;
+        // A tutorial step: the tick runs, the play has not started. Its own hand, arrow and
+        // demo ball make way for the test's.
+        GameManager::GetGM()->helpShownToday = false;
+        layer->NewGameClicked(nullptr);
+        play.frames(playtest::kSlideFrames);
+        ASSERT_EQ(layer->playState(), PlayState::Tutorial);
+        layer->removeHelpBall();
+        layer->playLayer->removeChildByTag(98763, true);
+        layer->playLayer->removeChildByTag(98764, true);
         auto* bat = reinterpret_cast<engine::Node*>(layer->batBody->GetUserData().pointer);
         ASSERT_NE(bat, nullptr);
 

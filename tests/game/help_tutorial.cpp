@@ -107,7 +107,8 @@ TEST_F(Tutorial, LeadsAFirstPlayThroughTwoShotsAndThePictureToTapToStart) {
     EXPECT_FALSE(layer->soundButton->isVisible());
     EXPECT_FALSE(layer->musicButton->isVisible());
     EXPECT_EQ(layer->currentPopup, POPUP_NONE);
-    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->playState(), PlayState::Tutorial);
+    EXPECT_TRUE(layer->isPlayRunning());
     // The hand shows the swipe for as long as it takes: no time-out, no delivery.
     frames(600);
     EXPECT_EQ(help()["helpStep"], 0);

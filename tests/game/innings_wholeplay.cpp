@@ -25,7 +25,8 @@ TEST(WholePlay, UntouchedBallsTakeTheStumpsAndEndThePlay) {
         ++frames;
     }
     ASSERT_EQ(layer->currentPopup, POPUP_OUT) << "no wicket in a minute of play";
-    EXPECT_FALSE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->playState(), PlayState::OutMenu);
+    EXPECT_FALSE(layer->isPlayRunning());
     EXPECT_TRUE(layer->balls.empty());
     ASSERT_NE(layer->outBall, nullptr);
     EXPECT_EQ(layer->innings.runs, 0);

@@ -64,9 +64,9 @@ TEST(Innings, AnyBallOnTheMiddleStumpTakesTheWicketStruckOrNot) {
         ball->struck = c.struck;
         ball->touchedBall = c.touchedBall;
         ball->state = MyBall::STATE_HIT_HANDLED;  // its bat hit, if any, is old news
-        ASSERT_TRUE(w.layer->isScheduled(&GameLayer::tick));
+        ASSERT_EQ(w.layer->playState(), PlayState::Playing);
         w.play.frames(1);
-        EXPECT_FALSE(w.layer->isScheduled(&GameLayer::tick));
+        EXPECT_EQ(w.layer->playState(), PlayState::Wicket);
         EXPECT_EQ(w.layer->outBall, ball);
         EXPECT_EQ(ball->runs, 0);
         EXPECT_EQ(WicketPlay::named(w.play.hostCalls(), "LogFlurryEventParam").size(), 9u);
@@ -78,7 +78,7 @@ TEST(Innings, NoWicketWhileTheStumpsAreAwayOrTheBallMissesTheMiddleStump) {
     w.play.hideStumps();
     w.onStumps();
     w.play.frames(1);
-    EXPECT_TRUE(w.layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(w.layer->playState(), PlayState::Playing);
     EXPECT_EQ(w.layer->outBall, nullptr);
 
     for (engine::Sprite* s : {w.layer->stumpFront, w.layer->stumpMiddle, w.layer->stumpBack})
@@ -88,7 +88,7 @@ TEST(Innings, NoWicketWhileTheStumpsAreAwayOrTheBallMissesTheMiddleStump) {
     MyBall* above = w.play.ballAt(0, box.getMidX(), box.getMaxY() + 40);
     above->body->SetGravityScale(0);
     w.play.frames(1);
-    EXPECT_TRUE(w.layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(w.layer->playState(), PlayState::Playing);
     EXPECT_TRUE(w.play.hostCalls().empty());
 }
 
@@ -104,7 +104,7 @@ TEST(Innings, WicketFrameStopsThePerBallRulesAndRemovesNothing) {
     const engine::RefPtr<MyBall> out = w->onStumps();
     const engine::RefPtr<MyBall> after = w->play.ballAt(0, width - 200, 300);
     w->play.frames(1);
-    ASSERT_FALSE(layer->isScheduled(&GameLayer::tick));
+    ASSERT_EQ(layer->playState(), PlayState::Wicket);
     EXPECT_EQ(layer->outBall, out.get());
     ASSERT_EQ(layer->balls.size(), 3u);
     EXPECT_EQ(gone->state, MyBall::STATE_FINISHED)
@@ -169,7 +169,8 @@ TEST(Innings, ContinueOfferedOnlyAboveTenRunsAndBelowTheAllowance) {
         w.layer->innings.continues = c.continues;
         MyBall* ball = w.onStumps();
         w.play.frames(1);
-        EXPECT_FALSE(w.layer->isScheduled(&GameLayer::tick)) << "the tick stops either way";
+        EXPECT_FALSE(w.layer->isPlayRunning()) << "the tick stops either way";
+        EXPECT_EQ(w.layer->playState(), c.offered ? PlayState::Offered : PlayState::Wicket);
         EXPECT_EQ(w.layer->outBall, ball);
         EXPECT_EQ(w.layer->innings.continues, c.continues + (c.offered ? 1 : 0));
         // An offer holds the wicket back behind the continue prompt; otherwise it falls.
@@ -186,7 +187,7 @@ TEST(Innings, TickStopsAtOnceAndTheOutPopupComesWithoutBallsSevenTenthsLater) {
     MyBall* flying = w.play.ballAt(0, 700, 400, b2Vec2(-5, 0));
     w.onStumps();
     w.play.frames(1);
-    ASSERT_FALSE(layer->isScheduled(&GameLayer::tick));
+    ASSERT_EQ(layer->playState(), PlayState::Wicket);
     const unsigned long steps = layer->physicsSteps;
     const int counter = layer->frameCounter;
     const b2Vec2 at = flying->body->GetPosition();
@@ -316,8 +317,10 @@ TEST(Innings, ResetClearsThePlayForTheNextOne) {
     EXPECT_EQ(layer->pendingPower, 0);
     w.play.lift();
 
-    layer->gamePaused = true;
+    // The new innings' own reset (the frame after the out popup) finds a running play here:
+    // the face goes back, the play goes on as it was.
     layer->doreset();
+    EXPECT_EQ(layer->playState(), PlayState::Playing);
     EXPECT_FALSE(layer->gamePaused);
     EXPECT_EQ(layer->faceExpression, 0);
 }

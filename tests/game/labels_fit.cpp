@@ -190,15 +190,19 @@ const std::vector<Screen>& screens() {
          [](Game& g) {
              g.startPlay();
              g.layer->innings.runs = 50;
-             g.layer->ShowThirdUmpirePrompt();
+             g.layer->framesToNextBall = 1 << 20;
+             g.ballOnStumps();
              g.frames(2);
+             ASSERT_EQ(g.layer->playState(), PlayState::Offered);
          }},
         {"the saved wicket's prompt",
          {"hostset isVideoAvailable true"},
          [](Game& g) {
              g.startPlay();
              g.layer->innings.runs = 50;
-             g.layer->ShowThirdUmpirePrompt();
+             g.layer->framesToNextBall = 1 << 20;
+             g.ballOnStumps();
+             g.frames(1);
              g.layer->ShowVideoAd(nullptr);
              g.run("host onIncentVideoPlayed");
              g.frames(15);

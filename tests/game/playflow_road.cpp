@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "energy_game.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "menus_game.h"
 #include "support/ParamNames.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST(PlayFlow, PlaySlidesTheMenusOutThenWaitsForTheFirstTouchThenBowlsSixtyFrame
     EXPECT_FALSE(layer->gamePaused);
     EXPECT_FALSE(layer->newGameRequested);
     EXPECT_TRUE(g.promptShown());
-    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->playState(), PlayState::Waiting);
     EXPECT_TRUE(layer->pauseButton->isVisible());
     EXPECT_TRUE(layer->scoreBoardLayer->isVisible());
     EXPECT_TRUE(layer->stumpMiddle->isVisible()) << "the batsman and his stumps are shown";
@@ -242,10 +242,9 @@ TEST(PlayFlow, PauseWaitsWhileTheStumpsAreDown) {
         {"the continue prompt",
          {},
          [&](Game& g) {
-             playing(g);
-             g.layer->unschedule(&GameLayer::tick);
-             g.layer->thirdUmpireLayer = engine::Layer::create();
-             g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
+             g.startPlay();
+             energytest::stumpsHit(g, 14);
+             ASSERT_EQ(g.layer->playState(), PlayState::Offered);
          },
          [](Game& g) {
              g.back();  // declines: the wicket falls
@@ -255,11 +254,8 @@ TEST(PlayFlow, PauseWaitsWhileTheStumpsAreDown) {
         {"the NOT OUT wait",
          {},
          [&](Game& g) {
-             playing(g);
-             g.layer->unschedule(&GameLayer::tick);
-             g.layer->gamePaused = true;
-             g.layer->wicketSaved = true;
-             g.layer->playLayer->addChild(engine::Node::create(), 100, menutest::kTapPromptTag);
+             energytest::savedWicket(g, 14);
+             ASSERT_EQ(g.layer->playState(), PlayState::Saved);
          },
          [](Game& g) {
              g.tapField();
@@ -363,17 +359,14 @@ const BackKeyCase BACK_KEY_CASES[] = {
      }},
     {"2_a_saved_wicket_waits_for_its_tap",
      [](Game& g) {
-         g.startPlay();
-         g.layer->unschedule(&GameLayer::tick);
-         g.layer->gamePaused = true;
-         g.layer->wicketSaved = true;
-         g.layer->playLayer->addChild(engine::Node::create(), 100, menutest::kTapPromptTag);
+         energytest::savedWicket(g);
+         ASSERT_EQ(g.layer->playState(), PlayState::Saved);
      },
      [](Game& g, const json& calls) {
          noExitPrompt(calls);
          EXPECT_FALSE(g.layer->wicketSaved);
          EXPECT_FALSE(g.layer->gamePaused);
-         EXPECT_TRUE(g.layer->isScheduled(&GameLayer::tick));
+         EXPECT_EQ(g.layer->playState(), PlayState::Playing);
          EXPECT_EQ(g.layer->playLayer->getChildByTag(menutest::kTapPromptTag), nullptr);
          EXPECT_EQ(g.layer->currentPopup, POPUP_NONE);
      }},
@@ -417,17 +410,18 @@ const BackKeyCase BACK_KEY_CASES[] = {
      }},
     {"6_a_tutorial_step_is_up",
      [](Game& g) {
+         // The first step (its hand, arrow and demo ball), with the rest a step may leave up.
+         g.gm()->helpShownToday = false;
          g.playToPrompt();
          GameLayer* l = g.layer;
-         for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+         ASSERT_EQ(l->playState(), PlayState::Tutorial);
+         ASSERT_NE(l->helpBallBody, nullptr);
+         for (int tag : {menutest::kTapPromptTag, 13725})
              l->playLayer->addChild(engine::Node::create(), 20, tag);
          l->helpNode = engine::Sprite::create("help.png");
          l->playLayer->addChild(l->helpNode, 100);
-         b2BodyDef def;
-         l->helpBallBody = l->world->CreateBody(&def);
          l->schedule(&GameLayer::tickOne, 1.2f);
          l->innings.balls = 3;
-         l->overlayShown = true;
      },
      [](Game& g, const json& calls) {
          noExitPrompt(calls);
@@ -444,8 +438,8 @@ const BackKeyCase BACK_KEY_CASES[] = {
     {"7_the_continue_prompt_is_up",
      [](Game& g) {
          g.startPlay();
-         g.layer->thirdUmpireLayer = engine::Layer::create();
-         g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
+         energytest::stumpsHit(g, 14);
+         ASSERT_EQ(g.layer->playState(), PlayState::Offered);
          g.layer->playLayer->addChild(engine::Node::create(), 50, 13730);
      },
      [](Game& g, const json& calls) {

@@ -21,16 +21,8 @@ using energytest::promptItems;
 using energytest::stumpsHit;
 using menutest::kSlideFrames;
 
-// The continue prompt of a play with 11 runs, its video watched: "NOT OUT! Tap to continue".
 void savedWicket(Game& g) {
-    g.startPlay();
-    stumpsHit(g, 11);
-    ASSERT_NE(g.layer->thirdUmpireLayer, nullptr);
-    g.run("hostset isVideoAvailable true");
-    g.tap(promptItems(g.layer)[energytest::PROMPT_VIDEO]);
-    g.run("host onIncentVideoPlayed");
-    g.frames(kAnswerFrames);
-    ASSERT_TRUE(g.layer->wicketSaved);
+    energytest::savedWicket(g);
 }
 
 struct StateCase {
@@ -47,9 +39,9 @@ struct StateCase {
     friend void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PlayState : public ::testing::TestWithParam<StateCase> {};
+class PlayStateGuards : public ::testing::TestWithParam<StateCase> {};
 
-TEST_P(PlayState, AnswersTheGuardsAsTheTableSays) {
+TEST_P(PlayStateGuards, AnswersTheGuardsAsTheTableSays) {
     const StateCase& c = GetParam();
     Game g(c.prime);
     c.reach(g);
@@ -165,7 +157,7 @@ const StateCase kStates[] = {
      POPUP_OUT},
 };
 
-INSTANTIATE_TEST_SUITE_P(PlayFlow, PlayState, ::testing::ValuesIn(kStates),
+INSTANTIATE_TEST_SUITE_P(PlayFlow, PlayStateGuards, ::testing::ValuesIn(kStates),
                          [](const ::testing::TestParamInfo<StateCase>& info) {
                              return std::string(info.param.name);
                          });

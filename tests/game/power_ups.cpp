@@ -318,7 +318,7 @@ TEST_F(PowerUps, NoWicketFallsWhileTheStumpsAreAway) {
     MyBall* ball = play.ballAt(0, stump.x, stump.y);
     ball->body->SetGravityScale(0);
     play.frames(30);
-    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick)) << "the play goes on";
+    EXPECT_EQ(layer->playState(), PlayState::Playing) << "the play goes on";
     EXPECT_EQ(layer->outBall, nullptr);
     // The banner's end does not bring them back; only the effect's expiry does.
     play.frames(60 * 5);
@@ -394,7 +394,7 @@ TEST_F(PowerUps, BallRestingOnTheStumpsWhenTheyComeBackLeavesTheField) {
     layer->framesToNextBall = playtest::kNoDelivery;
     EXPECT_EQ(layer->activePower, 0);
     EXPECT_TRUE(layer->stumpMiddle->isVisible());
-    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick)) << "no wicket";
+    EXPECT_EQ(layer->playState(), PlayState::Playing) << "no wicket";
     EXPECT_EQ(layer->outBall, nullptr);
     EXPECT_EQ(resting->body, nullptr) << "it has left the field";
     EXPECT_EQ(std::count(layer->balls.begin(), layer->balls.end(), resting), 0);
@@ -403,7 +403,8 @@ TEST_F(PowerUps, BallRestingOnTheStumpsWhenTheyComeBackLeavesTheField) {
     // With the stumps back, a ball on them is out as ever.
     play.ballAt(0, stump.x, stump.y)->body->SetGravityScale(0);
     play.frames(1);
-    EXPECT_FALSE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->playState(), PlayState::Wicket);
+    EXPECT_FALSE(layer->isPlayRunning());
     EXPECT_NE(layer->outBall, nullptr);
 }
 

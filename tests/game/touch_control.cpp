@@ -5,6 +5,7 @@
 // layer as the Parts of the game that own them leave it.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,17 +55,15 @@ class TouchTest : public ::testing::Test {
         return engine::Vec2(r.getMidX(), r.getMidY());
     }
 
-    // Menus gone and the game unpaused, without the tick: each press is exactly one step.
-    void leaveMenus() {
-        for (engine::Node* menu : {static_cast<engine::Node*>(layer->topMenuLayer),
-                                   static_cast<engine::Node*>(layer->bottomMenuLayer),
-                                   static_cast<engine::Node*>(layer->menuLabelsLayer),
-                                   static_cast<engine::Node*>(layer->logoLayer),
-                                   static_cast<engine::Node*>(layer->energyLayer)}) {
-            if (menu) menu->setVisible(false);
-        }
-        layer->currentPopup = POPUP_NONE;
-        layer->gamePaused = false;
+    // The play button and the slide: the menus gone, the play waits for its first touch.
+    void leaveMenus() { play.startGame(); }
+
+    // The play button with the tutorial not yet done: its first step waits over the field.
+    void tutorial() {
+        GameManager::GetGM()->helpShownToday = false;
+        layer->NewGameClicked(nullptr);
+        play.frames(playtest::kSlideFrames);
+        ASSERT_EQ(layer->playState(), PlayState::Tutorial);
     }
 
     std::vector<b2Body*> rigBodies() {
@@ -174,22 +173,30 @@ TEST_F(TouchTest, AnUpwardStrokeSwingsTheBatForwardWithoutTurningBackFirst) {
 TEST_F(TouchTest, TouchEndsThatLeaveTheDragInPlace) {
     struct Case {
         const char* name;
-        bool GameLayer::*flag;
+        std::function<void()> hold, release;
     };
     play.startGame();
-    for (const Case& c : {Case{"paused", &GameLayer::gamePaused},
-                          Case{"achievements open", &GameLayer::achievementTableShown}}) {
+    const Case cases[] = {
+        {"paused", [&] { layer->goPauseButton(nullptr); },
+         [&] {
+             layer->resumeGame(nullptr);
+             play.frames(playtest::kSlideFrames);
+         }},
+        {"achievements open", [&] { layer->achievementTableShown = true; },
+         [&] { layer->achievementTableShown = false; }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run("down 700 500");
         ASSERT_NE(layer->mouseJoint, nullptr);
         const b2Vec2 offset = layer->touchOffset;
         ASSERT_NE(offset, b2Vec2(0, 0));
-        layer->*c.flag = true;
+        c.hold();
         run("up 700 500");
         EXPECT_NE(layer->mouseJoint, nullptr);
         EXPECT_EQ(layer->touchOffset, offset);
         // The next touch's end, with the game running, lets go.
-        layer->*c.flag = false;
+        c.release();
         run("down 700 500");
         run("up 700 500");
         EXPECT_EQ(layer->mouseJoint, nullptr);
@@ -200,12 +207,21 @@ TEST_F(TouchTest, TouchEndsThatLeaveTheDragInPlace) {
 // After a rewarded video has saved the wicket the game waits paused behind "NOT OUT! Tap to
 // continue": the touch's begin does nothing, its end resumes the play.
 TEST_F(TouchTest, ASavedWicketResumesOnTheNextTouchEnd) {
-    play.startGame();
-    play.firstTouch();
-    layer->unschedule(&GameLayer::tick);
-    layer->gamePaused = true;
-    layer->wicketSaved = true;
-    layer->playLayer->addChild(engine::Node::create(), 0, kTapPromptTag);
+    // A play of 11 runs, a ball on the stumps, the continue video asked for and watched.
+    play.startPlay();
+    layer->innings.runs = 11;
+    layer->framesToNextBall = playtest::kNoDelivery;
+    MyBall* ball = play.ballAt(BALL_PLAIN, 0, 0);
+    const engine::Rect box = layer->stumpMiddle->getBoundingBox();
+    Play::place(ball, box.getMidX(), box.getMidY());
+    play.frames(1);
+    ASSERT_EQ(layer->playState(), PlayState::Offered);
+    run("hostset isVideoAvailable true");
+    layer->ShowVideoAd(nullptr);
+    run("host onIncentVideoPlayed");
+    play.frames(13);
+    ASSERT_EQ(layer->playState(), PlayState::Saved);
+    ASSERT_TRUE(layer->gamePaused);
 
     run("down 600 300");
     EXPECT_EQ(layer->mouseJoint, nullptr);
@@ -214,7 +230,7 @@ TEST_F(TouchTest, ASavedWicketResumesOnTheNextTouchEnd) {
     EXPECT_FALSE(layer->gamePaused);
     EXPECT_FALSE(layer->wicketSaved);
     EXPECT_EQ(layer->playLayer->getChildByTag(kTapPromptTag), nullptr);
-    EXPECT_TRUE(layer->isScheduled(&GameLayer::tick));
+    EXPECT_EQ(layer->playState(), PlayState::Playing);
     EXPECT_EQ(layer->mouseJoint, nullptr);
     EXPECT_EQ(layer->touchOffset, b2Vec2(0, 0));
 }
@@ -259,11 +275,9 @@ TEST_F(TouchTest, TapToleranceOfTheOverlays) {
          {0, 0},
          true},
     };
+    tutorial();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        layer->overlayShown = true;
-        layer->gamePaused = true;
-        layer->helpStep = 0;
         engine::Node* prompt = engine::Node::create();
         layer->playLayer->addChild(prompt, 0, kTapPromptTag);
         prompt->setVisible(!c.tap);  // so that either outcome changes it
@@ -279,9 +293,9 @@ TEST_F(TouchTest, TapToleranceOfTheOverlays) {
 }
 
 TEST_F(TouchTest, TapOnTheHelpPictureIsReportedAndADragUnderAnOverlayStays) {
-    layer->overlayShown = true;
-    layer->gamePaused = false;  // the tutorial steps run unpaused
-    layer->helpStep = 2;
+    tutorial();
+    ASSERT_FALSE(layer->gamePaused) << "the tutorial steps run unpaused";
+    layer->helpStep = 2;  // the help picture's step
     play.hostCalls();
 
     // A drag while the overlay waits: the joint is made by the first move and moves the bat.
@@ -343,7 +357,9 @@ TEST_F(TouchTest, SideStepButtonsMoveTheWholeRigAndNeverDrag) {
     EXPECT_GT(last, kRightLimit);
     EXPECT_NEAR(play.dump()["trolleyX"].get<float>(), 7.1f, 0.01f);
 
-    run("tap " + at(left.x, left.y));
+    // Pressed and released between two ticks: one step back.
+    run("down " + at(left.x, left.y));
+    run("up " + at(left.x, left.y));
     EXPECT_NEAR(layer->trolleyBody->GetPosition().x, last - kStep, 1e-4);
 }
 
