@@ -22,6 +22,8 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
     fonts-dejavu-core fonts-droid-fallback
     openjdk-17-jdk-headless
+    # A virtual X display, for bench_first_frame's window case on a machine without one.
+    xvfb xauth
     # The Debian package's checks.
     lintian desktop-file-utils appstream
     # Only bench/game links it: Debian's prebuilt Box2D, measured beside the one we build.

@@ -3,8 +3,9 @@
 // dynamic loading of every library counts too.
 //   - window: until the process writes "first frame presented" on stderr (the game writes it
 //     at its first present); then it is killed. The floor is a window and its own surface,
-//     filled and updated (MinimalSdl.cpp, no renderer); the same window with the accelerated
-//     renderer the game asks for is timed too, for the record.
+//     filled and updated (MinimalSdl.cpp, no renderer); for the record, the same window with
+//     the accelerated renderer the game asks for, and a window made for OpenGL showing its own
+//     surface (what the game's window does up to its first frame).
 //   - headless: until the process has run one frame and exited (the game with --frames 1),
 //     on a data folder holding a returning player's settings file. The floor is a C++ program
 //     that links Box2D, reads that file and steps a world once (MinimalHeadless.cpp); an SDL
@@ -12,9 +13,12 @@
 // The programs take turns, each going first in turn, so that all meet the same moments of a
 // shared machine; each ratio is of medians. Goal: at most 1.5 times the floor in the window,
 // at most 2 headless.
-// Without a display, run it with SDL_VIDEODRIVER=offscreen (every side uses it).
+// Without a display, run it under a virtual X display (xvfb-run), where each window is an X
+// window that is mapped and drawn, or with SDL_VIDEODRIVER=offscreen, where no window is shown
+// at all (every side uses it); the video driver is printed first.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -136,6 +140,17 @@ void alternate(benchmark::State& state, const std::vector<Program>& programs, co
     }
     for (size_t i = 0; i < programs.size(); ++i)
         state.counters[programs[i].counter] = bench::median(seconds[i]) * 1000;
+    // The first program over each other one, round by round (the rounds pair them in time).
+    for (size_t i = 1; i < programs.size(); ++i) {
+        std::vector<double> ratios;
+        for (size_t k = 0; k < seconds[0].size() && k < seconds[i].size(); ++k)
+            ratios.push_back(seconds[0][k] / seconds[i][k]);
+        if (ratios.empty()) continue;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%s / %s, round by round: median %.3f (%.3f to %.3f)\n",
+                    programs[0].counter.c_str(), programs[i].counter.c_str(), bench::median(ratios),
+                    ratios.front(), ratios.back());
+    }
 }
 
 const char* const MARKER = "first frame presented";
@@ -144,7 +159,8 @@ void BM_WindowFirstFrame(benchmark::State& state) {
     alternate(state,
               {{{CREASE_EXE, "--window", "1136x640"}, "--data-dir", "game_ms"},
                {{MINIMAL_SDL_EXE}, nullptr, "surface_ms"},
-               {{MINIMAL_SDL_EXE, "--renderer"}, nullptr, "renderer_ms"}},
+               {{MINIMAL_SDL_EXE, "--renderer"}, nullptr, "renderer_ms"},
+               {{MINIMAL_SDL_EXE, "--opengl-surface"}, nullptr, "opengl_surface_ms"}},
               MARKER);
 }
 void BM_HeadlessFirstFrame(benchmark::State& state) {
@@ -161,6 +177,14 @@ BENCHMARK(BM_HeadlessFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    if (driver && *driver)
+        std::printf("video driver: %s\n", driver);
+    else if (display && *display)
+        std::printf("video driver: SDL's first choice, X display %s\n", display);
+    else
+        std::printf("video driver: SDL's first choice (no DISPLAY)\n");
     // A returning player's settings file, left by the game itself.
     const std::string folder = freshFolder();
     if (!folder.empty() &&
@@ -180,6 +204,9 @@ int main(int argc, char** argv) {
          {"BM_WindowFirstFrame", "BM_WindowFirstFrame", 0,
           "window first frame, game / same accelerated renderer (medians)", "game_ms",
           "renderer_ms"},
+         {"BM_WindowFirstFrame", "BM_WindowFirstFrame", 0,
+          "window first frame, game / window made for OpenGL, its own surface (medians)", "game_ms",
+          "opengl_surface_ms"},
          {"BM_HeadlessFirstFrame", "BM_HeadlessFirstFrame", 2.0,
           "headless first frame, game / Box2D program reading the settings (medians)", "game_ms",
           "box2d_ms"},

@@ -1,9 +1,12 @@
 // The least a program does to show a first frame with SDL. By default a window and its own
 // surface (no renderer, no graphics driver stack): one fill and one update of the surface.
 // With --renderer, the same window with the accelerated renderer the game's window asks for
-// (for the record: the price of that choice). With --headless, an offscreen surface with the
-// software renderer, one clear and one present. It writes "first frame presented" on stderr
-// right after, then exits. The start-up benchmark measures it beside the game.
+// (for the record: the price of that choice). With --opengl-surface, a window made for OpenGL
+// (SDL loads the OpenGL library, and with it the graphics driver, to make it) showing its own
+// surface: for the record, the price of a window that can take the game's renderer later. With
+// --headless, an offscreen surface with the software renderer, one clear and one present. It writes
+// "first frame presented" on stderr right after, then exits. The start-up benchmark measures it
+// beside the game.
 #include <SDL.h>
 
 #include <cstdio>
@@ -28,9 +31,10 @@ int main(int argc, char** argv) {
     // and a texture.
     if (std::strcmp(mode, "--renderer") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window =
-        SDL_CreateWindow("first frame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1136, 640,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (std::strcmp(mode, "--opengl-surface") == 0) flags |= SDL_WINDOW_OPENGL;
+    SDL_Window* window = SDL_CreateWindow("first frame", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, 1136, 640, flags);
     if (!window) return 1;
     if (std::strcmp(mode, "--renderer") == 0) {
         SDL_Renderer* renderer =

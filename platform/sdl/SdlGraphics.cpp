@@ -75,7 +75,7 @@ SDL_Renderer* SdlGraphics::target() const {
     return renderer_;
 }
 
-SdlGraphics* SdlGraphics::createForWindow(SDL_Window* window) {
+SDL_Renderer* SdlGraphics::windowRenderer(SDL_Window* window) {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
@@ -83,19 +83,79 @@ SdlGraphics* SdlGraphics::createForWindow(SDL_Window* window) {
                     SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!renderer) {
-        engine::log("graphics: cannot make a renderer: %s", SDL_GetError());
-        return nullptr;
-    }
+    if (!renderer) engine::log("graphics: cannot make a renderer: %s", SDL_GetError());
+    return renderer;
+}
+
+SdlGraphics* SdlGraphics::createForWindow(SDL_Window* window) {
     auto* g = new SdlGraphics();
     g->window_ = window;
-    g->renderer_ = renderer;
+    // The window's own surface (SDL's framebuffer, not one emulated with a renderer: see the
+    // platform's hints) takes the first frame; the window's renderer comes after it.
+    SDL_Surface* surface = nullptr;
+    if (!SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE))
+        surface = SDL_GetWindowSurface(window);
+    if (surface) {
+        g->renderer_ = SDL_CreateSoftwareRenderer(surface);
+        g->onSurface_ = g->presentsSurface_ = g->renderer_ != nullptr;
+    }
+    if (!g->renderer_) g->renderer_ = windowRenderer(window);
+    if (!g->renderer_) {
+        delete g;
+        return nullptr;
+    }
     g->init();
     return g;
 }
 
+void SdlGraphics::leaveSurface() {
+    if (!onSurface_) return;
+    onSurface_ = false;
+    SDL_Renderer* renderer = windowRenderer(window_);
+    if (!renderer) {
+        engine::log("graphics: the window goes on drawing on its own surface");
+        init();
+        return;
+    }
+    // The surface's renderer made no texture (a picture brings this renderer up first).
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = renderer;
+    presentsSurface_ = false;
+    init();
+    std::vector<SurfaceCall> calls;
+    calls.swap(surfaceCalls_);
+    if (!inFrame_) return;
+    beginFrame(frameClear_);
+    for (const SurfaceCall& call : calls) {
+        if (call.clip) {
+            setClipRect(call.hasRect ? &call.rect : nullptr);
+        } else {
+            drawQuad(call.quad);
+        }
+    }
+}
+
+void SdlGraphics::windowResized() {
+    if (!onSurface_) return;
+    // The old surface is gone with the resize; a new one is made at the window's new size.
+    SDL_DestroyRenderer(renderer_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    renderer_ = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer_) {
+        leaveSurface();
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 bool SdlGraphics::init() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (onSurface_) {
+        software_ = true;
+        engine::log("graphics: the first frame on the window's surface, target %dx%d",
+                    targetWidth(), targetHeight());
+        return true;
+    }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         software_ =
@@ -276,8 +336,9 @@ uint32_t SdlGraphics::createTexture(const engine::Image& image) {
     entry.height = image.height;
     if (pending) {
         entry.file = image.pendingFile;
-    } else if (!renderer_ && offscreen_) {
-        // Nothing is drawn yet: the pixels wait with the entry (a texture would hold as many).
+    } else if (defersUploads()) {
+        // Nothing is drawn yet, or only a window's first frame: the pixels wait with the entry
+        // (a texture would hold as many).
         entry.pixels = image;
         if (image.textureLayout) entry.opaque = image.opaque ? 1 : 0;
     } else {
@@ -335,7 +396,9 @@ bool SdlGraphics::holdsPixels(uint32_t texture) const {
 bool SdlGraphics::isTextureOpaque(uint32_t texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return false;
-    if (it->second.opaque < 0) find(texture);
+    // (On a window's first-frame surface, a picture whose opacity is not known yet stays
+    // unknown rather than bringing the window's renderer up before the frame is shown.)
+    if (it->second.opaque < 0 && !onSurface_) find(texture);
     return it->second.opaque > 0;
 }
 
@@ -344,6 +407,8 @@ const SdlGraphics::TextureEntry* SdlGraphics::find(uint32_t texture) const {
     if (it == textures_.end()) return nullptr;
     TextureEntry& entry = it->second;
     if (entry.texture || entry.failed) return &entry;
+    // A picture is drawn by the window's renderer only.
+    if (onSurface_) const_cast<SdlGraphics*>(this)->leaveSurface();
     if (!entry.file.empty()) {
         engine::Image image;
         // The same decoding as a picture read at once: the same texels, the opacity exact.
@@ -366,13 +431,37 @@ const SdlGraphics::TextureEntry* SdlGraphics::find(uint32_t texture) const {
 
 void SdlGraphics::beginFrame(engine::Color4B clear) {
     if (!target()) return;
+    inFrame_ = true;
+    frameClear_ = clear;
+    surfaceCalls_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
+bool SdlGraphics::fillsOnSurface(const engine::QuadCommand& quad) const {
+    if (quad.texture != 0 || quad.color.a != 255 || quadBlend_ != engine::BlendMode::NORMAL)
+        return false;
+    auto same = [](float a, float b) { return std::fabs(a - b) <= kCornerTolerance; };
+    // An edge on a pixel's centre may be rounded either way by the accelerated renderer.
+    auto offCentre = [](float v) { return std::fabs(v - std::floor(v) - 0.5f) >= 1.0f / 64; };
+    return same(quad.topLeft.y, quad.topRight.y) && same(quad.bottomLeft.y, quad.bottomRight.y) &&
+           same(quad.topLeft.x, quad.bottomLeft.x) && same(quad.topRight.x, quad.bottomRight.x) &&
+           offCentre(quad.topLeft.x) && offCentre(quad.topRight.x) && offCentre(quad.topLeft.y) &&
+           offCentre(quad.bottomLeft.y);
+}
+
 void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
     if (!target()) return;
+    if (onSurface_) {
+        if (!fillsOnSurface(quad)) {
+            leaveSurface();
+        } else if (quad.color.a != 0) {
+            SurfaceCall call;
+            call.quad = quad;
+            surfaceCalls_.push_back(call);
+        }
+    }
     const TextureEntry* entry = nullptr;
     if (quad.texture != 0) {
         entry = find(quad.texture);
@@ -399,7 +488,12 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
             return;
         }
         SDL_FRect r{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
-        if (offscreen_) {
+        if (onSurface_) {
+            // The pixels whose centres the rectangle covers, as the accelerated renderer fills.
+            const float x0 = std::ceil(r.x - 0.5f), y0 = std::ceil(r.y - 0.5f);
+            r = SDL_FRect{x0, y0, std::ceil(r.x + r.w - 0.5f) - x0,
+                          std::ceil(r.y + r.h - 0.5f) - y0};
+        } else if (offscreen_) {
             // The software renderer truncates; rounding both edges keeps neighbours seamless.
             const float x0 = std::round(r.x), y0 = std::round(r.y);
             r = SDL_FRect{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
@@ -473,6 +567,13 @@ void SdlGraphics::drawQuad(const engine::QuadCommand& quad) {
 
 void SdlGraphics::setClipRect(const engine::Rect* pixels) {
     if (!target()) return;
+    if (onSurface_) {
+        SurfaceCall call;
+        call.clip = true;
+        call.hasRect = pixels != nullptr;
+        if (pixels) call.rect = *pixels;
+        surfaceCalls_.push_back(call);
+    }
     if (!pixels) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -517,6 +618,7 @@ void SdlGraphics::drawQuadGeometry(const engine::QuadCommand& quad, const Textur
 
 void SdlGraphics::drawTriangles(uint32_t texture, const std::vector<engine::Vertex>& vertices) {
     if (!target()) return;
+    leaveSurface();
     SDL_Texture* sdl = nullptr;
     if (texture != 0) {
         const TextureEntry* entry = find(texture);
@@ -547,6 +649,7 @@ SdlGraphics::BatchPath SdlGraphics::batchPath() const {
 void SdlGraphics::drawQuadBatch(uint32_t texture, const std::vector<engine::QuadCommand>& quads,
                                 engine::BlendMode blend) {
     if (quads.empty() || !target()) return;
+    leaveSurface();
     const TextureEntry* entry = nullptr;
     if (texture != 0) {
         entry = find(texture);
@@ -614,6 +717,8 @@ void SdlGraphics::endFrame() {
         if (renderer_) SDL_RenderFlush(renderer_);
         return;
     }
+    inFrame_ = false;
+    surfaceCalls_.clear();
     if (captureNext_) {
         captureNext_ = false;
         hasCapture_ = readTarget(capture_);
@@ -623,11 +728,21 @@ void SdlGraphics::endFrame() {
             captureWritten_ = writePng(capture_, capturePath_, &captureError_);
         capturePath_.clear();
     }
-    SDL_RenderPresent(renderer_);
+    if (presentsSurface_) {
+        // The surface's renderer has no window to present to: it draws what was queued, and
+        // the window shows its surface.
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurface(window_) != 0)
+            engine::log("graphics: cannot show the window's surface: %s", SDL_GetError());
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
     if (!presented_) {
         presented_ = true;
+        firstFromSurface_ = onSurface_;
         // Start-up measurements wait for this line.
         engine::log("graphics: first frame presented");
+        leaveSurface();
         if (afterFirstPresent_) {
             auto callback = std::move(afterFirstPresent_);
             afterFirstPresent_ = nullptr;

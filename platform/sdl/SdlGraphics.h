@@ -1,13 +1,20 @@
 // The engine's graphics backend on an SDL_Renderer: either a window (hardware renderer when
 // there is one, vsync on) or an offscreen surface drawn by SDL's software renderer, which needs
-// no display at all. Quads that are rectangles go through SDL_RenderCopyEx (rotation, flips and
-// sheet frames stored turned); only shapes it cannot express (skewed quads) and triangle
-// batches use SDL_RenderGeometry. A batch of quads (a particle system) is one SDL_RenderGeometry
-// call on a hardware renderer and one copy per quad on the software renderer (see BatchPath).
-// Offscreen, nothing is made before it is needed: the surface and its renderer with the first
-// frame or pixel read, a texture's SDL texture when it is first drawn, and a picture file's
-// pixels (loadTextureOnDemand reads its size only) then too. A headless run that draws nothing
-// decodes no picture and never opens SDL_image.
+// no display at all. A window's first frame is drawn on the window's own surface by SDL's
+// software renderer and shown with SDL_UpdateWindowSurface; the accelerated renderer (where
+// there is no GPU, a software OpenGL whose start costs several times the rest of a start) is
+// made right after that present, and every later frame is its own. The first frame stays on the
+// surface only while it draws what both renderers draw to the same pixels, opaque rectangles
+// of flat colour whose edges fall on no pixel's centre (the splash's): anything else (a picture, a
+// shape, a blend) brings the accelerated renderer up at once and the frame so far is drawn again on
+// it. Quads that are rectangles go through SDL_RenderCopyEx (rotation, flips and sheet frames
+// stored turned); only shapes it cannot express (skewed quads) and triangle batches use
+// SDL_RenderGeometry. A batch of quads (a particle system) is one SDL_RenderGeometry call on a
+// hardware renderer and one copy per quad on the software renderer (see BatchPath). Offscreen,
+// nothing is made before it is needed: the surface and its renderer with the first frame or pixel
+// read, a texture's SDL texture when it is first drawn, and a picture file's pixels
+// (loadTextureOnDemand reads its size only) then too. A headless run that draws nothing decodes no
+// picture and never opens SDL_image.
 #pragma once
 
 #include <functional>
@@ -29,7 +36,9 @@ class SdlGraphics : public engine::GraphicsBackend {
     // Draws into a new offscreen surface of width x height pixels. Null (after a log line)
     // when SDL cannot make one.
     static SdlGraphics* createOffscreen(int width, int height);
-    // Draws into an existing window (not owned).
+    // Draws into an existing window (not owned). The window should have been made with the
+    // flag of the accelerated renderer's graphics API (SDL_WINDOW_OPENGL for OpenGL), so that
+    // making that renderer after the first frame does not make the window again.
     static SdlGraphics* createForWindow(SDL_Window* window);
     ~SdlGraphics() override;
 
@@ -93,6 +102,12 @@ class SdlGraphics : public engine::GraphicsBackend {
     void setBatchPath(BatchPath path) { batchPath_ = path; }
     // The path AUTO resolves to on this renderer (or the one set).
     BatchPath batchPath() const;
+    // Window only: the window's size has changed. Before the first frame, the window's surface
+    // is taken again at the new size.
+    void windowResized();
+    // Window only: whether the first frame shown was drawn whole on the window's surface (false
+    // before it is shown, and when something in it brought the window's renderer up).
+    bool firstFrameFromSurface() const { return firstFromSurface_; }
     // Window only: runs once, right after the first frame is presented.
     void setAfterFirstPresent(std::function<void()> callback) {
         afterFirstPresent_ = std::move(callback);
@@ -116,6 +131,17 @@ class SdlGraphics : public engine::GraphicsBackend {
   private:
     SdlGraphics() = default;
     bool init();
+    // The window's renderer: accelerated with vsync, else SDL's software one; null when SDL
+    // has neither.
+    static SDL_Renderer* windowRenderer(SDL_Window* window);
+    // Ends the first frame's drawing on the window's surface: makes the window's renderer and,
+    // within a frame, draws that frame so far again on it. Nothing when not on the surface.
+    void leaveSurface();
+    // Whether the first frame may draw `quad` on the surface as it is.
+    bool fillsOnSurface(const engine::QuadCommand& quad) const;
+    // Pixels of a new texture wait with its entry (nothing to upload them to, or the surface's
+    // renderer, whose textures would not outlive it).
+    bool defersUploads() const { return (offscreen_ && !renderer_) || onSurface_; }
     // The renderer; offscreen, made with its surface on the first call. Null when SDL cannot.
     SDL_Renderer* target() const;
     bool readTarget(engine::Image& out);
@@ -155,6 +181,22 @@ class SdlGraphics : public engine::GraphicsBackend {
     // How drawQuad blends a picture that is not opaque (a batch may ask for additive).
     engine::BlendMode quadBlend_ = engine::BlendMode::NORMAL;
     bool software_ = false;
+    // A window's first frame: `renderer_` is a software renderer on the window's surface, and
+    // what the frame drew (its clear colour, its fills and clip rectangles) is kept.
+    bool onSurface_ = false;
+    // The window's frames are shown with SDL_UpdateWindowSurface (the surface's renderer, kept
+    // when the window has no renderer at all).
+    bool presentsSurface_ = false;
+    bool inFrame_ = false;
+    bool firstFromSurface_ = false;
+    engine::Color4B frameClear_;
+    struct SurfaceCall {
+        bool clip = false;  // a clip rectangle (`hasRect`: `rect`, else none); else `quad`
+        bool hasRect = false;
+        engine::Rect rect;
+        engine::QuadCommand quad;
+    };
+    std::vector<SurfaceCall> surfaceCalls_;
     // Reused by the geometry path of drawQuadBatch.
     std::vector<float> batchXy_;
     std::vector<uint8_t> batchColors_;  // r, g, b, a per vertex

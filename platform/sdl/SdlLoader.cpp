@@ -87,13 +87,18 @@ CREASE_SDL(void, SDL_FreeRW, (SDL_RWops * area), (area))
 CREASE_SDL(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 CREASE_SDL(const char*, SDL_GetCurrentAudioDriver, (void), ())
 CREASE_SDL(const char*, SDL_GetError, (void), ())
+CREASE_SDL(const char*, SDL_GetHint, (const char* name), (name))
+CREASE_SDL(SDL_bool, SDL_GetHintBoolean, (const char* name, SDL_bool default_value),
+           (name, default_value))
 CREASE_SDL(Uint64, SDL_GetPerformanceCounter, (void), ())
 CREASE_SDL(Uint64, SDL_GetPerformanceFrequency, (void), ())
+CREASE_SDL(int, SDL_GetRenderDriverInfo, (int index, SDL_RendererInfo* info), (index, info))
 CREASE_SDL(int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info),
            (renderer, info))
 CREASE_SDL(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h),
            (renderer, w, h))
 CREASE_SDL(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
+CREASE_SDL(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))
 CREASE_SDL(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 CREASE_SDL(SDL_bool, SDL_HasColorKey, (SDL_Surface * surface), (surface))
 CREASE_SDL(int, SDL_InitSubSystem, (Uint32 flags), (flags))
@@ -161,9 +166,11 @@ CREASE_SDL(void, SDL_UnlockSurface, (SDL_Surface * surface), (surface))
 CREASE_SDL(int, SDL_UpdateTexture,
            (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
            (texture, rect, pixels, pitch))
+CREASE_SDL(int, SDL_UpdateWindowSurface, (SDL_Window * window), (window))
 CREASE_SDL(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))
 CREASE_SDL(int, SDL_setenv, (const char* name, const char* value, int overwrite),
            (name, value, overwrite))
+CREASE_SDL(int, SDL_strcasecmp, (const char* str1, const char* str2), (str1, str2))
 CREASE_SDL(int, SDL_strcmp, (const char* str1, const char* str2), (str1, str2))
 
 int SDLCALL SDL_SetError(SDL_PRINTF_FORMAT_STRING const char* fmt, ...) {

@@ -30,6 +30,15 @@ namespace {
 
 enum Phase { BEGAN, MOVED, ENDED, CANCELLED };
 
+// Whether the accelerated renderer SDL will make for the window is its OpenGL one: the driver
+// asked for by name, or else the first of SDL's list.
+bool rendersWithOpenGl() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) return SDL_strcasecmp(asked, "opengl") == 0;
+    SDL_RendererInfo first;
+    return SDL_GetRenderDriverInfo(0, &first) == 0 && SDL_strcmp(first.name, "opengl") == 0;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform() = default;
@@ -59,10 +68,22 @@ bool SdlPlatform::init(const PlatformOptions& options) {
             return false;
         }
         sdlVideo_ = true;
+        // The first frame is drawn on the window's own surface (SdlGraphics), which SDL is not
+        // to emulate with a renderer and a texture of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        // A window that its OpenGL renderer finds without the OpenGL flag is made again by SDL
+        // (hidden, destroyed and opened anew), which would show as a second window after the
+        // first frame; a video driver without OpenGL refuses the flag.
+        if (rendersWithOpenGl())
+            window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                       flags | SDL_WINDOW_OPENGL);
+        if (!window_)
+            window_ =
+                SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
         if (!window_) {
             engine::log("platform: cannot open a window: %s", SDL_GetError());
             shutdown();
@@ -88,9 +109,15 @@ bool SdlPlatform::init(const PlatformOptions& options) {
     // A sound card can take long to open, and longer to give up when there is none: the window
     // shows its first frame first, and the card opens right after that present (the sounds are
     // loaded later, with the game). Drivers that need no device open at once.
+    // The window's renderer, made right after that present too, may count its pixels unlike
+    // the window's surface did (a high-density display): the view follows.
     if (options.audio == PlatformOptions::Audio::Device && !headless_) {
-        graphics_->setAfterFirstPresent([this, options] { startAudio(options); });
+        graphics_->setAfterFirstPresent([this, options] {
+            updateViewSize();
+            startAudio(options);
+        });
     } else {
+        if (!headless_) graphics_->setAfterFirstPresent([this] { updateViewSize(); });
         startAudio(options);
     }
 
@@ -267,6 +294,7 @@ engine::Vec2 SdlPlatform::windowToPixels(float x, float y) const {
 }
 
 void SdlPlatform::updateViewSize() {
+    if (graphics_ && window_) graphics_->windowResized();
     if (engine::View* view = engine::Director::getInstance()->getView()) {
         view->setFrameSize(engine::Size(float(pixelWidth()), float(pixelHeight())));
     }
