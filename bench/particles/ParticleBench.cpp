@@ -39,7 +39,10 @@ namespace {
 // The stars of the frame: 0, the six's real peak; otherwise kept emitting until it has these.
 int g_stress = 0;
 
-// Forwards everything to the real backend and keeps the particle batch of one frame.
+// Forwards everything to the real backend and keeps the particle batch of one frame. Every
+// call is forwarded, those with a default too: the frame it records is the first one drawn,
+// when the textures are asked whether they are opaque (a default's "not known" would be kept
+// by them, and the engine would blend every picture from then on).
 class Capture : public engine::GraphicsBackend {
   public:
     explicit Capture(engine::GraphicsBackend* real) : real_(real) {}
@@ -48,6 +51,17 @@ class Capture : public engine::GraphicsBackend {
     bool loadImage(const std::string& p, engine::Image& o) override {
         return real_->loadImage(p, o);
     }
+    bool loadTextureImage(const std::string& p, engine::Image& o) override {
+        return real_->loadTextureImage(p, o);
+    }
+    bool loadTextureOnDemand(const std::string& p, engine::Image& o) override {
+        return real_->loadTextureOnDemand(p, o);
+    }
+    bool isTextureOpaque(uint32_t t) override { return real_->isTextureOpaque(t); }
+    bool decodeImage(const std::string& b, engine::Image& o) override {
+        return real_->decodeImage(b, o);
+    }
+    void setClipRect(const engine::Rect* pixels) override { real_->setClipRect(pixels); }
     uint32_t createTexture(const engine::Image& i) override { return real_->createTexture(i); }
     void destroyTexture(uint32_t t) override { real_->destroyTexture(t); }
     void beginFrame(engine::Color4B c) override { real_->beginFrame(c); }
