@@ -70,7 +70,88 @@ Texture* textureFor(const ParticleConfig& config, const std::string& name) {
     return TextureCache::getInstance().addImage(key, image);
 }
 
+// The colour, and the size and spin when any live particle's change (`Changing`), over dt.
+template <bool Changing>
+inline void changeLooks(Particle& p, float dt) {
+    p.color.r += p.deltaColor.r * dt;
+    p.color.g += p.deltaColor.g * dt;
+    p.color.b += p.deltaColor.b * dt;
+    p.color.a += p.deltaColor.a * dt;
+    if (Changing) {
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+    }
+}
+
+// Gravity mode: the particles' own accelerations (`Accelerated`), gravity, and the flip of y
+// (`Flipped`); the dead closed up over. Returns the living.
+template <bool Accelerated, bool Changing, bool Flipped>
+size_t moveInGravityAs(Particle* const all, const size_t count, const float dt, const Vec2 gravity,
+                       const float flip) {
+    size_t alive = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Particle& p = all[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) continue;
+        if (Accelerated) {
+            Vec2 radial;
+            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
+            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
+            radial = radial * p.radialAccel;
+            p.dir += (radial + tangential + gravity) * dt;
+        } else {
+            p.dir += gravity * dt;
+        }
+        p.pos.x += p.dir.x * dt;
+        p.pos.y += Flipped ? p.dir.y * dt * flip : p.dir.y * dt;
+        changeLooks<Changing>(p, dt);
+        if (alive != i) all[alive] = p;
+        ++alive;
+    }
+    return alive;
+}
+
+// A zero that is not -0: adding it to a float changes no bit of a sum but -0's.
+bool plainZero(float v) {
+    return v == 0 && !std::signbit(v);
+}
+
 }  // namespace
+
+size_t ParticleSystem::moveInGravity(Particle* all, size_t count, float dt, Vec2 gravity,
+                                     float flip) const {
+    // When no live particle has an acceleration of its own, the radial and tangential terms
+    // are zeros added to gravity: left out, the sum is the same to the bit, but where a
+    // component of gravity is -0 (the zeros may be +0, and -0 + +0 is +0). (A particle whose
+    // position has overflowed to infinity, drawn nowhere, keeps an infinite direction instead
+    // of the NaN that inf / inf made of it.)
+    const bool accelerated = accelerated_ || (gravity.x == 0 && !plainZero(gravity.x)) ||
+                             (gravity.y == 0 && !plainZero(gravity.y));
+    // A size or spin that does not change adds zero times dt: a NaN when dt is not finite.
+    const bool changing = changing_ || !std::isfinite(dt);
+    // Times 1 is the same float.
+    const bool flipped = flip != 1;
+    const int variant = (accelerated ? 4 : 0) | (changing ? 2 : 0) | (flipped ? 1 : 0);
+    switch (variant) {
+        case 0:
+            return moveInGravityAs<false, false, false>(all, count, dt, gravity, flip);
+        case 1:
+            return moveInGravityAs<false, false, true>(all, count, dt, gravity, flip);
+        case 2:
+            return moveInGravityAs<false, true, false>(all, count, dt, gravity, flip);
+        case 3:
+            return moveInGravityAs<false, true, true>(all, count, dt, gravity, flip);
+        case 4:
+            return moveInGravityAs<true, false, false>(all, count, dt, gravity, flip);
+        case 5:
+            return moveInGravityAs<true, false, true>(all, count, dt, gravity, flip);
+        case 6:
+            return moveInGravityAs<true, true, false>(all, count, dt, gravity, flip);
+        default:
+            return moveInGravityAs<true, true, true>(all, count, dt, gravity, flip);
+    }
+}
 
 ParticleSystem::ParticleSystem() : random_(nextSystemSeed()) {}
 
@@ -82,6 +163,7 @@ bool ParticleSystem::initWithTotalParticles(int count) {
     config_.maxParticles = count;
     particles_.clear();
     particles_.reserve(size_t(count));
+    accelerated_ = changing_ = false;
     active_ = true;
     elapsed_ = 0;
     emitCounter_ = 0;
@@ -215,6 +297,11 @@ void ParticleSystem::addParticle() {
         p.degreesPerSecond =
             (c.rotatePerSecond + c.rotatePerSecondVar * randomMinus1To1()) * kRadiansPerDegree;
     }
+    // A term that is zero for every live particle is left out of the loop (update). A size or
+    // spin that does not change adds a zero: that leaves every size as it is (never -0) and
+    // every rotation but -0, which turns +0.
+    if (p.radialAccel != 0 || p.tangentialAccel != 0) accelerated_ = true;
+    if (p.deltaSize != 0 || p.deltaRotation != 0 || std::signbit(p.rotation)) changing_ = true;
     particles_.push_back(p);
 }
 
@@ -239,35 +326,11 @@ void ParticleSystem::update(float dt) {
     // Each particle is moved in place; the living ones close up over the dead. The mode is
     // the same for every particle, so each mode has its own loop.
     const float flip = config_.yCoordFlipped;
-    const Vec2 gravity = config_.gravity;
     Particle* const all = particles_.data();
     const size_t count = particles_.size();
     size_t alive = 0;
-    auto common = [dt](Particle& p) {
-        p.color.r += p.deltaColor.r * dt;
-        p.color.g += p.deltaColor.g * dt;
-        p.color.b += p.deltaColor.b * dt;
-        p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-        p.rotation += p.deltaRotation * dt;
-    };
     if (config_.mode == ParticleConfig::Mode::GRAVITY) {
-        for (size_t i = 0; i < count; ++i) {
-            Particle& p = all[i];
-            p.timeToLive -= dt;
-            if (p.timeToLive <= 0) continue;
-            Vec2 radial;
-            const float length = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-            if (length > 0) radial = Vec2(p.pos.x / length, p.pos.y / length);
-            const Vec2 tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
-            radial = radial * p.radialAccel;
-            p.dir += (radial + tangential + gravity) * dt;
-            p.pos.x += p.dir.x * dt;
-            p.pos.y += p.dir.y * dt * flip;
-            common(p);
-            if (alive != i) all[alive] = p;
-            ++alive;
-        }
+        alive = moveInGravity(all, count, dt, config_.gravity, flip);
     } else {
         for (size_t i = 0; i < count; ++i) {
             Particle& p = all[i];
@@ -277,12 +340,13 @@ void ParticleSystem::update(float dt) {
             p.radius += p.deltaRadius * dt;
             p.pos.x = -portable::cos(p.angle) * p.radius;
             p.pos.y = -portable::sin(p.angle) * p.radius * flip;
-            common(p);
+            changeLooks<true>(p, dt);
             if (alive != i) all[alive] = p;
             ++alive;
         }
     }
     particles_.resize(alive);
+    if (alive == 0) accelerated_ = changing_ = false;
 
     if (autoRemove_ && !active_ && particles_.empty() && getParent()) {
         unschedule(kUpdateKey);

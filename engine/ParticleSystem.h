@@ -137,6 +137,9 @@ class ParticleSystem : public Node {
 
   private:
     void addParticle();
+    // Moves the particles in gravity mode, leaving out the terms that are zero for all of
+    // them; the dead closed up over. Returns the living.
+    size_t moveInGravity(Particle* all, size_t count, float dt, Vec2 gravity, float flip) const;
     // Uniform in [-1, 1].
     float randomMinus1To1();
 
@@ -148,6 +151,10 @@ class ParticleSystem : public Node {
     float elapsed_ = 0;
     float emitCounter_ = 0;
     uint64_t random_ = 0;
+    // Some live particle has a radial or tangential acceleration; some one's size or spin
+    // changes (set at a birth, cleared when the last one dies).
+    bool accelerated_ = false;
+    bool changing_ = false;
     // Reused by draw() from frame to frame.
     std::vector<QuadCommand> quads_;
 };

@@ -6,8 +6,9 @@
 // where the picture has transparency), with the stars as one copy each or as one geometry call.
 // The goal is at most 1.2 times the faster floor. `--stars=400` runs the same at 400 stars, a
 // stress case (the six kept emitting until it has them), not a frame the game shows.
-// Also the particle update alone at the real peak and at 400, beside a bare loop of the same
-// arithmetic on the same particles (BM_BareParticleLoop), goal at most 1.2.
+// Also the particle update alone at the real peak and at 400, beside a bare loop of the least
+// arithmetic that moves the same particles as the update does (BM_BareParticleLoop: a star
+// has no acceleration of its own, nor a size or a spin that changes), goal at most 1.2.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,10 @@ namespace {
 // The stars of the frame: 0, the six's real peak; otherwise kept emitting until it has these.
 int g_stress = 0;
 
-// Forwards everything to the real backend and keeps the particle batch of one frame.
+// Forwards everything to the real backend and keeps the particle batch of one frame. Every
+// call is forwarded, those with a default too: the frame it records is the first one drawn,
+// when the textures are asked whether they are opaque (a default's "not known" would be kept
+// by them, and the engine would blend every picture from then on).
 class Capture : public engine::GraphicsBackend {
   public:
     explicit Capture(engine::GraphicsBackend* real) : real_(real) {}
@@ -47,6 +51,17 @@ class Capture : public engine::GraphicsBackend {
     bool loadImage(const std::string& p, engine::Image& o) override {
         return real_->loadImage(p, o);
     }
+    bool loadTextureImage(const std::string& p, engine::Image& o) override {
+        return real_->loadTextureImage(p, o);
+    }
+    bool loadTextureOnDemand(const std::string& p, engine::Image& o) override {
+        return real_->loadTextureOnDemand(p, o);
+    }
+    bool isTextureOpaque(uint32_t t) override { return real_->isTextureOpaque(t); }
+    bool decodeImage(const std::string& b, engine::Image& o) override {
+        return real_->decodeImage(b, o);
+    }
+    void setClipRect(const engine::Rect* pixels) override { real_->setClipRect(pixels); }
     uint32_t createTexture(const engine::Image& i) override { return real_->createTexture(i); }
     void destroyTexture(uint32_t t) override { real_->destroyTexture(t); }
     void beginFrame(engine::Color4B c) override { real_->beginFrame(c); }
@@ -269,8 +284,38 @@ engine::RefPtr<ParticleSix> flyingSix(int stars) {
     return six;
 }
 
+// The floor: the same particles, as plain records, moved by a bare loop of the least arithmetic
+// that gives a star's result. A star (gravity mode) has no radial or tangential acceleration,
+// keeps its size and its spin, and its y is not flipped: what changes is its life, its
+// direction under gravity, its position and its colour. Its size and rotation stay in the
+// record, as the draw reads them. The dead are closed up over, in order (the draw order is the
+// picture's).
+struct BareStar {
+    float x, y, dx, dy;
+    float r, g, b, a, dr, dg, db, da;
+    float timeToLive, size, rotation;
+};
+
+// Whether the stars are what the floor takes them for; the floor is only the least work then.
+bool starsAsTheFloorHasThem(const ParticleSix& six) {
+    const engine::ParticleConfig& c = six.getConfig();
+    if (c.mode != engine::ParticleConfig::Mode::GRAVITY || c.yCoordFlipped != 1) return false;
+    for (const engine::Particle& p : six.getParticles())
+        if (p.radialAccel != 0 || p.tangentialAccel != 0 || p.deltaSize != 0 ||
+            p.deltaRotation != 0 || std::signbit(p.rotation))
+            return false;
+    // A component of gravity that is -0 would take the update's whole arithmetic.
+    for (float g : {c.gravity.x, c.gravity.y})
+        if (g == 0 && std::signbit(g)) return false;
+    return true;
+}
+
 void BM_ParticleUpdate(benchmark::State& state) {
     engine::RefPtr<ParticleSix> six = flyingSix(int(state.range(0)));
+    if (!starsAsTheFloorHasThem(*six)) {
+        state.SkipWithError("the stars are not what the floor takes them for");
+        return;
+    }
     for (auto _ : state) {
         six->update(1.0f / 60);
         benchmark::DoNotOptimize(six->getParticles().data());
@@ -278,52 +323,33 @@ void BM_ParticleUpdate(benchmark::State& state) {
     state.counters["particles"] = six->getParticleCount();
 }
 
-// The floor: the same particles, as plain records, moved by a bare loop of the same arithmetic
-// (gravity mode, as the six's; the dead closed up over).
-struct BareParticle {
-    float x, y, dx, dy;
-    float r, g, b, a, dr, dg, db, da;
-    float size, deltaSize, rotation, deltaRotation, timeToLive;
-    float radialAccel, tangentialAccel;
-};
-
 void BM_BareParticleLoop(benchmark::State& state) {
     engine::RefPtr<ParticleSix> six = flyingSix(int(state.range(0)));
-    std::vector<BareParticle> ps;
+    std::vector<BareStar> ps;
     for (const engine::Particle& p : six->getParticles())
         ps.push_back({p.pos.x, p.pos.y, p.dir.x, p.dir.y, p.color.r, p.color.g, p.color.b,
                       p.color.a, p.deltaColor.r, p.deltaColor.g, p.deltaColor.b, p.deltaColor.a,
-                      p.size, p.deltaSize, p.rotation, p.deltaRotation, p.timeToLive, p.radialAccel,
-                      p.tangentialAccel});
+                      p.timeToLive, p.size, p.rotation});
     // The six's gravity, y up, and the frame's step: values the loop cannot fold away, as the
     // engine's cannot.
-    float gx = 0, gy = -90, flip = 1, dt = 1.0f / 60;
+    float gx = six->getConfig().gravity.x, gy = six->getConfig().gravity.y, dt = 1.0f / 60;
     benchmark::DoNotOptimize(gx);
     benchmark::DoNotOptimize(gy);
-    benchmark::DoNotOptimize(flip);
     benchmark::DoNotOptimize(dt);
     for (auto _ : state) {
         size_t alive = 0;
         for (size_t i = 0; i < ps.size(); ++i) {
-            BareParticle& p = ps[i];
+            BareStar& p = ps[i];
             p.timeToLive -= dt;
             if (p.timeToLive <= 0) continue;
-            float rx = 0, ry = 0;
-            const float length = std::sqrt(p.x * p.x + p.y * p.y);
-            if (length > 0) rx = p.x / length, ry = p.y / length;
-            const float tx = -ry * p.tangentialAccel, ty = rx * p.tangentialAccel;
-            rx *= p.radialAccel;
-            ry *= p.radialAccel;
-            p.dx += (rx + tx + gx) * dt;
-            p.dy += (ry + ty + gy) * dt;
+            p.dx += gx * dt;
+            p.dy += gy * dt;
             p.x += p.dx * dt;
-            p.y += p.dy * dt * flip;
+            p.y += p.dy * dt;
             p.r += p.dr * dt;
             p.g += p.dg * dt;
             p.b += p.db * dt;
             p.a += p.da * dt;
-            p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-            p.rotation += p.deltaRotation * dt;
             if (alive != i) ps[alive] = p;
             ++alive;
         }
@@ -438,7 +464,7 @@ int main(int argc, char** argv) {
         const std::string bare = "BM_BareParticleLoop/" + std::to_string(stars);
         if (!printRatio(reporter,
                         "particle update of " + std::to_string(stars) +
-                            " stars / bare loop of the same arithmetic",
+                            " stars / bare loop of a star's arithmetic",
                         update, {bare}, 1.2))
             continue;
         if (reporter.counts[update] > 0)

@@ -1,9 +1,13 @@
 // The particle system: births at the emission rate within the budget, motion in both modes,
-// the end of a duration and the auto-remove, a repeatable generator, one batch a draw, and
-// the particle file with its embedded texture, whole or damaged.
+// the end of a duration and the auto-remove, a repeatable generator, each way of moving the
+// same to the bit as the whole arithmetic, one batch a draw, and the particle file with its
+// embedded texture, whole or damaged.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +181,116 @@ TEST_F(Particles, TheSameSeedGivesTheSameParticlesAndTheGameSourceIsNotDrawn) {
     EXPECT_NE(a.first, c.first);
     engine::Random::seed(99);
     EXPECT_EQ(a.second, engine::Random::next()) << "the particles took no game draw";
+}
+
+// The update leaves out of a system's loop the terms that are zero for all its live particles
+// (a six's stars have no acceleration of their own and keep their size and spin): each way
+// must move the particles, to the bit, as the whole arithmetic does, the dead closed up over.
+TEST_F(Particles, EveryWayOfMovingGivesTheBitsOfTheWholeArithmetic) {
+    using Change = void (*)(ParticleConfig&);
+    struct Case {
+        const char* name;
+        Change born;                     // the system's settings
+        void (*later)(ParticleSystem&);  // once the first particles fly (births go on)
+    };
+    const Change none = [](ParticleConfig&) {};
+    const auto same = [](ParticleSystem&) {};
+    const Case cases[] = {
+        {"a star", none, same},
+        {"radial", [](ParticleConfig& c) { c.radialAccel = -200; }, same},
+        {"tangential", [](ParticleConfig& c) { c.tangentialAccelVar = 50; }, same},
+        {"growing", [](ParticleConfig& c) { c.endSize = 2; }, same},
+        {"spinning", [](ParticleConfig& c) { c.endSpinVar = 90; }, same},
+        {"turned to the way they move", [](ParticleConfig& c) { c.rotationIsDir = true; }, same},
+        {"spin of -0", [](ParticleConfig& c) { c.startSpin = -0.0f; }, same},
+        {"flipped", [](ParticleConfig& c) { c.yCoordFlipped = -1; }, same},
+        // At rest, a direction of -0 across (cos < 0 times no speed) meets the zeros.
+        {"gravity of -0",
+         [](ParticleConfig& c) {
+             c.gravity.x = -0.0f;
+             c.speed = c.speedVar = 0;
+         },
+         same},
+        {"accelerated later", none, [](ParticleSystem& s) { s.setRadialAccel(300); }},
+    };
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ParticleConfig c;
+        c.maxParticles = 64;
+        c.emissionRate = 240;
+        c.life = 0.3f;
+        c.lifeVar = 0.25f;
+        c.angle = 90;
+        c.angleVar = 180;
+        c.speed = 180;
+        c.speedVar = 50;
+        c.positionVar = engine::Vec2(20, 20);
+        c.gravity = engine::Vec2(0, -90);
+        c.startColorVar = engine::Color4F(0.5f, 0.5f, 0.5f, 0.1f);
+        c.endColorVar = c.startColorVar;
+        c.startSize = 8;
+        c.startSizeVar = 2;
+        k.born(c);
+        engine::RefPtr<ParticleSystem> p(ParticleSystem::createWithTotalParticles(0));
+        ASSERT_TRUE(p->initWithConfig(c));
+        p->setRandomSeed(11);
+        for (int i = 0; i < 6; ++i) p->update(kFrame);
+        k.later(*p);
+        // Births and deaths under way, then only deaths: every frame's particles against the
+        // last frame's moved by the whole arithmetic.
+        int compared = 0;
+        for (int i = 0; i < 60 && p->getParticleCount() > 0; ++i) {
+            if (i == 10) p->setEmissionRate(0);
+            const std::vector<engine::Particle> before = p->getParticles();
+            p->update(kFrame);
+            const engine::Vec2 g = p->getConfig().gravity;
+            const float flip = p->getConfig().yCoordFlipped, dt = kFrame;
+            std::vector<engine::Particle> expected;
+            for (engine::Particle q : before) {
+                q.timeToLive -= dt;
+                if (q.timeToLive <= 0) continue;
+                engine::Vec2 radial;
+                const float length = std::sqrt(q.pos.x * q.pos.x + q.pos.y * q.pos.y);
+                if (length > 0) radial = engine::Vec2(q.pos.x / length, q.pos.y / length);
+                const engine::Vec2 tangential(-radial.y * q.tangentialAccel,
+                                              radial.x * q.tangentialAccel);
+                radial = radial * q.radialAccel;
+                q.dir += (radial + tangential + g) * dt;
+                q.pos.x += q.dir.x * dt;
+                q.pos.y += q.dir.y * dt * flip;
+                q.color.r += q.deltaColor.r * dt;
+                q.color.g += q.deltaColor.g * dt;
+                q.color.b += q.deltaColor.b * dt;
+                q.color.a += q.deltaColor.a * dt;
+                q.size = std::max(0.0f, q.size + q.deltaSize * dt);
+                q.rotation += q.deltaRotation * dt;
+                expected.push_back(q);
+            }
+            const std::vector<engine::Particle>& got = p->getParticles();
+            // The births of the frame come after the moved ones.
+            ASSERT_GE(got.size(), expected.size());
+            for (size_t j = 0; j < expected.size(); ++j) {
+                const engine::Particle &e = expected[j], &q = got[j];
+                const float want[] = {e.pos.x,   e.pos.y,    e.dir.x,     e.dir.y,
+                                      e.color.r, e.color.g,  e.color.b,   e.color.a,
+                                      e.size,    e.rotation, e.timeToLive};
+                const float have[] = {q.pos.x,   q.pos.y,    q.dir.x,     q.dir.y,
+                                      q.color.r, q.color.g,  q.color.b,   q.color.a,
+                                      q.size,    q.rotation, q.timeToLive};
+                for (size_t f = 0; f < std::size(want); ++f)
+                    ASSERT_EQ(bits(have[f]), bits(want[f]))
+                        << "frame " << i << ", particle " << j << ", value " << f;
+            }
+            compared += int(expected.size());
+        }
+        EXPECT_GT(compared, 300);
+        EXPECT_EQ(p->getParticleCount(), 0) << "all died in their time";
+    }
 }
 
 TEST_F(Particles, AllLiveParticlesGoToTheBackendAsOneBatch) {
