@@ -68,6 +68,13 @@ GameLayer* GameLayer::create() {
     return engine::create<GameLayer>();
 }
 
+GameLayer* GameLayer::inScene(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    return nullptr;
+}
+
 GameLayer::GameLayer() {
     fillAchievementData();
     auto& centre = engine::NotificationCenter::getInstance();

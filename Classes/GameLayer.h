@@ -53,6 +53,8 @@ class GameLayer : public engine::Layer,
     static engine::Scene* createScene();
     // Two-phase creation: construct, init(), autorelease; null when init fails.
     static GameLayer* create();
+    // The game layer of `scene` (a game scene holds one), or null for any other scene.
+    static GameLayer* inScene(engine::Scene* scene);
 
     GameLayer();
     ~GameLayer() override;

@@ -75,11 +75,7 @@ State& state() {
 }
 
 GameLayer* runningGameLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    return nullptr;
+    return GameLayer::inScene(engine::Director::getInstance()->getRunningScene());
 }
 
 void disarm(GameLayer* layer) {

@@ -267,13 +267,6 @@ void drop(engine::RefPtr<T>& n) {
     n = nullptr;
 }
 
-GameLayer* gameLayer(engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    return nullptr;
-}
-
 void showBar(State& s, engine::Scene* scene, engine::Size screen, double progress) {
     if (!s.bar || s.bar->getParent() != scene) {
         drop(s.bar);
@@ -424,7 +417,7 @@ bool saveLastBoundary() {
 void observeFrame() {
     State& s = state();
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    GameLayer* layer = gameLayer(scene);
+    GameLayer* layer = GameLayer::inScene(scene);
     bool running = false;
     double progress = 0;
     {

@@ -348,11 +348,7 @@ bool switchedOn() {
 bool screenUp(const GameLayer* layer);
 
 GameLayer* runningGameLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    return nullptr;
+    return GameLayer::inScene(engine::Director::getInstance()->getRunningScene());
 }
 
 // Whether the last ball's figures are on the field now (not while a screen is over it). An

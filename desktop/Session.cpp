@@ -320,12 +320,7 @@ platform::SdlPlatform& Session::platform() {
 }
 
 GameLayer* Session::gameLayer() const {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    }
-    return nullptr;
+    return GameLayer::inScene(engine::Director::getInstance()->getRunningScene());
 }
 
 std::string Session::sceneName() const {
