@@ -3,9 +3,9 @@
 // every step makes for the live balls.
 #include <vector>
 
+#include "LiveGame.h"
 #include "MyBall.h"
 #include "engine/Audio.h"
-#include "live_game.h"
 
 using namespace gametest;
 

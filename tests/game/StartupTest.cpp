@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "FrameLoopPlay.h"
 #include "GameTestSupport.h"
 #include "SplashScreenLayer.h"
 #include "engine/Application.h"
@@ -12,7 +13,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
-#include "frameloop_play.h"
 #include "jni/main.h"
 
 using namespace gametest;
