@@ -194,6 +194,11 @@ struct DamagedCase {
     size_t recent;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DamagedRecord : public Career, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedRecord, KeepsWhatStillReadsAndSetsTheDamagedFileAside) {

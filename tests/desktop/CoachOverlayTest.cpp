@@ -37,6 +37,11 @@ struct Ball {
     const char* kind;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const Ball& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Three upward swings at the same delivery, each a little later, and the bat held up high
 // while the ball passes under it.
 const Ball BALLS[] = {

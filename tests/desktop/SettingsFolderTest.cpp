@@ -138,6 +138,11 @@ struct BadFile {
     Child how = Child::AS_IS;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -220,6 +225,11 @@ struct UnwritableFolder {
     Child how = Child::AS_IS;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const UnwritableFolder& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UnwritableFolders : public SettingsFolder,
                           public ::testing::WithParamInterface<UnwritableFolder> {};
 
@@ -297,6 +307,11 @@ struct LinkedFile {
     int bestScore;
     const char* movedAside = nullptr;  // where the damaged file goes, beside itself
 };
+
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const LinkedFile& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LinkedFiles : public SettingsFolder, public ::testing::WithParamInterface<LinkedFile> {};
 

@@ -75,6 +75,11 @@ struct RuleCase {
     std::set<int> unlocks;  // unlocked by this ball
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const RuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Rules : public AchievementPlay, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(Rules, UnlockExactlyWhatTheBallReaches) {

@@ -21,6 +21,11 @@ struct Screen {
     int width, height;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const Screen& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class VisibleDrawing : public ::testing::TestWithParam<Screen> {
   protected:
     void SetUp() override { useUtc(); }

@@ -34,6 +34,11 @@ struct WicketCase {
     bool newBest;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const WicketCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WicketKind : public testing::TestWithParam<WicketCase> {};
 
 TEST_P(WicketKind, IsSaidForOneAndAHalfSecondsWithoutMovingThePopup) {
