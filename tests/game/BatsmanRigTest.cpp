@@ -279,8 +279,8 @@ TEST_F(BatsmanRig, AScreenshotShowsHim) {
         menu->setVisible(false);
     layer->ShowHidePlayer(true);
     ASSERT_NE(engine::backend().graphics, nullptr);
-    const std::string withHim = dir.path() + "/with.png";
-    const std::string without = dir.path() + "/without.png";
+    const std::string withHim = game->dataDir() + "/with.png";
+    const std::string without = game->dataDir() + "/without.png";
     std::string error;
     ASSERT_TRUE(session->saveScreenshot(withHim, error)) << error;
     layer->ShowHidePlayer(false);

@@ -17,6 +17,7 @@
 #include "MyBall.h"
 #include "desktop/Session.h"
 #include "engine/Random.h"
+#include "support/GameLadder.h"
 #include "support/HeadlessGame.h"
 
 namespace playtest {
@@ -31,16 +32,12 @@ constexpr int kSlideFrames = support::kSlideFrames;
 
 class Play {
   public:
-    explicit Play(uint64_t seed = 7)
-        : session_(std::make_unique<desktop::Session>(
-              gametest::options(dir_.path(), gametest::kEpoch, seed))) {
-        gametest::useUtc();
-        gametest::run(*session_, "store bool firsttime true");
-        gametest::run(*session_, "store int helpShownforDay 1");
-        layer = gametest::toGame(*session_);
+    explicit Play(uint64_t seed = 7) : ladder_(support::Rung::MENU, seeded(seed)) {
+        EXPECT_TRUE(ladder_.ok()) << ladder_.error();
+        layer = ladder_.layer;
     }
 
-    desktop::Session& session() { return *session_; }
+    desktop::Session& session() { return ladder_.session(); }
 
     // The play button, then the half second of the menus sliding away: the game waits
     // behind "Tap to Continue" with the tick running.
@@ -105,9 +102,15 @@ class Play {
 
   private:
     static std::string at() { return std::to_string(kTouchX) + " " + std::to_string(kTouchY); }
+    static support::LadderOptions seeded(uint64_t seed) {
+        support::LadderOptions o;
+        o.seed = seed;
+        return o;
+    }
 
-    gametest::TempDir dir_;
-    std::unique_ptr<desktop::Session> session_;
+    gametest::Utc utc_;  // first: the game starts on UTC dates
+    support::GameLadder ladder_;
+    desktop::Session* session_ = &ladder_.session();
 };
 
 // A seed whose first random value taken modulo n is r (the game's draws are that value).

@@ -35,6 +35,10 @@ inline void useUtc() {
     setenv("TZ", "UTC", 1);
     tzset();
 }
+// useUtc() as a member, for a fixture whose later members start the game.
+struct Utc {
+    Utc() { useUtc(); }
+};
 
 inline desktop::SessionOptions options(const std::string& dataDir, double epoch = kEpoch,
                                        uint64_t seed = 7) {

@@ -16,7 +16,9 @@
 #include "GameManager.h"
 #include "GameTestSupport.h"
 #include "MyBall.h"
+#include "NodeTags.h"
 #include "desktop/Session.h"
+#include "support/GameLadder.h"
 #include "support/HeadlessGame.h"
 
 namespace menutest {
@@ -28,42 +30,43 @@ constexpr int kSlideFrames = support::kSlideFrames;
 // Where a test touches the open field (clear of every button).
 constexpr float kFieldX = 700;
 constexpr float kFieldY = 420;
-constexpr int kTapPromptTag = 13721;
+constexpr int kTapPromptTag = TAP_PROMPT_TAG;
 
 // The store lines of a returning player who has finished the tutorial and has already played
 // today (no daily reset), with `fuel` energy stamped at the start of the session.
 inline std::vector<std::string> returningPlayer(double fuel = 100) {
-    return {"store bool firsttime true",
-            "store string GDS_TODAY_SERVER_TIMESTAMP " +
-                std::to_string(static_cast<long>(gametest::kEpoch)),
-            "store int helpShownforDay 1",
-            "store bool bSoundOn true",
-            "store bool bMusicOn true",
-            "store double currentFuel " + std::to_string(fuel),
-            "store double fuelTime " + std::to_string(gametest::kEpoch / 60)};
+    std::vector<std::string> lines = support::returningPlayer();
+    for (const std::string& line : support::playedToday(fuel, gametest::kEpoch))
+        lines.push_back(line);
+    return lines;
+}
+
+inline support::LadderOptions playedToday(const std::vector<std::string>& prime, double fuel) {
+    support::LadderOptions o;
+    o.store = support::playedToday(fuel, gametest::kEpoch);
+    o.store.insert(o.store.end(), prime.begin(), prime.end());
+    return o;
 }
 
 class Game {
   public:
     // `prime` lines run before the first frame (after the returning player's lines, so they
     // can override them).
-    explicit Game(const std::vector<std::string>& prime = {}, double fuel = 100) {
-        gametest::useUtc();
-        session_ = std::make_unique<desktop::Session>(gametest::options(dir_.path()));
-        for (const std::string& line : returningPlayer(fuel)) run(line);
-        for (const std::string& line : prime) run(line);
-        layer = gametest::toGame(*session_);
+    explicit Game(const std::vector<std::string>& prime = {}, double fuel = 100)
+        : ladder_(support::Rung::MENU, playedToday(prime, fuel)) {
+        EXPECT_TRUE(ladder_.ok()) << ladder_.error();
+        layer = ladder_.layer;
         settle();
-        session_->dump();  // forget the start-up's sounds and host calls
+        session().dump();  // forget the start-up's sounds and host calls
     }
 
-    desktop::Session& session() { return *session_; }
+    desktop::Session& session() { return ladder_.session(); }
     GameManager* gm() { return GameManager::GetGM(); }
-    void run(const std::string& line) { gametest::run(*session_, line); }
-    void frames(int n) { session_->runFrames(n); }
+    void run(const std::string& line) { gametest::run(session(), line); }
+    void frames(int n) { session().runFrames(n); }
     // Lets a slide of the menus finish.
     void settle() { frames(kSlideFrames + 1); }
-    json dump() { return session_->dump(); }
+    json dump() { return session().dump(); }
 
     // The centre of a button on screen, in design points.
     static engine::Vec2 centreOf(const engine::Node* button) {
@@ -126,8 +129,8 @@ class Game {
     GameLayer* layer = nullptr;
 
   private:
-    gametest::TempDir dir_;
-    std::unique_ptr<desktop::Session> session_;
+    gametest::Utc utc_;  // first: the game starts on UTC dates
+    support::GameLadder ladder_;
 };
 
 }  // namespace menutest
