@@ -12,6 +12,7 @@
 
 #include "HostCallbacks.h"
 #include "NativeUtils.h"
+#include "SettingsKeys.h"
 #include "bridge/InProcessHost.h"
 #include "bridge/JniLookup.h"
 #include "desktop/HostServices.h"
@@ -194,12 +195,12 @@ TEST_F(DesktopHost, ThePurchaseConfirmsOnlyWhenBought) {
 
 TEST_F(DesktopHost, ASubmittedScoreIsOnTheLocalBoardBeforeTheServerCallback) {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    const int n = store.getIntegerForKey("NEXTARRAYSIZE");
+    const int n = store.getIntegerForKey(LEADERBOARD_COUNT_KEY);
     ASSERT_GT(n, 2) << "the board is written when the host starts";
-    EXPECT_EQ(store.getStringForKey("RANK" + std::to_string(n - 1)), "-");
+    EXPECT_EQ(store.getStringForKey(leaderboardKey(LeaderboardField::RANK, n - 1)), "-");
 
     // By the call-back the board is in the store, and once the store is synced in its file.
-    const std::string key = "SCORE" + std::to_string(n - 1);
+    const std::string key = leaderboardKey(LeaderboardField::SCORE, n - 1);
     bool boardWritten = false;
     engine::NotificationCenter::getInstance().addObserver(
         &boardWritten, [&](engine::Ref*) { boardWritten = store.getIntegerForKey(key) == 200; },
@@ -213,25 +214,27 @@ TEST_F(DesktopHost, ASubmittedScoreIsOnTheLocalBoardBeforeTheServerCallback) {
         engine::SettingsStore onDisk;  // read-only beside the game's own store
         onDisk.open(store.path());
         EXPECT_EQ(onDisk.getIntegerForKey(key), 200);
-        EXPECT_EQ(onDisk.getIntegerForKey("NEXTARRAYSIZE"), n);
+        EXPECT_EQ(onDisk.getIntegerForKey(LEADERBOARD_COUNT_KEY), n);
     }
 
     // The others by descending score, then the player, ranked among them.
     int above = 0;
     for (int i = 0; i + 1 < n; ++i) {
-        const int score = store.getIntegerForKey("SCORE" + std::to_string(i));
+        const int score = store.getIntegerForKey(leaderboardKey(LeaderboardField::SCORE, i));
         if (i > 0) {
-            EXPECT_LE(score, store.getIntegerForKey("SCORE" + std::to_string(i - 1)));
+            EXPECT_LE(score,
+                      store.getIntegerForKey(leaderboardKey(LeaderboardField::SCORE, i - 1)));
         }
         if (score > 200) ++above;
     }
-    EXPECT_EQ(store.getStringForKey("NAME" + std::to_string(n - 1)), "You");
-    EXPECT_EQ(store.getStringForKey("RANK" + std::to_string(n - 1)), std::to_string(above + 1));
+    EXPECT_EQ(store.getStringForKey(leaderboardKey(LeaderboardField::NAME, n - 1)), "You");
+    EXPECT_EQ(store.getStringForKey(leaderboardKey(LeaderboardField::RANK, n - 1)),
+              std::to_string(above + 1));
 
     // A lower score later does not replace the best.
     NativeUtils::submitScore("newleaderboard", 20);
     frames(2);
-    EXPECT_EQ(store.getIntegerForKey("SCORE" + std::to_string(n - 1)), 200);
+    EXPECT_EQ(store.getIntegerForKey(leaderboardKey(LeaderboardField::SCORE, n - 1)), 200);
 }
 
 TEST_F(DesktopHost, AnalyticsGoToALogFileInTheDataFolder) {
@@ -414,8 +417,8 @@ TEST_F(DesktopHost, TheLeaderboardShowsRanksInTheGamesArt) {
     for (const char* shown : {"1.", "Ravi", "640", "5.", "Kofi", "You", "200"})
         EXPECT_NE(findLabel(scene_, shown), nullptr) << shown;
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    const int n = store.getIntegerForKey("NEXTARRAYSIZE");
-    const std::string rank = store.getStringForKey("RANK" + std::to_string(n - 1));
+    const int n = store.getIntegerForKey(LEADERBOARD_COUNT_KEY);
+    const std::string rank = store.getStringForKey(leaderboardKey(LeaderboardField::RANK, n - 1));
     EXPECT_NE(findLabel(scene_, rank + "."), nullptr) << "the player's rank, " << rank;
     EXPECT_EQ(findLabel(scene_, "6."), findLabel(scene_, rank + ".")) << "no sixth other player";
 
@@ -433,7 +436,8 @@ TEST_F(DesktopHost, ALongNameKeepsToItsColumn) {
     NativeUtils::submitScore("newleaderboard", 200);
     frames(2);
     const std::string name = "Bartholomew Fitzwilliam Montgomery-Smythe the Third";
-    engine::SettingsStore::getInstance().setStringForKey("NAME0", name);
+    engine::SettingsStore::getInstance().setStringForKey(leaderboardKey(LeaderboardField::NAME, 0),
+                                                         name);
     NativeUtils::showLeaderboard("newleaderboard");
     frames(1);
     engine::Label* label = findLabel(scene_, name);

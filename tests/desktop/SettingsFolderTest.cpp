@@ -112,7 +112,7 @@ TEST_F(SettingsFolder, ASecondGameOnTheSameFolderRefusesToStart) {
     // The running game: this process holds the folder's store open.
     engine::SettingsStore first;
     ASSERT_TRUE(first.open(data.path() + "/settings"));
-    first.setIntegerForKey("hs", 57);
+    first.setIntegerForKey(settings::BEST_SCORE.name, 57);
     first.sync();
     const std::string before = readFile(data.path() + "/settings");
 

@@ -264,7 +264,7 @@ TEST(Achievements, IndicesOutsideTheTableAreLockedAndUnlockNothing) {
         gm->UnlockAchievement(index);
         EXPECT_FALSE(gm->GetAchiementStatus(index)) << index;
     }
-    EXPECT_FALSE(gametest::store().hasKey("Achievements_15"));
+    EXPECT_FALSE(gametest::store().hasKey(settings::achievementKey(15)));
     EXPECT_FALSE(gametest::store().hasKey("Achievements_-1"));
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "CollisionBits.h"
 #include "FrameLoopPlay.h"
 #include "engine/Random.h"
 
@@ -160,8 +161,8 @@ TEST(Balls, EachTypeGetsItsPictureBodyAndAClosedMask) {
         EXPECT_FLOAT_EQ(fixture->GetDensity(), c.density);
         EXPECT_FLOAT_EQ(fixture->GetRestitution(), c.restitution);
         EXPECT_FLOAT_EQ(fixture->GetFriction(), c.friction);
-        EXPECT_EQ(fixture->GetFilterData().categoryBits, 4);
-        EXPECT_EQ(fixture->GetFilterData().maskBits, 0);
+        EXPECT_EQ(fixture->GetFilterData().categoryBits, BALL_CATEGORY);
+        EXPECT_EQ(fixture->GetFilterData().maskBits, BALL_MASK_HIDDEN);
         EXPECT_EQ(reinterpret_cast<MyBall*>(fixture->GetUserData().pointer), ball);
         // The delivery push waits in the body until the frame's steps have used it.
         EXPECT_EQ(body->GetLinearVelocity(), b2Vec2(0, 0));

@@ -4,6 +4,7 @@
 
 #include "LiveGame.h"
 #include "MyBall.h"
+#include "NodeTags.h"
 #include "engine/Audio.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -114,7 +115,7 @@ TEST_F(BatsmanFace, AnUnknownCodeIsRecordedAndChangesNothingOnScreen) {
 }
 
 TEST_F(BatsmanFace, ShowHidePlayerTakesHisCompanionsAlong) {
-    engine::Node* sideSteps = layer->playLayer->getChildByTag(23684);
+    engine::Node* sideSteps = layer->playLayer->getChildByTag(SIDE_STEP_MENU_TAG);
     ASSERT_NE(sideSteps, nullptr);
     EXPECT_FALSE(sideSteps->isVisible()) << "the side-step buttons wait for the play";
     layer->throwBall(BALL_PLAIN);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "BatsmanRig.h"
+#include "CollisionBits.h"
 #include "LiveGame.h"
+#include "NodeTags.h"
 #include "engine/Backend.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -156,7 +158,7 @@ TEST_F(BatsmanRig, SegmentsAreBuiltAsTheirTableSays) {
         EXPECT_FALSE(f->IsSensor());
         EXPECT_EQ(f->GetFilterData().categoryBits, ns.category);
         EXPECT_EQ(f->GetFilterData().maskBits, ns.mask);
-        EXPECT_EQ(f->GetFilterData().groupIndex, -1);
+        EXPECT_EQ(f->GetFilterData().groupIndex, BATSMAN_GROUP);
         EXPECT_EQ(f->GetUserData().pointer, body == layer->batBody ? 1u : 0u);
     }
 }
@@ -164,7 +166,7 @@ TEST_F(BatsmanRig, SegmentsAreBuiltAsTheirTableSays) {
 // The two side-step buttons sit 300 and 200 points in from the right edge, the left one
 // mirrored, in a menu of their own that waits hidden for the play.
 TEST_F(BatsmanRig, SideStepButtonsWaitHiddenInTheirMenu) {
-    engine::Node* menu = layer->playLayer->getChildByTag(23684);
+    engine::Node* menu = layer->playLayer->getChildByTag(SIDE_STEP_MENU_TAG);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLocalZOrder(), 21);
     EXPECT_EQ(menu->getPosition(), engine::Vec2(0, 0));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CollisionBits.h"
 #include "GameManager.h"
 #include "MyBall.h"
 #include "MyContactListener.h"
@@ -26,10 +27,10 @@ b2Filter filter(uint16_t category, uint16_t mask, int16_t group = 0) {
 }
 
 // The game's filters: a ball once its mask has opened, the bat, the roof and the ground.
-const b2Filter kBall = filter(4, 30);
-const b2Filter kBat = filter(2, 4, -1);
-const b2Filter kRoof = filter(18, 4);
-const b2Filter kGround = filter(8, 20, -1);
+const b2Filter kBall = filter(BALL_CATEGORY, BALL_MASK_OPEN);
+const b2Filter kBat = filter(BAT_CATEGORY, BAT_MASK, BATSMAN_GROUP);
+const b2Filter kRoof = filter(ROOF_CATEGORY, ROOF_MASK);
+const b2Filter kGround = filter(GROUND_CATEGORY, GROUND_MASK, BATSMAN_GROUP);
 
 class ContactWorld : public ::testing::Test {
   protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EnergyGame.h"
+#include "NodeTags.h"
 #include "engine/Audio.h"
 
 namespace {
@@ -117,7 +118,8 @@ TEST(ContinuePrompt, SavedWicketResumesWithItsRunsOnATapOrTheBackKey) {
         EXPECT_TRUE(saved["wicketSaved"]);
         EXPECT_TRUE(saved["balls"].empty());
         EXPECT_TRUE(has(soundsOf(saved), "highscore.mp3"));
-        EXPECT_EQ(saved["nodes"]["13721"]["text"], "NOT OUT! Tap to continue");
+        EXPECT_EQ(saved["nodes"][std::to_string(TAP_PROMPT_TAG)]["text"],
+                  "NOT OUT! Tap to continue");
         EXPECT_FALSE(saved["tick"]);
         EXPECT_FALSE(layer->isScheduled(&GameLayer::CallPopup));
         g.frames(15);
@@ -132,7 +134,7 @@ TEST(ContinuePrompt, SavedWicketResumesWithItsRunsOnATapOrTheBackKey) {
         EXPECT_FALSE(going["wicketSaved"]);
         EXPECT_FALSE(going["gamePaused"]);
         EXPECT_TRUE(going["tick"]);
-        EXPECT_FALSE(going["nodes"].contains("13721"));
+        EXPECT_FALSE(going["nodes"].contains(std::to_string(TAP_PROMPT_TAG)));
         EXPECT_EQ(going["popup"], POPUP_NONE) << "no pause popup";
         EXPECT_EQ(going["innings"]["runs"], 14);
         EXPECT_EQ(going["continueOffers"], 1);
@@ -277,8 +279,9 @@ TEST(ContinuePrompt, AnswersWithNothingWaitingChangeNothing) {
             g.frames(kAnswerFrames);
             const json d = g.dump();
             EXPECT_FALSE(d["wicketSaved"]);
-            EXPECT_FALSE(d["nodes"].contains("13721") &&
-                         d["nodes"]["13721"]["text"] == "NOT OUT! Tap to continue");
+            EXPECT_FALSE(d["nodes"].contains(std::to_string(TAP_PROMPT_TAG)) &&
+                         d["nodes"][std::to_string(TAP_PROMPT_TAG)]["text"] ==
+                             "NOT OUT! Tap to continue");
             EXPECT_FALSE(has(soundsOf(d), "highscore.mp3"));
             EXPECT_TRUE(named(d["hostCalls"], "LogFlurryEventParam").empty()) << "no second fall";
             EXPECT_EQ(g.layer->isScheduled(&GameLayer::tick), ticking);

@@ -74,7 +74,7 @@ TEST_F(Effects, SixSetsOffOneBurstThatEndsAndTakesItselfAway) {
     const int stars = burst->getParticleCount();
     EXPECT_GE(stars, 32);
     EXPECT_LE(stars, 36);
-    EXPECT_EQ(play.dump()["effects"]["9383"]["particles"], stars);
+    EXPECT_EQ(play.dump()["effects"][std::to_string(SIX_FIREWORKS_TAG)]["particles"], stars);
     // They rise and fall back.
     play.frames(60);
     float highest = 0;
@@ -83,7 +83,7 @@ TEST_F(Effects, SixSetsOffOneBurstThatEndsAndTakesItselfAway) {
     // Each lives 2.5 to 4.5 s: all gone, and the node with them, by 4.8 s after the six.
     play.frames(60 * 4);
     EXPECT_EQ(childrenTagged(SIX_FIREWORKS_TAG), 0);
-    EXPECT_EQ(play.dump()["effects"]["9383"]["present"], false);
+    EXPECT_EQ(play.dump()["effects"][std::to_string(SIX_FIREWORKS_TAG)]["present"], false);
 }
 
 TEST_F(Effects, SecondSixInQuickSuccessionLeavesOnlyItsOwnBurst) {
@@ -137,7 +137,7 @@ TEST_F(Effects, StruckFastBallBlowsUpAndClearsTheField) {
     EXPECT_TRUE(layer->balls.empty());
     EXPECT_EQ(layer->frameCounter, 0);
     EXPECT_EQ(layer->framesToNextBall, 60);
-    EXPECT_GT(play.dump()["effects"]["9384"]["particles"], 0);
+    EXPECT_GT(play.dump()["effects"][std::to_string(BOMB_BLAST_TAG)]["particles"], 0);
 
     // The next ball comes 60 frames after the field was cleared.
     const auto next = playtest::watchDeliveries(
@@ -165,7 +165,7 @@ TEST_F(Effects, ExplosionIsGoneAtPointFourSecondsAndASecondBlastReplacesTheFirst
     EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 1);
     play.frames(2);
     EXPECT_EQ(childrenTagged(BOMB_BLAST_TAG), 0);
-    EXPECT_EQ(play.dump()["effects"]["9384"]["present"], false);
+    EXPECT_EQ(play.dump()["effects"][std::to_string(BOMB_BLAST_TAG)]["present"], false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MenusGame.h"
+#include "NodeTags.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -22,9 +23,9 @@ using menutest::Game;
 using menutest::json;
 using menutest::kSlideFrames;
 
-constexpr int kFirstPanelTag = 13722;
-constexpr int kLastPanelTag = 13732;
-constexpr int kPanelMenuTag = 13724;
+constexpr int kFirstPanelTag = FIRST_ENERGY_PANEL_TAG;
+constexpr int kLastPanelTag = LAST_ENERGY_PANEL_TAG;
+constexpr int kPanelMenuTag = energy_panel::MENU_TAG;
 constexpr int kPromptTag = 100;
 // The host's answers to a video act 0.2 s after they come: 12 frames, and one to spare.
 constexpr int kAnswerFrames = 13;
@@ -33,9 +34,9 @@ constexpr int kFuelUpdateFrames = 5 * 60 + 1;
 
 // The store lines of a play costing `cost`, with the given credits per video and purchase.
 inline std::vector<std::string> prices(int cost, int perVideo = 10, int perPurchase = 10) {
-    return {"store int FuelLossForTry " + std::to_string(cost),
-            "store int fuelRefillPerVid " + std::to_string(perVideo),
-            "store int fuelRefillPerInapp " + std::to_string(perPurchase)};
+    return {support::storeLine(settings::FUEL_LOSS_FOR_TRY, cost),
+            support::storeLine(settings::FUEL_REFILL_PER_VID, perVideo),
+            support::storeLine(settings::FUEL_REFILL_PER_INAPP, perPurchase)};
 }
 
 // The play button pressed without the energy for it: the menus slide out and the panel comes.
@@ -53,7 +54,7 @@ enum PanelItem { OFFERS, VIDEO, REFILL, BUY, CLOSE };
 
 // Every panel node and the tap prompt are gone.
 inline void expectPanelGone(GameLayer* layer) {
-    for (int tag = 13721; tag <= kLastPanelTag; ++tag)
+    for (int tag = FIRST_OVERLAY_TAG; tag <= LAST_OVERLAY_TAG; ++tag)
         EXPECT_EQ(layer->playLayer->getChildByTag(tag), nullptr) << "tag " << tag;
 }
 

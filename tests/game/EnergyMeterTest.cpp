@@ -105,8 +105,9 @@ TEST(EnergyMeter, RefillsOnePointPerElapsedMinuteUpToOneHundred) {
         EXPECT_EQ(energy["fuelTime"], c.stampMoves ? now : stamp);
         EXPECT_EQ(energy["percent"], float(int(c.fuelAfter)));
         EXPECT_EQ(energy["fill"], GameLayer::energyFillFor(c.fuelAfter));
-        EXPECT_EQ(gametest::store().getDoubleForKey("currentFuel"), c.fuelAfter);
-        EXPECT_EQ(gametest::store().getDoubleForKey("fuelTime"), c.stampMoves ? now : stamp);
+        EXPECT_EQ(gametest::store().getDoubleForKey(settings::CURRENT_FUEL.name), c.fuelAfter);
+        EXPECT_EQ(gametest::store().getDoubleForKey(settings::FUEL_TIME.name),
+                  c.stampMoves ? now : stamp);
     }
 }
 
@@ -133,7 +134,7 @@ TEST(EnergyMeter, PaymentRestartsTheMinuteCount) {
     const double now = g.gm()->GetSystemTimeinMins();
     EXPECT_EQ(g.gm()->fuelTime, now);
     EXPECT_EQ(g.gm()->currentFuel, 95);
-    EXPECT_EQ(gametest::store().getDoubleForKey("currentFuel"), 95);
+    EXPECT_EQ(gametest::store().getDoubleForKey(settings::CURRENT_FUEL.name), 95);
     g.frames(kFuelUpdateFrames);
     EXPECT_EQ(g.gm()->currentFuel, 95) << "not a whole minute yet";
     g.run("clock +1");

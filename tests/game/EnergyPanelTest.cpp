@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EnergyGame.h"
+#include "NodeTags.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(OutOfEnergy, TooLittleEnergyShowsThePanelEnoughPaysAndStarts) {
         EXPECT_EQ(d["outOfEnergyShown"], c.panel);
         EXPECT_EQ(d["overlayShown"], c.panel);
         EXPECT_EQ(d["gamePaused"], c.panel);
-        EXPECT_EQ(d["nodes"].contains("13725"), c.panel);
+        EXPECT_EQ(d["nodes"].contains(std::to_string(energy_panel::TITLE_TAG)), c.panel);
         EXPECT_EQ(g.promptShown(), !c.panel) << "Tap to Continue only when the play starts";
         EXPECT_EQ(g.layer->isScheduled(&GameLayer::tick), !c.panel);
     }
@@ -48,32 +49,37 @@ TEST(OutOfEnergy, PanelHasItsNodesAndButtonsInThreeColumns) {
     openPanel(g);
     GameLayer* layer = g.layer;
     const json nodes = g.dump()["nodes"];
-    const std::vector<std::pair<int, const char*>> texts = {{13725, "Not Enough Energy!"},
-                                                            {13726, "Full Refill"},
-                                                            {13727, "Watch Video"},
-                                                            {13728, "FREE"},
-                                                            {13729, "2"},
-                                                            {13730, "25"},
-                                                            {13731, "OFFERS"},
-                                                            {13732, "80% OFF"}};
+    const std::vector<std::pair<int, const char*>> texts = {
+        {energy_panel::TITLE_TAG, "Not Enough Energy!"},
+        {energy_panel::REFILL_TITLE_TAG, "Full Refill"},
+        {energy_panel::VIDEO_TITLE_TAG, "Watch Video"},
+        {energy_panel::FREE_TAG, "FREE"},
+        {energy_panel::VIDEO_COUNT_TAG, "2"},
+        {energy_panel::AMOUNT_TAG, "25"},
+        {energy_panel::OFFERS_TAG, "OFFERS"},
+        {energy_panel::DISCOUNT_TAG, "80% OFF"}};
     for (const auto& [tag, text] : texts) {
         ASSERT_TRUE(nodes.contains(std::to_string(tag))) << tag;
         EXPECT_EQ(nodes[std::to_string(tag)]["text"], text) << tag;
         EXPECT_TRUE(nodes[std::to_string(tag)]["visible"]) << tag;
     }
-    for (int tag = 13722; tag <= 13732; ++tag) {
+    for (int tag = FIRST_ENERGY_PANEL_TAG; tag <= LAST_ENERGY_PANEL_TAG; ++tag) {
         engine::Node* node = layer->playLayer->getChildByTag(tag);
         ASSERT_NE(node, nullptr) << tag;
-        EXPECT_EQ(node->getLocalZOrder(), tag == 13724 || tag == 13730 ? 51 : 50) << tag;
+        EXPECT_EQ(node->getLocalZOrder(),
+                  tag == energy_panel::MENU_TAG || tag == energy_panel::AMOUNT_TAG ? 51 : 50)
+            << tag;
     }
     const float w = 1136, h = 640;
-    engine::Node* background = layer->playLayer->getChildByTag(13723);
+    engine::Node* background = layer->playLayer->getChildByTag(energy_panel::BACKGROUND_TAG);
     EXPECT_EQ(background->getPosition(), engine::Vec2(w / 2, h / 2));
     const engine::Size bg = background->getContentSize();
-    auto* title = static_cast<engine::Label*>(layer->playLayer->getChildByTag(13725));
+    auto* title =
+        static_cast<engine::Label*>(layer->playLayer->getChildByTag(energy_panel::TITLE_TAG));
     EXPECT_EQ(title->getDimensions(), engine::Size(bg.width, 160));
     EXPECT_EQ(title->getPosition(), engine::Vec2(0.5f * w, 0.7f * h));
-    auto* free = static_cast<engine::Label*>(layer->playLayer->getChildByTag(13728));
+    auto* free =
+        static_cast<engine::Label*>(layer->playLayer->getChildByTag(energy_panel::FREE_TAG));
     EXPECT_EQ(free->getDimensions(), engine::Size(bg.width / 3, 320));
 
     const std::vector<engine::Node*> items = panelItems(layer);
@@ -241,7 +247,7 @@ TEST(OutOfEnergy, PurchaseAsksTheHostAndKeepsThePanelUntilItAnswers) {
     EXPECT_FALSE(g.layer->outOfEnergyShown);
     EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
     EXPECT_EQ(g.gm()->currentFuel, 42);
-    EXPECT_EQ(gametest::store().getDoubleForKey("currentFuel"), 42);
+    EXPECT_EQ(gametest::store().getDoubleForKey(settings::CURRENT_FUEL.name), 42);
     EXPECT_EQ(g.gm()->fuelTime, stamp) << "a purchase leaves the refill stamp alone";
     const json energy = g.dump()["energy"];
     EXPECT_EQ(energy["percent"], 42.0f) << "the meter is redrawn at once";
@@ -324,7 +330,7 @@ TEST(OutOfEnergy, VideoWatchedAfterThePanelClosedIsStillPaid) {
     EXPECT_EQ(g.gm()->currentFuel, 16);
     EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU);
     EXPECT_FALSE(g.layer->wicketSaved) << "an energy video never saves a wicket";
-    EXPECT_EQ(g.layer->playLayer->getChildByTag(13721), nullptr);
+    EXPECT_EQ(g.layer->playLayer->getChildByTag(TAP_PROMPT_TAG), nullptr);
 }
 
 // The window's host: the purchase asks for a confirmation first, in the words of the credit it

@@ -97,7 +97,8 @@ TEST(EnergyValues, RefillGoesOnAfterAStampFarAhead) {
     g.run("clock +1");
     g.frames(kFuelUpdateFrames);
     EXPECT_EQ(g.gm()->currentFuel, 51);
-    EXPECT_EQ(gametest::store().getDoubleForKey("fuelTime"), g.gm()->GetSystemTimeinMins());
+    EXPECT_EQ(gametest::store().getDoubleForKey(settings::FUEL_TIME.name),
+              g.gm()->GetSystemTimeinMins());
 }
 
 }  // namespace

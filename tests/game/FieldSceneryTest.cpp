@@ -105,8 +105,9 @@ TEST_F(FieldScenery, BodiesFixturesAndFilters) {
         uint16_t category, mask;
         int16_t group;
     };
-    for (const Filter& f : {Filter{ground, 8, 20, -1}, Filter{plank, 16, 8, 0},
-                            Filter{roof->GetFixtureList(), 18, 4, 0}}) {
+    for (const Filter& f : {Filter{ground, GROUND_CATEGORY, GROUND_MASK, BATSMAN_GROUP},
+                            Filter{plank, STANCE_BASE_CATEGORY, STANCE_BASE_MASK, 0},
+                            Filter{roof->GetFixtureList(), ROOF_CATEGORY, ROOF_MASK, 0}}) {
         EXPECT_EQ(f.fixture->GetFilterData().categoryBits, f.category);
         EXPECT_EQ(f.fixture->GetFilterData().maskBits, f.mask);
         EXPECT_EQ(f.fixture->GetFilterData().groupIndex, f.group);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "CollisionBits.h"
 #include "FrameLoopPlay.h"
+#include "NodeTags.h"
 #include "engine/Random.h"
 
 namespace {
@@ -118,7 +120,7 @@ TEST(FrameLoop, BallIsShownFortyPointsInAndMeetsThingsFromOneHundredSixty) {
     ASSERT_EQ(d.size(), 1u);
     MyBall* ball = d[0].ball;
     EXPECT_FALSE(ball->sprite->isVisible()) << "a new ball starts hidden at the right edge";
-    EXPECT_EQ(ball->body->GetFixtureList()->GetFilterData().maskBits, 0);
+    EXPECT_EQ(ball->body->GetFixtureList()->GetFilterData().maskBits, BALL_MASK_HIDDEN);
 
     bool sawHidden = false, sawShownClosed = false, sawOpen = false;
     for (int f = 0; f < 120 && ball->body; ++f) {
@@ -129,9 +131,9 @@ TEST(FrameLoop, BallIsShownFortyPointsInAndMeetsThingsFromOneHundredSixty) {
         SCOPED_TRACE("x = " + std::to_string(x));
         EXPECT_EQ(ball->sprite->isVisible(), x < width - 40);
         EXPECT_EQ(ball->maskOpened, x < width - 160);
-        EXPECT_EQ(mask, x < width - 160 ? 30 : 0);
+        EXPECT_EQ(mask, x < width - 160 ? BALL_MASK_OPEN : BALL_MASK_HIDDEN);
         sawHidden |= !ball->sprite->isVisible();
-        sawShownClosed |= ball->sprite->isVisible() && mask == 0;
+        sawShownClosed |= ball->sprite->isVisible() && mask == BALL_MASK_HIDDEN;
         sawOpen |= mask == 30;
         if (sawOpen) break;
     }
@@ -255,9 +257,9 @@ TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
         engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("ball1.png");
         engine::Sprite* hand = engine::Sprite::createWithSpriteFrameName("ball1.png");
         engine::Sprite* demo = engine::Sprite::createWithSpriteFrameName("ball1.png");
-        layer->playLayer->addChild(arrow, 30, 98763);
-        layer->playLayer->addChild(hand, 30, 98764);
-        layer->playLayer->addChild(demo, 30, 98765);
+        layer->playLayer->addChild(arrow, 30, HELP_ARROW_TAG);
+        layer->playLayer->addChild(hand, 30, HELP_HAND_TAG);
+        layer->playLayer->addChild(demo, 30, HELP_BALL_TAG);
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.gravityScale = 0;
@@ -278,9 +280,9 @@ TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
         EXPECT_TRUE(layer->helpBallBody->IsEnabled());
         EXPECT_GT(layer->helpBallBody->GetLinearVelocity().x, 0) << "sent off by the push";
         EXPECT_GT(layer->helpBallBody->GetLinearVelocity().y, 0);
-        EXPECT_EQ(layer->playLayer->getChildByTag(98764), nullptr);
-        EXPECT_EQ(layer->playLayer->getChildByTag(98763), nullptr);
-        EXPECT_NE(layer->playLayer->getChildByTag(98765), nullptr);
+        EXPECT_EQ(layer->playLayer->getChildByTag(HELP_HAND_TAG), nullptr);
+        EXPECT_EQ(layer->playLayer->getChildByTag(HELP_ARROW_TAG), nullptr);
+        EXPECT_NE(layer->playLayer->getChildByTag(HELP_BALL_TAG), nullptr);
         EXPECT_EQ(layer->helpStep, c.helpStep + 1);
         EXPECT_TRUE(layer->isScheduled(&GameLayer::tickOne));
         EXPECT_EQ(
@@ -295,14 +297,14 @@ TEST(FrameLoop, TutorialShotCountsOnceTheBatMeetsTheDemoBall) {
         EXPECT_EQ(layer->innings.runs, c.runs);
         EXPECT_FALSE(layer->playStarted);
         if (c.helpStep == 0) {
-            engine::Node* next = layer->playLayer->getChildByTag(98765);
+            engine::Node* next = layer->playLayer->getChildByTag(HELP_BALL_TAG);
             ASSERT_NE(next, nullptr);
             EXPECT_FLOAT_EQ(next->getPositionX(), 0.25f * layer->visibleSize.width);
             EXPECT_FLOAT_EQ(next->getPositionY(), 0.22f * layer->visibleSize.height);
             ASSERT_NE(layer->helpBallBody, nullptr);
             EXPECT_FALSE(layer->helpBallBody->IsEnabled());
         } else {
-            EXPECT_EQ(layer->playLayer->getChildByTag(98765), nullptr);
+            EXPECT_EQ(layer->playLayer->getChildByTag(HELP_BALL_TAG), nullptr);
             EXPECT_EQ(layer->helpBallBody, nullptr);
             EXPECT_NE(layer->helpNode, nullptr);
         }

@@ -15,7 +15,9 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
+#include "SettingsKeys.h"
 #include "desktop/Session.h"
+#include "engine/Event.h"
 #include "engine/SettingsStore.h"
 #include "support/Files.h"
 #include "support/HeadlessGame.h"
@@ -49,6 +51,11 @@ inline desktop::SessionOptions options(const std::string& dataDir, double epoch 
 inline void run(desktop::Session& s, const std::string& line) {
     std::string error;
     ASSERT_TRUE(s.runLine(line, error)) << line << ": " << error;
+}
+
+// The script line of a key, by the key's own name (engine/Event.h).
+inline std::string keyLine(engine::KeyCode key) {
+    return std::string("key ") + engine::nameOfKey(key);
 }
 
 // Runs frames until the game scene is up; returns its layer.

@@ -14,6 +14,7 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "GameTestSupport.h"
+#include "NodeTags.h"
 #include "desktop/Session.h"
 
 namespace {
@@ -28,8 +29,8 @@ constexpr int kWaitFrames = 73;
 const char* const kSidewaysShot = "drag 500 200 600 210 8";
 const char* const kUpwardShot = "drag 500 150 540 300 8";
 constexpr int kSwingFrames = 12;
-constexpr int kSideStepMenuTag = 23684;
-constexpr int kTapPromptTag = 13721;
+constexpr int kSideStepMenuTag = SIDE_STEP_MENU_TAG;
+constexpr int kTapPromptTag = TAP_PROMPT_TAG;
 
 // A first start of the application (nothing in the settings store), up to its main menu.
 class FirstStart {
@@ -129,7 +130,7 @@ TEST_F(Tutorial, LeadsAFirstPlayThroughTwoShotsAndThePictureToTapToStart) {
     h = help();
     EXPECT_TRUE(h["demoBall"]);
     EXPECT_TRUE(h["hand"]);
-    EXPECT_FLOAT_EQ(layer->playLayer->getChildByTag(98763)->getRotation(), -40);
+    EXPECT_FLOAT_EQ(layer->playLayer->getChildByTag(HELP_ARROW_TAG)->getRotation(), -40);
     EXPECT_EQ(dump()["scoreBoard"]["runs"], "4");
 
     upward();
@@ -146,14 +147,14 @@ TEST_F(Tutorial, LeadsAFirstPlayThroughTwoShotsAndThePictureToTapToStart) {
     // A drag over the picture leaves it up; a tap takes it away for good.
     run("drag 300 300 500 320 10");
     EXPECT_TRUE(help()["helpPicture"]);
-    EXPECT_EQ(gametest::store().getIntegerForKey("helpShownforDay", -1), 0);
+    EXPECT_EQ(gametest::store().getIntegerForKey(settings::HELP_SHOWN.name, -1), 0);
     dump();
     run("tap 568 320");
     const json d = dump();
     EXPECT_FALSE(d["help"]["helpPicture"]);
     EXPECT_FALSE(d["help"]["overlayShown"]);
     EXPECT_TRUE(d["help"]["helpShownToday"]);
-    EXPECT_EQ(gametest::store().getIntegerForKey("helpShownforDay", -1), 1);
+    EXPECT_EQ(gametest::store().getIntegerForKey(settings::HELP_SHOWN.name, -1), 1);
     EXPECT_EQ(d["nodes"][std::to_string(kTapPromptTag)]["text"], "Tap to Start");
     EXPECT_EQ(d["hostCalls"],
               json::array({json::array({"LogFlurryEventParamString", "Tutorial invoke",
@@ -255,7 +256,7 @@ TEST_F(Tutorial, BackKeyAtAnyStepOrWaitLeavesItAndTheNextStartRunsItAgain) {
                                   "tickOne", "overlayShown", "helpShownToday"})
             EXPECT_FALSE(h[piece]) << piece;
         EXPECT_EQ(layer->innings.balls, 0);
-        EXPECT_EQ(gametest::store().getIntegerForKey("helpShownforDay", -1), 0);
+        EXPECT_EQ(gametest::store().getIntegerForKey(settings::HELP_SHOWN.name, -1), 0);
         // The pause popup shows without the sound and music buttons the tutorial hid.
         EXPECT_FALSE(layer->soundButton->isVisible());
         EXPECT_FALSE(layer->musicButton->isVisible());
@@ -320,7 +321,8 @@ TEST_F(Tutorial, EveryBodyMovesAPictureStillOnScreenWhereverAStepIsLeft) {
     };
     auto demoBalls = [](GameLayer* layer) {
         int n = 0;
-        for (engine::Node* child : layer->playLayer->getChildren()) n += child->getTag() == 98765;
+        for (engine::Node* child : layer->playLayer->getChildren())
+            n += child->getTag() == HELP_BALL_TAG;
         return n;
     };
     struct Case {

@@ -10,6 +10,7 @@
 #include "GameManager.h"
 #include "MenusGame.h"
 #include "MyBall.h"
+#include "NodeTags.h"
 
 namespace {
 
@@ -50,17 +51,17 @@ TEST_P(WicketKind, IsSaidForOneAndAHalfSecondsWithoutMovingThePopup) {
     ball->struck = c.touchedTheBat;
     g.frames(1);
     json d = g.dump();
-    EXPECT_EQ(labelText(d, 13741), c.says);
-    EXPECT_EQ(labelText(d, 13742), c.newBest ? "NEW BEST!" : "");
+    EXPECT_EQ(labelText(d, WICKET_LABEL_TAG), c.says);
+    EXPECT_EQ(labelText(d, WICKET_BEST_TAG), c.newBest ? "NEW BEST!" : "");
     EXPECT_EQ(d["wicket"]["kind"], c.says);
     EXPECT_EQ(d["wicket"]["newBest"], c.newBest);
 
     g.frames(kPopupFrames);
     EXPECT_EQ(g.layer->currentPopup, POPUP_OUT) << "the out popup comes at 0.7 s as before";
-    EXPECT_EQ(labelText(g.dump(), 13741), c.says) << "still said under the popup";
+    EXPECT_EQ(labelText(g.dump(), WICKET_LABEL_TAG), c.says) << "still said under the popup";
     g.frames(kLabelFrames - kPopupFrames);
-    EXPECT_EQ(labelText(g.dump(), 13741), "");
-    EXPECT_EQ(labelText(g.dump(), 13742), "");
+    EXPECT_EQ(labelText(g.dump(), WICKET_LABEL_TAG), "");
+    EXPECT_EQ(labelText(g.dump(), WICKET_BEST_TAG), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +84,7 @@ TEST(WicketKind, APauseThatRaisedTheBestStillMakesItANewBest) {
     g.tapField();
     g.ballOnStumps();
     g.frames(1);
-    EXPECT_EQ(labelText(g.dump(), 13742), "NEW BEST!");
+    EXPECT_EQ(labelText(g.dump(), WICKET_BEST_TAG), "NEW BEST!");
 }
 
 TEST(WicketKind, AChallengePlayOffersNoContinue) {

@@ -1,6 +1,6 @@
 // Enter and Space on the game's own screens, through the script's key lines (the path a
 // window's key takes): each screen, each key, and what the screen does with it. Escape keeps
-// its meaning; the host's dialogs have their own keys (desktop_dialogs).
+// its meaning; the host's dialogs have their own keys (tests/desktop/DialogsTest.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -119,7 +119,10 @@ const KeyCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Game, ScreenKey, testing::Combine(testing::ValuesIn(kCases), testing::Values("enter", "space")),
+    Game, ScreenKey,
+    testing::Combine(testing::ValuesIn(kCases),
+                     testing::Values(engine::nameOfKey(engine::KeyCode::ENTER),
+                                     engine::nameOfKey(engine::KeyCode::SPACE))),
     [](const testing::TestParamInfo<ScreenKey::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
     });

@@ -79,7 +79,7 @@ class Game {
         run("tap " + std::to_string(at.x) + " " + std::to_string(at.y));
     }
     void tapField() { run("tap " + std::to_string(kFieldX) + " " + std::to_string(kFieldY)); }
-    void back() { run("key back"); }
+    void back() { run(gametest::keyLine(engine::KeyCode::BACK)); }
 
     // The play button, and the menus' way out to the "Tap to Continue" prompt.
     void pressPlay() { tap(layer->playButton); }

@@ -124,9 +124,9 @@ TEST(Menus, OutPopupShowsAndSubmitsTheRunsAndSavesANewBest) {
         const int best = c.newBest ? c.runs : c.best;
         EXPECT_EQ(g.gm()->bestScore, best);
         EXPECT_EQ(g.layer->bestScoreLabel->getString(), std::to_string(best));
-        EXPECT_EQ(gametest::store().getIntegerForKey("hs"), best);
+        EXPECT_EQ(gametest::store().getIntegerForKey(settings::BEST_SCORE.name), best);
         if (c.newBest) {
-            EXPECT_EQ(gametest::store().getIntegerForKey("points"), c.runs);
+            EXPECT_EQ(gametest::store().getIntegerForKey(settings::LAST_BEST_RUNS.name), c.runs);
         }
         // The record is cleared for the next play; the menu board keeps the runs.
         EXPECT_EQ(g.layer->innings.runs, 0);
@@ -143,7 +143,7 @@ TEST(Menus, PauseWithMoreRunsThanTheBestSavesItAtOnce) {
     g.tap(g.layer->pauseButton);
     EXPECT_EQ(g.layer->currentPopup, POPUP_PAUSE);
     EXPECT_EQ(g.gm()->bestScore, 26);
-    EXPECT_EQ(gametest::store().getIntegerForKey("hs"), 26);
+    EXPECT_EQ(gametest::store().getIntegerForKey(settings::BEST_SCORE.name), 26);
     EXPECT_EQ(g.layer->bestScoreLabel->getString(), "26");
     EXPECT_EQ(g.layer->runsLabel->getString(), "26");
     EXPECT_FALSE(g.layer->interstitialDue) << "only the out popup makes one due";
@@ -233,7 +233,7 @@ TEST(Menus, ThePushRewardIsOfferedOnceWhenBothHostKeysAreOn) {
         const std::vector<json> offered =
             c.offered ? std::vector<json>{{"openReward", "openReward", 10}} : std::vector<json>{};
         EXPECT_EQ(Game::calls(calls, "openReward"), offered);
-        EXPECT_EQ(gametest::store().getBoolForKey("ZarvikPelonPushNotification"),
+        EXPECT_EQ(gametest::store().getBoolForKey(settings::PUSH_NOTIFICATION.name),
                   c.push && !c.offered);
     }
 }

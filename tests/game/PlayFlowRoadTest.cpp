@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MenusGame.h"
+#include "NodeTags.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "support/ParamNames.h"
@@ -412,14 +413,15 @@ const BackKeyCase BACK_KEY_CASES[] = {
      [](Game& g, const json& calls) {
          noExitPrompt(calls);
          EXPECT_FALSE(g.layer->outOfEnergyShown);
-         EXPECT_EQ(g.layer->playLayer->getChildByTag(13722), nullptr);
+         EXPECT_EQ(g.layer->playLayer->getChildByTag(FIRST_ENERGY_PANEL_TAG), nullptr);
          EXPECT_EQ(g.layer->currentPopup, POPUP_MAIN_MENU) << "no pause, no exit prompt";
      }},
     {"6_a_tutorial_step_is_up",
      [](Game& g) {
          g.playToPrompt();
          GameLayer* l = g.layer;
-         for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+         for (int tag : {HELP_ARROW_TAG, HELP_HAND_TAG, HELP_BALL_TAG, TAP_PROMPT_TAG,
+                         energy_panel::TITLE_TAG})
              l->playLayer->addChild(engine::Node::create(), 20, tag);
          l->helpNode = engine::Sprite::create("help.png");
          l->playLayer->addChild(l->helpNode, 100);
@@ -432,7 +434,8 @@ const BackKeyCase BACK_KEY_CASES[] = {
      [](Game& g, const json& calls) {
          noExitPrompt(calls);
          GameLayer* l = g.layer;
-         for (int tag : {98763, 98764, 98765, menutest::kTapPromptTag, 13725})
+         for (int tag : {HELP_ARROW_TAG, HELP_HAND_TAG, HELP_BALL_TAG, TAP_PROMPT_TAG,
+                         energy_panel::TITLE_TAG})
              EXPECT_EQ(l->playLayer->getChildByTag(tag), nullptr) << tag;
          EXPECT_EQ(l->helpNode, nullptr);
          EXPECT_EQ(l->helpBallBody, nullptr);
@@ -446,11 +449,11 @@ const BackKeyCase BACK_KEY_CASES[] = {
          g.startPlay();
          g.layer->thirdUmpireLayer = engine::Layer::create();
          g.layer->addChild(g.layer->thirdUmpireLayer, 100, 100);
-         g.layer->playLayer->addChild(engine::Node::create(), 50, 13730);
+         g.layer->playLayer->addChild(engine::Node::create(), 50, energy_panel::AMOUNT_TAG);
      },
      [](Game& g, const json& calls) {
          noExitPrompt(calls);
-         EXPECT_EQ(g.layer->playLayer->getChildByTag(13730), nullptr);
+         EXPECT_EQ(g.layer->playLayer->getChildByTag(energy_panel::AMOUNT_TAG), nullptr);
          EXPECT_EQ(g.layer->currentPopup, POPUP_NONE) << "no pause";
      }},
     {"8_play_is_running_on_its_first_touch_prompt", [](Game& g) { g.playToPrompt(); },

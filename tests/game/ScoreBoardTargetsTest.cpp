@@ -213,7 +213,7 @@ TEST(ScoreBoard, BandBoundsLastForTheRunOfTheGame) {
         Game g(storeLines(entries, 3, 40));
         g.pressPlay();  // the play button refreshes the board
         EXPECT_EQ(g.dump()["targetBands"]["targetSlots"], json({45, 200, 300}));
-        EXPECT_EQ(gametest::store().getBoolForKey("isNextTarget"), true);
+        EXPECT_EQ(gametest::store().getBoolForKey(settings::NEXT_TARGET.name), true);
         g.frames(menutest::kSlideFrames + 1);
         g.tapField();
         g.wicketToOutPopup();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameLoopPlay.h"
+#include "NodeTags.h"
 #include "engine/Director.h"
 
 namespace {
@@ -22,9 +23,9 @@ constexpr float kStep = 0.2f;
 // The stance base's x at the start, which is also the left limit.
 constexpr float kStartX = 3.90625f;
 constexpr float kRightLimit = 7.03125f;
-constexpr int kTapPromptTag = 13721;
+constexpr int kTapPromptTag = TAP_PROMPT_TAG;
 // The nodes of the out-of-energy notice.
-constexpr int kFirstPanelTag = 13722, kLastPanelTag = 13732;
+constexpr int kFirstPanelTag = FIRST_ENERGY_PANEL_TAG, kLastPanelTag = LAST_ENERGY_PANEL_TAG;
 
 // Lets the batsman settle on his stance base, as he does under the main menu.
 constexpr int kSettleFrames = 150;
