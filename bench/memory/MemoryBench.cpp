@@ -26,6 +26,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "platform/sdl/SdlGraphics.h"
+#include "support/GameLadder.h"
 
 extern char** environ;
 
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     const std::string script = folder.path() + "/play.txt";
     {
         std::ofstream out(script);
-        out << "store bool firsttime true\nstore int helpShownforDay 1\n";
+        out << support::scriptOf(support::returningPlayer());
         out << "frames " << support::kFramesToGame << "\n";
         for (const std::string& line : playLines()) out << line << "\n";
     }

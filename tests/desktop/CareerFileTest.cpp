@@ -20,22 +20,21 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "support/GameLadder.h"
 
 using namespace gametest;
 
 namespace {
 
 // PLAY, the first touch, then no swing at all: the stumps fall within the wait.
-const char* const WICKET_SCRIPT =
-    "store bool firsttime true\n"
-    "store int helpShownforDay 1\n"
-    "frames 75\n"
-    "dump\n"
-    "tap 568 220\n"
-    "frames 32\n"
-    "tap 700 420\n"
-    "wait 20\n"
-    "dump\n";
+const std::string WICKET_SCRIPT = support::scriptOf(support::returningPlayer()) +
+                                  "frames 75\n"
+                                  "dump\n"
+                                  "tap 568 220\n"
+                                  "frames 32\n"
+                                  "tap 700 420\n"
+                                  "wait 20\n"
+                                  "dump\n";
 
 // A record the game wrote: three innings with their shots, one at a negative height.
 std::string wholeRecord() {
@@ -584,8 +583,7 @@ TEST(CareerFile, TheWicketsSaveIsOnDiskWhenTheBackgroundReturns) {
     TempDir dir;
     desktop::Session session(options(dir.path(), kEpoch, 3));
     ASSERT_TRUE(session.ok()) << session.error();
-    run(session, "store bool firsttime true");
-    run(session, "store int helpShownforDay 1");
+    for (const std::string& line : support::returningPlayer()) run(session, line);
     run(session, "frames 75");
     run(session, "tap 568 220");
     run(session, "frames 32");
@@ -622,8 +620,7 @@ TEST(CareerFile, ADiskThatFillsDuringPlayIsToldAndLosesNothing) {
     {
         desktop::Session session(options(dir.path(), kEpoch, 3));
         ASSERT_TRUE(session.ok()) << session.error();
-        run(session, "store bool firsttime true");
-        run(session, "store int helpShownforDay 1");
+        for (const std::string& line : support::returningPlayer()) run(session, line);
         run(session, "frames 75");
         run(session, "tap 568 220");
         run(session, "frames 32");

@@ -17,6 +17,7 @@
 #include "engine/DurableFile.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "support/GameLadder.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ class Career : public ::testing::Test {
         session.reset();
         session = std::make_unique<desktop::Session>(
             gametest::options(dir.path(), gametest::kEpoch, seed));
-        gametest::run(*session, "store bool firsttime true");
-        gametest::run(*session, "store int helpShownforDay 1");
+        for (const std::string& line : support::returningPlayer()) gametest::run(*session, line);
         layer = gametest::toGame(*session);
         ASSERT_NE(layer, nullptr);
     }

@@ -17,19 +17,18 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "support/GameLadder.h"
 
 namespace {
 
 using nlohmann::json;
 
 // A returning player presses PLAY and starts the deliveries; the first ball is on its way.
-const char* const START =
-    "store bool firsttime true\n"
-    "store int helpShownforDay 1\n"
-    "wait 1.5\n"
-    "tap 568 220\n"
-    "wait 1\n"
-    "tap 700 420\n";
+const std::string START = support::scriptOf(support::returningPlayer()) +
+                          "wait 1.5\n"
+                          "tap 568 220\n"
+                          "wait 1\n"
+                          "tap 700 420\n";
 
 struct Ball {
     const char* name;

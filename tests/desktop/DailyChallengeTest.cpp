@@ -22,6 +22,7 @@
 #include "engine/DurableFile.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "support/GameLadder.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ class DailyChallenge : public ::testing::Test {
     void start(double clock, uint64_t seed = 7, const std::vector<std::string>& store = {}) {
         session.reset();
         session = std::make_unique<desktop::Session>(gametest::options(dir.path(), clock, seed));
-        gametest::run(*session, "store bool firsttime true");
-        gametest::run(*session, "store int helpShownforDay 1");
+        for (const std::string& line : support::returningPlayer()) gametest::run(*session, line);
         for (const std::string& line : store) gametest::run(*session, line);
         layer = gametest::toGame(*session);
         ASSERT_NE(layer, nullptr);
@@ -159,8 +159,7 @@ TEST_F(DailyChallenge, TheSameDateGivesTheSameDeliveriesOnTwoDataFolders) {
     session.reset();
     session =
         std::make_unique<desktop::Session>(gametest::options(other.path(), kDay + 22 * kHour, 99));
-    gametest::run(*session, "store bool firsttime true");
-    gametest::run(*session, "store int helpShownforDay 1");
+    for (const std::string& line : support::returningPlayer()) gametest::run(*session, line);
     layer = gametest::toGame(*session);
     ASSERT_NE(layer, nullptr);
     session->runFrames(277);  // a menu that waited longer

@@ -10,6 +10,7 @@
 #include "GameTestSupport.h"
 #include "desktop/EnergyReadout.h"
 #include "desktop/Session.h"
+#include "support/GameLadder.h"
 
 using namespace gametest;
 
@@ -39,8 +40,7 @@ TEST(EnergyReadout, ShowsWhileTheMouseIsOverTheMeterOnly) {
     TempDir data;
     {
         desktop::Session prime(options(data.path()));
-        run(prime, "store bool firsttime true");
-        run(prime, "store int helpShownforDay 1");
+        for (const std::string& line : support::returningPlayer()) run(prime, line);
         run(prime, "store double currentFuel 37");
         // The last point came at the session's start: the next is due within the minute.
         run(prime, "store double fuelTime " + std::to_string(std::floor(kEpoch / 60)));

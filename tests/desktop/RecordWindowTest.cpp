@@ -15,6 +15,7 @@
 #include "desktop/Recorder.h"
 #include "engine/Clock.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/GameLadder.h"
 #include "support/Regex.h"
 
 using namespace gametest;
@@ -391,7 +392,7 @@ TEST_F(RecordTest, NumbersAndSettingsEntriesReadBackExactly) {
 TEST_F(RecordTest, FingersPlayTheGameAndOnlyTheFirstOneCounts) {
     auto play = [&](bool otherFingers) {
         TempDir data;
-        primeStore(data.path(), {"store bool firsttime true", "store int helpShownforDay 1"});
+        primeStore(data.path(), support::returningPlayer());
         auto s = window(data.path(), 1000, 600, 23);
         EXPECT_TRUE(s);
         if (!s) return nlohmann::json();

@@ -18,6 +18,7 @@
 
 #include "CreaseProcess.h"
 #include "GameTestSupport.h"
+#include "support/GameLadder.h"
 
 using namespace gametest;
 
@@ -32,16 +33,15 @@ const std::string RETURNING =
     "end\n";
 
 // Into a play: the menu's PLAY button, then the play's first touch.
-const char* const PLAY_SCRIPT =
-    "hostmode desktop\n"  // the window's host, which logs analytics into the data folder
-    "store bool firsttime true\n"
-    "store int helpShownforDay 1\n"
-    "frames 75\n"
-    "tap 568 220\n"
-    "frames 32\n"
-    "tap 700 420\n"
-    "frames 60\n"
-    "dump\n";
+// The window's host logs analytics into the data folder.
+const std::string PLAY_SCRIPT = "hostmode desktop\n" +
+                                support::scriptOf(support::returningPlayer()) +
+                                "frames 75\n"
+                                "tap 568 220\n"
+                                "frames 32\n"
+                                "tap 700 420\n"
+                                "frames 60\n"
+                                "dump\n";
 
 class SettingsFolder : public ::testing::Test {
   protected:

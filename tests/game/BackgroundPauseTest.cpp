@@ -13,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/GameLadder.h"
 
 using menutest::Game;
 using nlohmann::json;
@@ -143,11 +144,11 @@ TEST(Background, TheExecutablesDumpsShowTheStop) {
     {
         std::FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs(
-            "store bool firsttime true\nstore bool bMusicOn true\nstore int helpShownforDay "
-            "1\nframes 40\nbackground\n"
-            "dump\nframes 120\ndump\nforeground\ndump\n",
-            f);
+        const std::string text = support::scriptOf(support::returningPlayer()) +
+                                 support::storeLine(settings::MUSIC_ON, true) +
+                                 "\nframes 40\nbackground\n"
+                                 "dump\nframes 120\ndump\nforeground\ndump\n";
+        std::fputs(text.c_str(), f);
         std::fclose(f);
     }
     const std::string command = std::string(CREASE_EXE) + " --headless --seed 3 --clock " +

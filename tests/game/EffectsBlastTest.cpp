@@ -16,6 +16,7 @@
 #include "ParticleSix.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "support/GameLadder.h"
 
 namespace {
 
@@ -239,8 +240,7 @@ TEST(EffectsDamagedFile, DamagedExplosionFileLogsAndTheBlastStillClearsTheField)
         engine::setLogSink([&](const std::string& line) { log.push_back(line); });
         {
             desktop::Session session(o);
-            gametest::run(session, "store bool firsttime true");
-            gametest::run(session, "store int helpShownforDay 1");
+            for (const std::string& line : support::returningPlayer()) gametest::run(session, line);
             GameLayer* layer = gametest::toGame(session);
             ASSERT_NE(layer, nullptr);
             layer->NewGameClicked(nullptr);

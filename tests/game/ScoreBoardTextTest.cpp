@@ -13,6 +13,7 @@
 #include <string>
 
 #include "MenusGame.h"
+#include "support/GameLadder.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScoreBoardTextExecutable, PrintsValidJsonForAnyStoredName) {
     gametest::TempDir data, files;
     const std::string script = files.path() + "/names.txt", out = files.path() + "/out";
-    std::ofstream(script) << "store bool firsttime true\nstore int helpShownforDay 1\n"
-                             "store int NEXTARRAYSIZE 2\nstore string NAME0 Ra\xFFvi\xC3\n"
+    std::ofstream(script) << support::scriptOf(support::returningPlayer())
+                          << "store int NEXTARRAYSIZE 2\nstore string NAME0 Ra\xFFvi\xC3\n"
                              "store string RANK0 1\nstore int SCORE0 20\n"
                              "store string NAME1 You\nstore string RANK1 2\nframes 40\ndump\n";
     const std::string command = std::string(CREASE_EXE) +
