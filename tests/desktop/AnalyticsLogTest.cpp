@@ -4,8 +4,7 @@
 // clock itself.)
 #include "GameTestSupport.h"
 #include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "platform/sdl/SdlPlatform.h"
 
 using namespace gametest;
 
@@ -40,12 +39,10 @@ TEST_P(DesktopAnalytics, PressingPlayLogsItsEventsUnderTheDeviceClock) {
     // A script refuses every line under a clock it could not set, so from here the test
     // drives the frames and the PLAY tap itself.
     engine::Clock::setManual(GetParam().epoch);
-    auto* events = engine::Director::getInstance()->getEventDispatcher();
-    engine::Touch finger;
-    finger.location = finger.previousLocation = finger.startLocation = engine::Vec2(568, 220);
-    events->dispatchTouchesBegan({finger});
+    using Kind = platform::InputRecord::Kind;
+    s.platform().scriptTouch(Kind::TOUCH_BEGAN, engine::Vec2(568, 220));
     s.runFrames(1);
-    events->dispatchTouchesEnded({finger});
+    s.platform().scriptTouch(Kind::TOUCH_ENDED, engine::Vec2(568, 220));
     s.runFrames(60);
     const std::vector<std::string> log = lines(data.path() + "/analytics.log");
     ASSERT_FALSE(log.empty()) << "pressing PLAY sends its analytics events";

@@ -88,12 +88,10 @@ class DesktopHost : public ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) director()->frame(FRAME, false);
     }
+    // A tap through the platform's touch path, as a script's.
     void tap(engine::Vec2 at) {
-        engine::Touch t;
-        t.id = 1;
-        t.location = t.previousLocation = t.startLocation = at;
-        director()->getEventDispatcher()->dispatchTouchesBegan({t});
-        director()->getEventDispatcher()->dispatchTouchesEnded({t});
+        platform_.scriptTouch(platform::InputRecord::Kind::TOUCH_BEGAN, at);
+        platform_.scriptTouch(platform::InputRecord::Kind::TOUCH_ENDED, at);
     }
     // The label showing `text` somewhere under the scene, or null.
     static engine::Label* findLabel(engine::Node* node, const std::string& text) {
