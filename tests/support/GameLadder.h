@@ -3,7 +3,7 @@
 //   fresh      a session on a new data folder, nothing stored, no frame run: a first start
 //   returning  the store of a player who has been here before and finished the tutorial
 //   menu       the splash over and the game scene up, under its main menu
-//   play       PLAY tapped and the menus' slide over: the tap prompt waits, the tick running
+//   play       PLAY tapped and the menus' slides over: the tap prompt waits, the tick running
 //   playing    the play's first touch: the deliveries are on their way
 //
 // Each rung is one call, and a constructor climbs to the rung it is given:
@@ -78,9 +78,8 @@ struct LadderOptions {
     const char* folderPrefix = "crease-test";
 };
 
-// Where the rungs touch: PLAY's place on the main menu, and the open field (clear of every
-// button, the side-step buttons and the batsman) for the play's first touch.
-constexpr float kPlayButtonX = 568, kPlayButtonY = 220;
+// Where the play's first touch lands: the open field, clear of every button, the side-step
+// buttons and the batsman.
 constexpr float kFieldX = 700, kFieldY = 520;
 
 class GameLadder {
@@ -122,16 +121,22 @@ class GameLadder {
         if (!layer) fail("the game scene did not come up");
         rung_ = Rung::MENU;
     }
-    // PLAY tapped at its place, and the menus' slide.
+    // The menus' slide in, PLAY tapped at its place on screen, and the menus' slide out.
     void play() {
         if (rung_ < Rung::MENU) menu();
-        line(tapAt(kPlayButtonX, kPlayButtonY));
+        if (!layer || !layer->playButton) return fail("no PLAY button to tap");
+        session_->runFrames(kSlideFrames + 1);
+        const engine::Size size = layer->playButton->getContentSize();
+        const engine::Vec2 at =
+            layer->playButton->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        line(tapAt(at.x, at.y));
         session_->runFrames(kSlideFrames);
         rung_ = Rung::PLAY;
     }
-    // The play's first touch, on the open field.
+    // A frame under the prompt, then the play's first touch, on the open field.
     void playing() {
         if (rung_ < Rung::PLAY) play();
+        session_->runFrames(1);
         line(tapAt(kFieldX, kFieldY));
         rung_ = Rung::PLAYING;
     }
