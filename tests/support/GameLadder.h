@@ -96,7 +96,9 @@ class GameLadder {
     GameLadder& operator=(const GameLadder&) = delete;
 
     // Climbs the rungs up to `rung`, each in turn; a rung already passed is not climbed again.
+    // False when something went wrong on the way (error() says what), and then climbs no more.
     bool climb(Rung rung) {
+        if (!ok()) return false;
         if (rung >= Rung::RETURNING && rung_ < Rung::RETURNING) returning();
         if (rung >= Rung::MENU && rung_ < Rung::MENU) menu();
         if (rung >= Rung::PLAY && rung_ < Rung::PLAY) play();
@@ -107,7 +109,8 @@ class GameLadder {
     // Before the first frame: the returning player's store (unless the options say a first
     // start), then the options' own store lines.
     void returning() {
-        if (rung_ >= Rung::MENU) return fail("the store is primed before the first frame");
+        if (rung_ >= Rung::MENU)
+            return fail("too late: the store is primed before the first frame");
         if (options_.returning)
             for (const std::string& l : returningPlayer()) line(l);
         for (const std::string& l : options_.store) line(l);
