@@ -1,6 +1,7 @@
-// The fixture ladder the tests and the benchmarks stand on (tests/support/GameLadder.h): each
-// rung leaves the game where its name says, climbing rung by rung reaches the same game as
-// climbing at once, and a rung that can no longer be reached says so instead of going on.
+// The fixture ladder over the desktop session that the tests and the benchmarks stand on
+// (tests/support/GameLadder.h): each rung leaves the game where its name says, climbing rung by
+// rung reaches the same game as climbing at once, and a rung that can no longer be reached
+// says so instead of going on.
 #include <gtest/gtest.h>
 
 #include <functional>
