@@ -2,13 +2,14 @@
 // purchase, a rewarded video and the host's offers, and every way out of it (its close
 // button, a tap anywhere, the back key, the refill passing the cost, the end of a video or a
 // purchase) runs the same closing steps back to the main menu. Its nodes sit directly on
-// playLayer under the tags 13722 to 13732.
+// playLayer under its own tags (NodeTags.h).
 #include <string>
 
 #include "AnalyticsEvents.h"
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "NativeUtils.h"
+#include "NodeTags.h"
 #include "engine/Log.h"
 
 namespace {
@@ -16,17 +17,7 @@ namespace {
 constexpr int PANEL_Z = 50;
 constexpr int PANEL_TOP_Z = 51;
 
-constexpr int DIM_TAG = 13722;
-constexpr int BACKGROUND_TAG = 13723;
-constexpr int MENU_TAG = 13724;
-constexpr int TITLE_TAG = 13725;
-constexpr int REFILL_TITLE_TAG = 13726;
-constexpr int VIDEO_TITLE_TAG = 13727;
-constexpr int FREE_TAG = 13728;
-constexpr int VIDEO_COUNT_TAG = 13729;
-constexpr int AMOUNT_TAG = 13730;
-constexpr int OFFERS_TAG = 13731;
-constexpr int DISCOUNT_TAG = 13732;
+using namespace energy_panel;  // the panel's node tags (NodeTags.h)
 
 // The refill purchase of the host's shop.
 constexpr int REFILL_PRODUCT = 0;

@@ -5,10 +5,24 @@
 constexpr int TAP_PROMPT_TAG = 13721;
 // The z-order of "Tap to Continue" and "Tap to Start" ("NOT OUT!" stands higher, at 100).
 constexpr int TAP_PROMPT_Z = 50;
-// The out-of-energy panel's nodes; with the tap prompt they are the overlays that opening a
-// popup, the back key, a play's first touch and the end of the tutorial clear.
-constexpr int FIRST_ENERGY_PANEL_TAG = 13722;
-constexpr int LAST_ENERGY_PANEL_TAG = 13732;
+// The out-of-energy panel's nodes, each on playLayer; with the tap prompt they are the
+// overlays that opening a popup, the back key, a play's first touch and the end of the
+// tutorial clear.
+namespace energy_panel {
+constexpr int DIM_TAG = 13722;
+constexpr int BACKGROUND_TAG = 13723;
+constexpr int MENU_TAG = 13724;
+constexpr int TITLE_TAG = 13725;
+constexpr int REFILL_TITLE_TAG = 13726;
+constexpr int VIDEO_TITLE_TAG = 13727;
+constexpr int FREE_TAG = 13728;
+constexpr int VIDEO_COUNT_TAG = 13729;
+constexpr int AMOUNT_TAG = 13730;
+constexpr int OFFERS_TAG = 13731;
+constexpr int DISCOUNT_TAG = 13732;
+}  // namespace energy_panel
+constexpr int FIRST_ENERGY_PANEL_TAG = energy_panel::DIM_TAG;
+constexpr int LAST_ENERGY_PANEL_TAG = energy_panel::DISCOUNT_TAG;
 constexpr int FIRST_OVERLAY_TAG = TAP_PROMPT_TAG;
 constexpr int LAST_OVERLAY_TAG = LAST_ENERGY_PANEL_TAG;
 // The hidden menu of the two side-step buttons; visible only while a play goes on.

@@ -328,22 +328,13 @@ std::string Session::sceneName() const {
 }
 
 void Session::touch(TouchPhase phase, float x, float y) {
-    engine::Touch t;
-    t.id = 0;
-    t.location = engine::Vec2(x, y);
-    t.previousLocation = phase == DOWN ? t.location : lastTouch_;
-    t.startLocation = phase == DOWN ? t.location : touchStart_;
-    if (phase == DOWN) touchStart_ = t.location;
-    lastTouch_ = t.location;
+    // A script's finger takes the platform's touch path, the one the window's pointer takes.
+    using Kind = platform::InputRecord::Kind;
     fingerDown_ = phase != UP;
-    auto* events = engine::Director::getInstance()->getEventDispatcher();
-    const std::vector<engine::Touch> touches{t};
-    if (phase == DOWN)
-        events->dispatchTouchesBegan(touches);
-    else if (phase == MOVE)
-        events->dispatchTouchesMoved(touches);
-    else
-        events->dispatchTouchesEnded(touches);
+    platform_->sdl.scriptTouch(phase == DOWN   ? Kind::TOUCH_BEGAN
+                               : phase == MOVE ? Kind::TOUCH_MOVED
+                                               : Kind::TOUCH_ENDED,
+                               engine::Vec2(x, y));
 }
 
 ScriptState Session::scriptState() const {

@@ -169,7 +169,6 @@ class Session {
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<AppDelegate> app_;
     bool fingerDown_ = false;
-    engine::Vec2 touchStart_, lastTouch_;
     std::function<void(const nlohmann::json&)> dumpSink_;
     double clockStart_ = 0;
     // The device clock minus the real clock when the window loop began; unset until then.

@@ -1,17 +1,14 @@
-// A headless game for the benchmarks and measuring tools: a fresh data folder, a set clock,
-// and a returning player who has done the tutorial, run up to the game scene's main menu. The
-// folder, the clock and the frame counts are the tests' own (tests/support).
+// A headless game for the benchmarks and measuring tools: the tests' own ladder
+// (tests/support/GameLadder.h) climbed to the main menu, for a returning player who has done
+// the tutorial, on a fresh data folder with the tests' set clock.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "GameLayer.h"
 #include "desktop/Session.h"
-#include "support/HeadlessGame.h"
-#include "support/TempDir.h"
+#include "support/GameLadder.h"
 
 namespace bench {
 
@@ -20,35 +17,33 @@ class ReturningPlayerGame {
     // `drawEveryFrame`: each frame is drawn offscreen, as in the window.
     explicit ReturningPlayerGame(uint64_t seed, const char* folderPrefix,
                                  bool drawEveryFrame = false)
-        : dataDir_(folderPrefix) {
-        desktop::SessionOptions o = support::sessionOptions(dataDir_.path(), support::kEpoch, seed);
-        o.drawEveryFrame = drawEveryFrame;
-        session_ = std::make_unique<desktop::Session>(o);
-        line("store bool firsttime true");
-        line("store int helpShownforDay 1");
-        session_->runFrames(support::kFramesToGame);
-        layer = session_->gameLayer();
-    }
+        : ladder_(support::Rung::MENU, options(seed, folderPrefix, drawEveryFrame)),
+          layer(ladder_.layer) {}
     ReturningPlayerGame(const ReturningPlayerGame&) = delete;
     ReturningPlayerGame& operator=(const ReturningPlayerGame&) = delete;
 
     // Runs a script line; a bad one is reported, and ends the process when `fatal`.
     void line(const std::string& text, bool fatal = false) {
-        std::string error;
-        if (session_->runLine(text, error)) return;
-        std::fprintf(stderr, "%s: %s\n", text.c_str(), error.c_str());
-        if (fatal) std::exit(2);
+        if (!ladder_.line(text) && fatal) std::exit(2);
     }
-    void frames(int n) { session_->runFrames(n); }
-    desktop::Session& session() { return *session_; }
-
-    // Null when the game scene did not come up.
-    GameLayer* layer = nullptr;
+    void frames(int n) { ladder_.frames(n); }
+    desktop::Session& session() { return ladder_.session(); }
 
   private:
-    // Declared first: the folder outlives the session that keeps its settings in it.
-    support::TempDir dataDir_;
-    std::unique_ptr<desktop::Session> session_;
+    static support::LadderOptions options(uint64_t seed, const char* folderPrefix,
+                                          bool drawEveryFrame) {
+        support::LadderOptions o;
+        o.seed = seed;
+        o.folderPrefix = folderPrefix;
+        o.drawEveryFrame = drawEveryFrame;
+        return o;
+    }
+
+    support::GameLadder ladder_;
+
+  public:
+    // Null when the game scene did not come up.
+    GameLayer* layer = nullptr;
 };
 
 }  // namespace bench

@@ -28,6 +28,7 @@
 #include "engine/TextureCache.h"
 #include "platform/sdl/FreeTypeFonts.h"
 #include "platform/sdl/SdlGraphics.h"
+#include "support/GameLadder.h"
 
 extern char** environ;
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     const std::string script = folder.path() + "/play.txt";
     {
         std::ofstream out(script);
-        out << "store bool firsttime true\nstore int helpShownforDay 1\n";
+        out << support::scriptOf(support::returningPlayer());
         out << "frames " << support::kFramesToGame << "\n";
         for (const std::string& line : playLines()) out << line << "\n";
     }

@@ -14,6 +14,7 @@
 #include "GameLayer.h"
 #include "bench/common/Ratio.h"
 #include "desktop/Session.h"
+#include "support/GameLadder.h"
 #include "support/HeadlessGame.h"
 #include "support/TempDir.h"
 
@@ -43,7 +44,7 @@ class DataFolder {
 };
 
 std::vector<std::string> returningPlayer(const std::string& name) {
-    std::vector<std::string> lines = {"store bool firsttime true", "store int helpShownforDay 1"};
+    std::vector<std::string> lines = support::returningPlayer();
     if (name.empty()) return lines;
     lines.insert(lines.end(),
                  {"store int NEXTARRAYSIZE 2", "store string NAME0 " + name, "store string RANK0 1",

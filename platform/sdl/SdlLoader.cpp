@@ -7,7 +7,7 @@
 // game cannot run at all, as before, when the dynamic loader refused to start it.
 //
 // A function the platform starts to call must be added to the list below; otherwise the
-// executable links SDL again (startup_libraries notices).
+// executable links SDL again (StartupLibrariesTest notices).
 #include <SDL.h>
 
 #include <dlfcn.h>

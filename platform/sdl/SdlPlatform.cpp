@@ -327,18 +327,41 @@ void SdlPlatform::waitForEvent(double maxSeconds) {
     SDL_WaitEventTimeout(nullptr, int(std::clamp(maxSeconds, 0.0, 10.0) * 1000));
 }
 
-void SdlPlatform::touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 pixels) {
+void SdlPlatform::touch(int phase, Pointer pointer, int64_t sdlId, engine::Vec2 pixels) {
     engine::View* view = engine::Director::getInstance()->getView();
     if (!view) return;
-    const engine::Vec2 design = view->pixelsToDesign(pixels);
+    follow(phase, pointer, sdlId, view->pixelsToDesign(pixels));
+}
+
+void SdlPlatform::scriptTouch(InputRecord::Kind phase, engine::Vec2 design) {
+    if (!engine::Director::getInstance()->getView()) return;
+    switch (phase) {
+        case InputRecord::Kind::TOUCH_BEGAN:
+            follow(BEGAN, Pointer::SCRIPT, 0, design);
+            break;
+        case InputRecord::Kind::TOUCH_MOVED:
+            follow(MOVED, Pointer::SCRIPT, 0, design);
+            break;
+        case InputRecord::Kind::TOUCH_ENDED:
+            follow(ENDED, Pointer::SCRIPT, 0, design);
+            break;
+        case InputRecord::Kind::TOUCH_CANCELLED:
+            follow(CANCELLED, Pointer::SCRIPT, 0, design);
+            break;
+        default:
+            break;  // not a touch
+    }
+}
+
+void SdlPlatform::follow(int phase, Pointer pointer, int64_t sdlId, engine::Vec2 design) {
     // The game reads one touch, as on the phone: the pointer that went down first is followed
     // until it is lifted; a second finger, or the mouse while a finger is down, is no touch.
-    const bool ours = finger_ && finger_->mouse == mouse && finger_->sdlId == sdlId;
+    const bool ours = finger_ && finger_->pointer == pointer && finger_->sdlId == sdlId;
     engine::Touch t;
     t.id = 0;
     if (phase == BEGAN) {
         if (finger_) return;  // ours already down (a lost release: keep it), or another one
-        finger_ = Finger{mouse, sdlId, design, design};
+        finger_ = Finger{pointer, sdlId, design, design};
         t.location = t.previousLocation = t.startLocation = design;
     } else {
         if (!ours) return;  // a move or release of a touch that never began, or not followed
@@ -419,7 +442,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            touch(e.type == SDL_MOUSEBUTTONDOWN ? BEGAN : ENDED, true, 0,
+            touch(e.type == SDL_MOUSEBUTTONDOWN ? BEGAN : ENDED, Pointer::MOUSE, 0,
                   windowToPixels(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
@@ -428,7 +451,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 pointer_ =
                     view->pixelsToDesign(windowToPixels(float(e.motion.x), float(e.motion.y)));
             if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
-            touch(MOVED, true, 0, windowToPixels(float(e.motion.x), float(e.motion.y)));
+            touch(MOVED, Pointer::MOUSE, 0, windowToPixels(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -459,7 +482,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             const int phase = e.type == SDL_FINGERDOWN ? BEGAN
                               : e.type == SDL_FINGERUP ? ENDED
                                                        : MOVED;
-            touch(phase, false, int64_t(e.tfinger.fingerId), pixels);
+            touch(phase, Pointer::FINGER, int64_t(e.tfinger.fingerId), pixels);
             break;
         }
         case SDL_KEYDOWN:

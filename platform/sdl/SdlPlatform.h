@@ -83,6 +83,10 @@ class SdlPlatform {
     void setInputObserver(std::function<void(const InputRecord&)> observer) {
         observer_ = std::move(observer);
     }
+    // A touch in design points from a script (TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED or
+    // TOUCH_CANCELLED). It takes the window's own path, as a pointer of its own: followed only
+    // while no other pointer is down, told to the input observer, then to the engine.
+    void scriptTouch(InputRecord::Kind phase, engine::Vec2 design);
     // Window: a message box over the window that the player closes; headless: nothing.
     void showNotice(const std::string& title, const std::string& text);
     // Why the game cannot start, in a message box of its own (no window or init needed), for a
@@ -133,14 +137,18 @@ class SdlPlatform {
     SDL_Window* window() const { return window_; }
 
   private:
-    // The one pointer the game follows: the mouse's left button or the first finger down.
+    // The one pointer the game follows: the mouse's left button, the first finger down or a
+    // script's finger.
+    enum class Pointer { MOUSE, FINGER, SCRIPT };
     struct Finger {
-        bool mouse;
-        int64_t sdlId;  // SDL finger id (mouse: 0)
+        Pointer pointer;
+        int64_t sdlId;  // SDL finger id (mouse and script: 0)
         engine::Vec2 start, last;
     };
     void handle(const SDL_Event& event);
-    void touch(int phase, bool mouse, int64_t sdlId, engine::Vec2 windowPixels);
+    void touch(int phase, Pointer pointer, int64_t sdlId, engine::Vec2 windowPixels);
+    // Every touch's way in, window or script, in design points.
+    void follow(int phase, Pointer pointer, int64_t sdlId, engine::Vec2 design);
     // Opens the audio the options ask for (once) and installs it with the engine.
     void startAudio(const PlatformOptions& options);
     void installBackend();

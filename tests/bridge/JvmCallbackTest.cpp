@@ -10,6 +10,7 @@
 #include "GameManager.h"
 #include "HostCallbacks.h"
 #include "JavaVm.h"
+#include "SettingsKeys.h"
 #include "desktop/Session.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SettingsStore.h"
@@ -100,7 +101,7 @@ TEST_F(JvmCallbacks, AnAnswerFromJavaReachesTheGameLayerInsideTheCall) {
     auto& store = engine::SettingsStore::getInstance();
     store.setStringForKey("NAME0", "Asha");
     store.setIntegerForKey("SCORE0", 77);
-    store.setIntegerForKey("NEXTARRAYSIZE", 1);
+    store.setIntegerForKey(LEADERBOARD_COUNT_KEY, 1);
     const unsigned long frame = session.frameCount();
     answerFromJava("onServerCallbackRecived");
     // The observer ran inside the call: the reload is already on its way, no frame has passed.

@@ -227,6 +227,11 @@ struct DamagedFile {
     const char* logged;                       // what the log line about the damage says
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const DamagedFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DamagedFiles : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedFiles, KeepEveryEntryThatReadsWholeAndCopyTheFileAside) {

@@ -54,8 +54,8 @@ TEST_F(ClockTest, EnergyCatchUpAtALaterStart) {
         GameManager& gm = *GameManager::existing();
         EXPECT_EQ(gm.currentFuel, c.expectFuel);
         EXPECT_EQ(gm.fuelTime, c.stampMoves ? now : stamp);
-        EXPECT_EQ(store().getDoubleForKey("currentFuel"), c.expectFuel);
-        EXPECT_EQ(store().getDoubleForKey("fuelTime"), c.stampMoves ? now : stamp);
+        EXPECT_EQ(store().getDoubleForKey(settings::CURRENT_FUEL.name), c.expectFuel);
+        EXPECT_EQ(store().getDoubleForKey(settings::FUEL_TIME.name), c.stampMoves ? now : stamp);
     }
 }
 
@@ -120,16 +120,16 @@ TEST_F(ClockTest, DailyResetRunsOnADayChangeEitherWay) {
         int rewardCalls = 0;
         for (const auto& call : s.takeHostCalls()) rewardCalls += call == reward;
         EXPECT_EQ(rewardCalls, c.reset && c.rewardOn ? 1 : 0);
-        const std::string stamp = store().getStringForKey("GDS_TODAY_SERVER_TIMESTAMP");
+        const std::string stamp = store().getStringForKey(settings::DAILY_RESET_STAMP.name);
         if (c.reset) {
             // The reset ran during the build of the game scene, half a second in.
             const long written = std::stol(stamp);
             EXPECT_GE(written, c.start);
             EXPECT_LE(written, c.start + 1);
-            EXPECT_EQ(store().getIntegerForKey("hs", -1), 0);
+            EXPECT_EQ(store().getIntegerForKey(settings::BEST_SCORE.name, -1), 0);
         } else {
             EXPECT_EQ(stamp, c.stored);
-            EXPECT_EQ(store().getIntegerForKey("hs", -1), 40);
+            EXPECT_EQ(store().getIntegerForKey(settings::BEST_SCORE.name, -1), 40);
         }
         EXPECT_EQ(GameManager::existing()->bestScore, 40) << "the running game keeps its best";
     }
@@ -139,15 +139,15 @@ TEST_F(ClockTest, DailyResetRunsOnADayChangeEitherWay) {
 TEST_F(ClockTest, DailyResetRunsOncePerStartNotOnReturn) {
     desktop::Session s(options(dir.path()));
     ASSERT_NE(toGame(s), nullptr);
-    const std::string stamp = store().getStringForKey("GDS_TODAY_SERVER_TIMESTAMP");
+    const std::string stamp = store().getStringForKey(settings::DAILY_RESET_STAMP.name);
     ASSERT_FALSE(stamp.empty());
     run(s, "store int hs 40");
     run(s, "clock +1500");
     run(s, "background");
     run(s, "foreground");
     s.runFrames(10);
-    EXPECT_EQ(store().getStringForKey("GDS_TODAY_SERVER_TIMESTAMP"), stamp);
-    EXPECT_EQ(store().getIntegerForKey("hs", -1), 40);
+    EXPECT_EQ(store().getStringForKey(settings::DAILY_RESET_STAMP.name), stamp);
+    EXPECT_EQ(store().getIntegerForKey(settings::BEST_SCORE.name, -1), 40);
 }
 
 TEST_F(ClockTest, ScriptedMinutesRefillTheStoredClockReadings) {

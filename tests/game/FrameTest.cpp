@@ -3,9 +3,9 @@
 // every step makes for the live balls.
 #include <vector>
 
+#include "LiveGame.h"
 #include "MyBall.h"
 #include "engine/Audio.h"
-#include "live_game.h"
 
 using namespace gametest;
 
@@ -19,7 +19,7 @@ class FrameTest : public LiveGame {
             if (ball->body) layer->world->DestroyBody(ball->body);
             ball->release();
         }
-        session.reset();
+        game.reset();
     }
 
     // A dynamic body of the test's own, far from everything, with a sprite as user data.

@@ -15,7 +15,9 @@
 #include "GameLayer.h"
 #include "GameManager.h"
 #include "MyBall.h"
+#include "SettingsKeys.h"
 #include "desktop/Session.h"
+#include "engine/Event.h"
 #include "engine/SettingsStore.h"
 #include "support/Files.h"
 #include "support/HeadlessGame.h"
@@ -35,6 +37,10 @@ inline void useUtc() {
     setenv("TZ", "UTC", 1);
     tzset();
 }
+// useUtc() as a member, for a fixture whose later members start the game.
+struct Utc {
+    Utc() { useUtc(); }
+};
 
 inline desktop::SessionOptions options(const std::string& dataDir, double epoch = kEpoch,
                                        uint64_t seed = 7) {
@@ -45,6 +51,11 @@ inline desktop::SessionOptions options(const std::string& dataDir, double epoch 
 inline void run(desktop::Session& s, const std::string& line) {
     std::string error;
     ASSERT_TRUE(s.runLine(line, error)) << line << ": " << error;
+}
+
+// The script line of a key, by the key's own name (engine/Event.h).
+inline std::string keyLine(engine::KeyCode key) {
+    return std::string("key ") + engine::nameOfKey(key);
 }
 
 // Runs frames until the game scene is up; returns its layer.

@@ -1,9 +1,9 @@
 // The sound and music switches: the two buttons pressed through the real touch path, what
 // they play, and that the choice survives a restart.
+#include "FrameLoopPlay.h"
 #include "GameTestSupport.h"
 #include "engine/Audio.h"
 #include "engine/SpriteFrameCache.h"
-#include "frameloop_play.h"
 
 using namespace gametest;
 
@@ -66,13 +66,13 @@ TEST_F(SoundTest, SoundButtonClicksOnlyWhenSoundWasOn) {
     run(s, soundTap);
     EXPECT_FALSE(gm.soundOn);
     EXPECT_EQ(played(), std::vector<std::string>{"btn_click.mp3"});
-    EXPECT_FALSE(store().getBoolForKey("bSoundOn", true));
+    EXPECT_FALSE(store().getBoolForKey(settings::SOUND_ON.name, true));
     EXPECT_EQ(pictures(layer->soundButton).first, "soundoff.png");
 
     run(s, soundTap);
     EXPECT_TRUE(gm.soundOn);
     EXPECT_EQ(played(), std::vector<std::string>{}) << "no click: sound was off at the press";
-    EXPECT_TRUE(store().getBoolForKey("bSoundOn"));
+    EXPECT_TRUE(store().getBoolForKey(settings::SOUND_ON.name));
     EXPECT_EQ(pictures(layer->soundButton).first, "soundon.png");
 
     // While off, every effect is silent.
@@ -96,12 +96,12 @@ TEST_F(SoundTest, MusicSwitchStartsTheTrackThatFitsTheMoment) {
 
     run(play.session(), musicTap);
     EXPECT_TRUE(gm.musicOn);
-    EXPECT_TRUE(store().getBoolForKey("bMusicOn"));
+    EXPECT_TRUE(store().getBoolForKey(settings::MUSIC_ON.name));
     EXPECT_EQ(audio.currentMusic(), std::optional<std::string>("menu_music.ogg"));
     EXPECT_EQ(pictures(play.layer->musicButton).first, "musicon.png");
     run(play.session(), musicTap);
     EXPECT_FALSE(gm.musicOn);
-    EXPECT_FALSE(store().getBoolForKey("bMusicOn", true));
+    EXPECT_FALSE(store().getBoolForKey(settings::MUSIC_ON.name, true));
     EXPECT_EQ(audio.currentMusic(), std::nullopt);
     EXPECT_EQ(pictures(play.layer->musicButton).first, "musicoff.png");
     EXPECT_EQ(played(), (std::vector<std::string>{"btn_click.mp3", "btn_click.mp3"}));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "FrameLoopPlay.h"
 #include "GameTestSupport.h"
 #include "SplashScreenLayer.h"
 #include "engine/Application.h"
@@ -12,7 +13,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
-#include "frameloop_play.h"
 #include "jni/main.h"
 
 using namespace gametest;
@@ -82,13 +82,13 @@ TEST_F(StartupTest, FirstAndLaterStartsEachLoadTheirOwnValues) {
         {"very first start",
          {},
          [&](GameManager& gm) {
-             EXPECT_TRUE(store().getBoolForKey("firsttime"));
-             EXPECT_TRUE(store().getBoolForKey("bSoundOn"));
-             EXPECT_TRUE(store().getBoolForKey("bMusicOn"));
-             EXPECT_EQ(store().getDoubleForKey("currentFuel"), 100.0);
-             EXPECT_EQ(store().getDoubleForKey("fuelTime"), nowMinutes);
-             ASSERT_TRUE(store().hasKey("helpShownforDay"));
-             EXPECT_EQ(store().getIntegerForKey("helpShownforDay", -1), 0);
+             EXPECT_TRUE(store().getBoolForKey(settings::FIRST_TIME.name));
+             EXPECT_TRUE(store().getBoolForKey(settings::SOUND_ON.name));
+             EXPECT_TRUE(store().getBoolForKey(settings::MUSIC_ON.name));
+             EXPECT_EQ(store().getDoubleForKey(settings::CURRENT_FUEL.name), 100.0);
+             EXPECT_EQ(store().getDoubleForKey(settings::FUEL_TIME.name), nowMinutes);
+             ASSERT_TRUE(store().hasKey(settings::HELP_SHOWN.name));
+             EXPECT_EQ(store().getIntegerForKey(settings::HELP_SHOWN.name, -1), 0);
              EXPECT_TRUE(gm.soundOn && gm.musicOn && gm.firstTimeDone);
              EXPECT_FALSE(gm.helpShownToday);
              EXPECT_EQ(gm.currentFuel, 100.0);
@@ -124,7 +124,8 @@ TEST_F(StartupTest, FirstAndLaterStartsEachLoadTheirOwnValues) {
              // No stamp stored: all the minutes since 1970 are caught up, capped at 100.
              EXPECT_EQ(gm.currentFuel, 100.0);
              EXPECT_EQ(gm.fuelTime, nowMinutes);
-             EXPECT_FALSE(store().hasKey("bSoundOn")) << "a later start writes no switches";
+             EXPECT_FALSE(store().hasKey(settings::SOUND_ON.name))
+                 << "a later start writes no switches";
          }},
         {"later start, host-configured values and progress",
          {"store bool firsttime true", "store bool bSoundOn true", "store int FuelLossForTry 20",

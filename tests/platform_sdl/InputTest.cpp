@@ -164,6 +164,54 @@ TEST_F(InputTest, TheFirstPointerDownBecomesTheTouchInDesignPoints) {
     EXPECT_EQ(seen_.back().phase, "began");
 }
 
+// A script's finger takes the same path as the window's pointers: its design points reach the
+// game as they are (no round trip through pixels), the input observer hears each phase, and it
+// is one more pointer under the one-pointer rule (the mouse held first keeps the touch, and a
+// script's press meanwhile is no touch, nor are its moves and release).
+TEST_F(InputTest, AScriptsFingerIsOnePointerMoreOnTheWindowsPath) {
+    using Kind = platform::InputRecord::Kind;
+    std::vector<platform::InputRecord> heard;
+    platform_.setInputObserver([&](const platform::InputRecord& r) { heard.push_back(r); });
+    platform_.scriptTouch(Kind::TOUCH_BEGAN, Vec2(100.25f, 50.5f));
+    platform_.scriptTouch(Kind::TOUCH_MOVED, Vec2(130, 70));
+    mouse(SDL_MOUSEBUTTONDOWN, 20, 20);  // the script's finger is down: no touch
+    ASSERT_TRUE(platform_.pumpEvents());
+    platform_.scriptTouch(Kind::TOUCH_ENDED, Vec2(131, 71));
+    mouse(SDL_MOUSEBUTTONUP, 20, 20);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50);  // the mouse first, now
+    ASSERT_TRUE(platform_.pumpEvents());
+    platform_.scriptTouch(Kind::TOUCH_BEGAN, Vec2(300, 300));
+    platform_.scriptTouch(Kind::TOUCH_MOVED, Vec2(310, 300));
+    platform_.scriptTouch(Kind::TOUCH_ENDED, Vec2(310, 300));
+    mouse(SDL_MOUSEBUTTONUP, 100, 50);
+    ASSERT_TRUE(platform_.pumpEvents());
+
+    const struct {
+        const char* phase;
+        Kind kind;
+        Vec2 location, previous, start;
+    } want[] = {
+        {"began", Kind::TOUCH_BEGAN, Vec2(100.25f, 50.5f), Vec2(100.25f, 50.5f),
+         Vec2(100.25f, 50.5f)},
+        {"moved", Kind::TOUCH_MOVED, Vec2(130, 70), Vec2(100.25f, 50.5f), Vec2(100.25f, 50.5f)},
+        {"ended", Kind::TOUCH_ENDED, Vec2(131, 71), Vec2(130, 70), Vec2(100.25f, 50.5f)},
+        {"began", Kind::TOUCH_BEGAN, Vec2(200, 540), Vec2(200, 540), Vec2(200, 540)},
+        {"ended", Kind::TOUCH_ENDED, Vec2(200, 540), Vec2(200, 540), Vec2(200, 540)},
+    };
+    ASSERT_EQ(seen_.size(), std::size(want));
+    ASSERT_EQ(heard.size(), std::size(want));
+    for (size_t i = 0; i < seen_.size(); ++i) {
+        SCOPED_TRACE("touch event " + std::to_string(i));
+        EXPECT_EQ(seen_[i].phase, want[i].phase);
+        EXPECT_EQ(seen_[i].id, 0);
+        EXPECT_EQ(seen_[i].location, want[i].location);
+        EXPECT_EQ(seen_[i].previous, want[i].previous);
+        EXPECT_EQ(seen_[i].start, want[i].start);
+        EXPECT_EQ(heard[i].kind, want[i].kind);
+        EXPECT_EQ(heard[i].location, want[i].location);
+    }
+}
+
 // The wheel reaches the game at the pointer, in design points and notches (positive towards
 // the user, down a list), whichever way the system says it turns; the list keys arrive as the
 // game's own key codes.

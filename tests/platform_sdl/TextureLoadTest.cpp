@@ -24,6 +24,11 @@ struct Picture {
     bool opaque;
 };
 
+// A failing case is shown by its name, not by its bytes.
+void PrintTo(const Picture& c, std::ostream* out) {
+    *out << c.name;
+}
+
 engine::Image picture(const Picture& p) {
     engine::Image img;
     img.width = 37;
