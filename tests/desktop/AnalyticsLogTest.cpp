@@ -2,9 +2,9 @@
 // that clock's UTC time, and a clock past the calendar's years still logs the event, with "-"
 // for the time it cannot write. (A script cannot set such a clock: the test sets the engine's
 // clock itself.)
-#include "GameTestSupport.h"
 #include "engine/Clock.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

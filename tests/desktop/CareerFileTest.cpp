@@ -12,15 +12,15 @@
 #include <cstring>
 #include <functional>
 
-#include "CreaseProcess.h"
-#include "GameTestSupport.h"
 #include "desktop/AnalyticsLog.h"
 #include "desktop/Career.h"
 #include "engine/DurableFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "support/CreaseProcess.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

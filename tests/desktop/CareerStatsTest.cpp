@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "desktop/Career.h"
 #include "desktop/CareerPanel.h"
@@ -18,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

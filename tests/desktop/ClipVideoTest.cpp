@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "GameTestSupport.h"
 #include "desktop/Script.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "GameTestSupport.h"
 #include "PopupIds.h"
 #include "desktop/ClipSaver.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/GameTestSupport.h"
 #include "support/Regex.h"
 
 using namespace gametest;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "GameTestSupport.h"
 #include "NodeTags.h"
 #include "desktop/DialogKit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "CreaseProcess.h"
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "desktop/Career.h"
 #include "desktop/Challenge.h"
 #include "engine/DurableFile.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "support/CreaseProcess.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "GameTestSupport.h"
 #include "desktop/DataFolder.h"
+#include "support/GameTestSupport.h"
 #include "support/ParamNames.h"
 
 using namespace gametest;

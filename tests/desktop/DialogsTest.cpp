@@ -2,11 +2,11 @@
 // asks to quit once and a second Escape answers "stay" (never a second prompt over the
 // first), Escape on a host page goes back to the game, and no advertisement follows a wicket
 // unless the interstitials are switched on (then the wait and the out popup as on a phone).
-#include "GameTestSupport.h"
-#include "MenusGame.h"
 #include "desktop/Options.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "support/GameTestSupport.h"
+#include "support/MenusGame.h"
 
 using menutest::Game;
 using nlohmann::json;

@@ -7,10 +7,10 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "GameTestSupport.h"
 #include "desktop/EnergyReadout.h"
 #include "desktop/Session.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "GameTestSupport.h"
 #include "NodeTags.h"
 #include "PopupIds.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

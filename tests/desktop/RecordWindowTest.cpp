@@ -11,11 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include "GameTestSupport.h"
 #include "desktop/Recorder.h"
 #include "engine/Clock.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 #include "support/Regex.h"
 
 using namespace gametest;

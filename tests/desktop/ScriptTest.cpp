@@ -10,8 +10,8 @@
 
 #include <sys/stat.h>
 
-#include "GameTestSupport.h"
 #include "desktop/Script.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -16,9 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "CreaseProcess.h"
-#include "GameTestSupport.h"
+#include "support/CreaseProcess.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

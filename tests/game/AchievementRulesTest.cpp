@@ -14,9 +14,9 @@
 #include "FrameLoopPlay.h"
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "engine/Label.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

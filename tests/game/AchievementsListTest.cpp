@@ -8,7 +8,7 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "MenusGame.h"
+#include "support/MenusGame.h"
 
 namespace {
 

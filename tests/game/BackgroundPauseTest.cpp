@@ -7,13 +7,13 @@
 
 #include <cstdio>
 
-#include "GameTestSupport.h"
-#include "MenusGame.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
+#include "support/MenusGame.h"
 
 using menutest::Game;
 using nlohmann::json;

@@ -2,7 +2,7 @@
 // calendar-day difference, and the daily reset that runs when the game scene is built.
 #include <string>
 
-#include "GameTestSupport.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

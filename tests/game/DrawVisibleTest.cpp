@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameTestSupport.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

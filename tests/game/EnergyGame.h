@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "MenusGame.h"
 #include "NodeTags.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/SpriteFrameCache.h"
+#include "support/MenusGame.h"
 
 namespace energytest {
 

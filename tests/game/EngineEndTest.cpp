@@ -1,10 +1,10 @@
 // The end of a session is the engine's one shutdown: the game's own process-wide state goes
 // with it, so that the next session in the process starts as the first one did.
-#include "GameTestSupport.h"
 #include "engine/Clock.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -13,11 +13,11 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "desktop/Session.h"
 #include "engine/Random.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 #include "support/HeadlessGame.h"
 
 namespace playtest {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "GameEvents.h"
-#include "GameTestSupport.h"
 #include "MyBall.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

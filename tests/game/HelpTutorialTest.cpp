@@ -13,9 +13,9 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "GameTestSupport.h"
 #include "NodeTags.h"
 #include "desktop/Session.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "MenusGame.h"
 #include "MyBall.h"
 #include "NodeTags.h"
+#include "support/MenusGame.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EnergyGame.h"
-#include "MenusGame.h"
+#include "support/MenusGame.h"
 
 namespace {
 

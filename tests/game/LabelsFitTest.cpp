@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "FontCheck.h"
-#include "MenusGame.h"
 #include "NativeUtils.h"
 #include "PowerKinds.h"
 #include "desktop/DialogKit.h"
@@ -24,6 +23,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "support/MenusGame.h"
 
 namespace {
 

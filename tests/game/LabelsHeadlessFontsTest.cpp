@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FontCheck.h"
-#include "GameTestSupport.h"
 #include "engine/Director.h"
+#include "support/GameTestSupport.h"
 
 namespace {
 

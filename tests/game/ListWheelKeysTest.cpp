@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GameLayer.h"
-#include "MenusGame.h"
 #include "engine/Ref.h"
+#include "support/MenusGame.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "GameTestSupport.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 
 namespace gametest {
 

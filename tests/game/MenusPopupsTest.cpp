@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "MenusGame.h"
 #include "engine/Director.h"
 #include "engine/SettingsStore.h"
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/MenusGame.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "EnergyGame.h"
-#include "MenusGame.h"
 #include "NodeTags.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "support/MenusGame.h"
 #include "support/ParamNames.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "MenusGame.h"
+#include "support/MenusGame.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MenusGame.h"
+#include "support/MenusGame.h"
 
 namespace {
 

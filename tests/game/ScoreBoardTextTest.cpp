@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "MenusGame.h"
 #include "support/GameLadder.h"
+#include "support/MenusGame.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The sound and music switches: the two buttons pressed through the real touch path, what
 // they play, and that the choice survives a restart.
 #include "FrameLoopPlay.h"
-#include "GameTestSupport.h"
 #include "engine/Audio.h"
 #include "engine/SpriteFrameCache.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -5,7 +5,7 @@
 // Read from the dynamic loader's own report on the real executable.
 #include <sys/wait.h>
 
-#include "GameTestSupport.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "FrameLoopPlay.h"
-#include "GameTestSupport.h"
 #include "SplashScreenLayer.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -14,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "jni/main.h"
+#include "support/GameTestSupport.h"
 
 using namespace gametest;
 

@@ -14,11 +14,11 @@
 
 #include "GameLayer.h"
 #include "GameManager.h"
-#include "GameTestSupport.h"
 #include "MyBall.h"
 #include "NodeTags.h"
 #include "desktop/Session.h"
 #include "support/GameLadder.h"
+#include "support/GameTestSupport.h"
 #include "support/HeadlessGame.h"
 
 namespace menutest {
