@@ -94,6 +94,10 @@ GameLayer::~GameLayer() {
     auto& centre = engine::NotificationCenter::getInstance();
     for (const char* name : kHostNotifications) centre.removeObserver(this, name);
     removeOtherBalls();
+    // The balls still in play leave with the world: observers hear of them as of any ball
+    // gone, so that nothing keeps a ball of this layer (a next layer may take its address).
+    for (MyBall* ball : balls)
+        if (ball->body) game::publish(game::BallGone{*this, *ball});
     delete world;
     world = nullptr;
     delete contactListener;
