@@ -108,14 +108,6 @@ int ceil26(long v) {
 // SDL_ttf's default hinting.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 
-bool exists(const std::string& path) {
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 struct FreeTypeFonts::Glyph {
@@ -169,8 +161,7 @@ bool FreeTypeFonts::available() {
 }
 
 FreeTypeFonts::Entry* FreeTypeFonts::find(uint32_t font) {
-    auto it = fonts_.find(font);
-    return it == fonts_.end() ? nullptr : &it->second;
+    return fonts_.find(font);
 }
 
 FreeTypeFonts::Face* FreeTypeFonts::face(const std::string& path) {
@@ -232,48 +223,32 @@ FreeTypeFonts::Size* FreeTypeFonts::sizeOf(const std::string& path, int pixelSiz
 
 uint32_t FreeTypeFonts::openFont(const std::string& path, int pixelSize) {
     if (pixelSize <= 0) return 0;
-    const auto key = std::make_pair(path, pixelSize);
-    auto known = byKey_.find(key);
-    if (known != byKey_.end()) {
-        if (fonts_[known->second].users++ == 0)
-            unused_.erase(std::find(unused_.begin(), unused_.end(), known->second));
-        return known->second;
-    }
+    if (uint32_t open = fonts_.reuse(path, pixelSize)) return open;
     // Without FreeType or HarfBuzz, SdlFonts answers everything (it may still have them).
     Size* size = libraries() ? sizeOf(path, pixelSize) : nullptr;
     const uint32_t drawn = size ? 0 : libraries() ? 0 : drawing()->openFont(path, pixelSize);
     if (!size && !drawn) return 0;
-    const uint32_t id = nextId_++;
-    Entry& entry = fonts_[id];
+    Entry entry;
     entry.path = path;
     entry.pixelSize = pixelSize;
-    entry.users = 1;
     entry.size = size;
     entry.drawn = drawn;
-    byKey_[key] = id;
-    return id;
+    return fonts_.add(std::move(entry));
 }
 
 uint32_t FreeTypeFonts::openDefaultFont(int pixelSize) {
     for (const std::string& path : SdlFonts::defaultFacePaths()) {
-        if (!exists(path)) continue;
+        if (!fontFileExists(path)) continue;
         if (uint32_t font = openFont(path, pixelSize)) return font;
     }
     return 0;
 }
 
 void FreeTypeFonts::closeFont(uint32_t font) {
-    Entry* entry = find(font);
-    if (!entry || entry->users <= 0 || --entry->users > 0) return;
-    unused_.push_back(font);
-    if (unused_.size() <= KEPT_UNUSED) return;
-    const uint32_t oldest = unused_.front();
-    unused_.pop_front();
-    release(oldest);
+    fonts_.release(font, [this](Entry& gone) { release(gone); });
 }
 
-void FreeTypeFonts::release(uint32_t font) {
-    Entry& gone = fonts_[font];
+void FreeTypeFonts::release(Entry& gone) {
     const Libraries* lib = libraries();
     std::vector<Size*> sizes = gone.fallbacks;
     sizes.push_back(gone.size);
@@ -294,8 +269,6 @@ void FreeTypeFonts::release(uint32_t font) {
         }
     }
     if (gone.drawn && drawing_) drawing_->closeFont(gone.drawn);
-    byKey_.erase(std::make_pair(gone.path, gone.pixelSize));
-    fonts_.erase(font);
 }
 
 int FreeTypeFonts::ascent(uint32_t font) {
@@ -317,7 +290,7 @@ const std::vector<FreeTypeFonts::Size*>& FreeTypeFonts::fallbacksOf(Entry& entry
     if (!entry.fallbacksOpened) {
         entry.fallbacksOpened = true;
         for (const std::string& path : SdlFonts::fallbackFacePaths()) {
-            if (path == entry.path || !exists(path)) continue;
+            if (path == entry.path || !fontFileExists(path)) continue;
             if (Size* s = sizeOf(path, entry.pixelSize)) entry.fallbacks.push_back(s);
         }
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "platform/sdl/FontHandles.h"
 
 namespace platform {
 
@@ -82,13 +83,10 @@ class FreeTypeFonts : public engine::FontBackend {
     int shape(Size& size, const std::string& utf8, int* first = nullptr, int* last = nullptr,
               bool* inked = nullptr);
     const Glyph& glyph(Size& size, uint32_t index, bool withInk);
-    void release(uint32_t font);
+    void release(Entry& gone);
 
     std::map<std::string, std::unique_ptr<Face>> faces_;
-    std::map<uint32_t, Entry> fonts_;
-    std::map<std::pair<std::string, int>, uint32_t> byKey_;
-    std::deque<uint32_t> unused_;
-    uint32_t nextId_ = 1;
+    FontHandles<Entry> fonts_{KEPT_UNUSED};
     std::unique_ptr<SdlFonts> drawing_;
     struct Shaper;
     std::unique_ptr<Shaper> shaper_;

@@ -12,17 +12,7 @@
 
 namespace platform {
 
-namespace {
-
-bool exists(const std::string& path) {
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The engine hands over well-formed text; U+FFFD only keeps a stray byte from swallowing its
 // neighbours.
@@ -89,57 +79,38 @@ void SdlFonts::closeEntry(Entry& entry) {
 }
 
 SdlFonts::~SdlFonts() {
-    for (auto& f : fonts_) closeEntry(f.second);
-    fonts_.clear();
+    for (auto& f : fonts_.entries()) closeEntry(f.second);
+    fonts_.entries().clear();
     if (started_) TTF_Quit();
 }
 
 SdlFonts::Entry* SdlFonts::find(uint32_t font) {
-    auto it = fonts_.find(font);
-    return it == fonts_.end() ? nullptr : &it->second;
+    return fonts_.find(font);
 }
 
 uint32_t SdlFonts::openFont(const std::string& path, int pixelSize) {
     if (!started_ || pixelSize <= 0) return 0;
-    auto key = std::make_pair(path, pixelSize);
-    auto known = byKey_.find(key);
-    if (known != byKey_.end()) {
-        if (fonts_[known->second].users++ == 0)
-            unused_.erase(std::find(unused_.begin(), unused_.end(), known->second));
-        return known->second;
-    }
+    if (uint32_t open = fonts_.reuse(path, pixelSize)) return open;
     // SDL_ttf sizes fonts in points at 72 dpi, which makes a point one pixel.
     TTF_Font* face = TTF_OpenFont(path.c_str(), pixelSize);
     if (!face) return 0;
-    uint32_t id = nextId_++;
-    Entry& entry = fonts_[id];
+    Entry entry;
     entry.path = path;
     entry.pixelSize = pixelSize;
-    entry.users = 1;
     entry.face = face;
-    byKey_[key] = id;
-    return id;
+    return fonts_.add(std::move(entry));
 }
 
 uint32_t SdlFonts::openDefaultFont(int pixelSize) {
     for (const std::string& path : defaultFacePaths()) {
-        if (!exists(path)) continue;
+        if (!fontFileExists(path)) continue;
         if (uint32_t font = openFont(path, pixelSize)) return font;
     }
     return 0;
 }
 
 void SdlFonts::closeFont(uint32_t font) {
-    Entry* entry = find(font);
-    if (!entry || entry->users <= 0 || --entry->users > 0) return;
-    unused_.push_back(font);
-    if (unused_.size() <= KEPT_UNUSED) return;
-    const uint32_t oldest = unused_.front();
-    unused_.pop_front();
-    Entry& gone = fonts_[oldest];
-    closeEntry(gone);
-    byKey_.erase(std::make_pair(gone.path, gone.pixelSize));
-    fonts_.erase(oldest);
+    fonts_.release(font, closeEntry);
 }
 
 int SdlFonts::ascent(uint32_t font) {
@@ -172,7 +143,7 @@ std::vector<TTF_Font*> SdlFonts::facesOf(Entry& entry, int outlinePixels) {
     if (!entry.fallbacksOpened) {
         entry.fallbacksOpened = true;
         for (const std::string& path : fallbackFacePaths()) {
-            if (path == entry.path || !exists(path)) continue;
+            if (path == entry.path || !fontFileExists(path)) continue;
             if (TTF_Font* f = TTF_OpenFont(path.c_str(), entry.pixelSize)) {
                 entry.fallbacks.push_back(f);
                 entry.fallbackPaths.push_back(path);

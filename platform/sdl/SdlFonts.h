@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "platform/sdl/FontHandles.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -89,10 +90,7 @@ class SdlFonts : public engine::FontBackend {
     static void closeEntry(Entry& entry);
 
     bool started_ = false;
-    std::map<uint32_t, Entry> fonts_;
-    std::map<std::pair<std::string, int>, uint32_t> byKey_;
-    std::deque<uint32_t> unused_;  // open fonts with no user, oldest first
-    uint32_t nextId_ = 1;
+    FontHandles<Entry> fonts_{KEPT_UNUSED};
 };
 
 }  // namespace platform
