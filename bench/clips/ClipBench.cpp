@@ -31,6 +31,8 @@
 
 namespace {
 
+using bench::percentile;
+
 constexpr int kSixBall = 11;
 constexpr uint64_t kSeed = 4;
 constexpr double kClock = 1767225600;
@@ -40,13 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    const size_t k = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - 1);
-    std::nth_element(v.begin(), v.begin() + long(k), v.end());
-    return v[k];
 }
 
 desktop::ClipRequest request(const std::string& out) {

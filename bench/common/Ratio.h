@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "bench/common/Stats.h"
 
 namespace bench {
 
@@ -41,13 +42,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::map<std::string, std::vector<double>>> counters;
 };
-
-inline double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // benchmark's own main, then the ratios; returns the process status. With
 // --benchmark_repetitions=N each ratio is the median of the N repetitions' ratios (the k-th

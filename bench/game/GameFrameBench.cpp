@@ -31,17 +31,10 @@
 
 namespace {
 
-constexpr int kFrames = 1800;
+using bench::mean;
+using bench::percentile;
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    const size_t k = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - 1);
-    std::nth_element(v.begin(), v.begin() + long(k), v.end());
-    return v[k];
-}
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-}
+constexpr int kFrames = 1800;
 
 class LongPlay {
   public:

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "bench/common/ReturningPlayerGame.h"
+#include "bench/common/Stats.h"
 #include "engine/Backend.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
@@ -34,11 +35,7 @@ extern char** environ;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::median;
 
 // The play after the splash: the play button, then a swing at each ball.
 std::vector<std::string> playLines() {

@@ -30,15 +30,10 @@
 
 namespace {
 
+using bench::percentile;
+
 constexpr int kBlock = 300;
 constexpr int kSaveEvery = 30;
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    const size_t k = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - 1);
-    std::nth_element(v.begin(), v.begin() + long(k), v.end());
-    return v[k];
-}
 
 // Every thread of this process on the cores of `set`; false when one of them could not be.
 bool pinAllThreads(const cpu_set_t& set) {
