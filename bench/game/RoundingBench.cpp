@@ -1,14 +1,16 @@
 // What exact rounding costs. The game links the Box2D built here, static and compiled without
 // floating-point contraction, like the rest of the game; the floor is the same game linked to
 // Debian's prebuilt shared Box2D, compiled with the compiler's default rounding. Both are
-// bench_game (a busy play's headless frame, and the bare step of the same world), built twice.
+// bench_game (every headless frame of a long play, and the bare step of a bare copy of its
+// world), built twice.
 // Two copies of Box2D cannot live in one process, so this runs the two executables in turn,
 // `--rounds` times each (default 5), the order swapped every round so that both meet the same
 // moments of a shared machine, and prints for the game frame and for the bare step the median
 // time of each side and the median of the rounds' ratios (ours over the prebuilt one). Goal: at
-// most 1.05, both. The ratios are of the CPU time of the measuring thread, which a busy machine
-// taking the processor away (the real time then grows for either side by chance) leaves alone;
-// the real times are printed beside them.
+// most 1.05, both. A side's time is bench_game's mean frame (`game_mean_us`) and mean bare step
+// (`bare_mean_us`), the median over its repetitions: real time, taken frame by frame, so that a
+// busy machine moves both sides of a round alike only when they run close together (the order
+// swapped every round evens the rest out).
 //
 //   bench_rounding [--rounds N]
 #include <algorithm>
@@ -27,28 +29,23 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include "bench/common/Stats.h"
 
 extern char** environ;
 
 namespace {
 
+using bench::median;
+
 constexpr double kGoal = 1.05;
-const char* const kBenchmarks[] = {"BM_GameFrame", "BM_BareStep"};
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+// bench_game's counters read for each side, and what they are called here.
+const char* const kCounters[] = {"game_mean_us", "bare_mean_us"};
+const char* const kWhat[] = {"game frame", "bare step"};
 
-struct Times {
-    double cpu = 0, real = 0;  // microseconds an iteration
-};
-
-// Runs one side's benchmarks; returns the times of each, empty when the run failed or a
-// benchmark stopped with an error.
-std::map<std::string, Times> runSide(const std::string& exe, const std::string& out) {
+// Runs one side's benchmark; returns its counters' medians over the repetitions (microseconds),
+// empty when the run failed or the benchmark stopped with an error.
+std::map<std::string, double> runSide(const std::string& exe, const std::string& out) {
     std::vector<std::string> args{exe, "--benchmark_out=" + out, "--benchmark_out_format=json"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -75,7 +72,7 @@ std::map<std::string, Times> runSide(const std::string& exe, const std::string& 
     std::remove(log.c_str());
     std::ifstream in(out);
     const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
-    std::map<std::string, Times> times;
+    std::map<std::string, double> times;
     if (report.is_discarded() || !report.contains("benchmarks")) return {};
     for (const auto& b : report["benchmarks"]) {
         if (b.value("error_occurred", false)) {
@@ -83,13 +80,12 @@ std::map<std::string, Times> runSide(const std::string& exe, const std::string& 
                          b.value("error_message", std::string("error")).c_str());
             return {};
         }
-        const std::string name = b.value("run_name", b.value("name", std::string()));
-        const std::string base = name.substr(0, name.find('/'));
-        if (b.value("time_unit", std::string()) != "us") return {};
-        times[base] = Times{b.value("cpu_time", 0.0), b.value("real_time", 0.0)};
+        if (b.value("aggregate_name", std::string()) != "median") continue;
+        for (const char* counter : kCounters)
+            if (b.contains(counter)) times[counter] = b.value(counter, 0.0);
     }
-    for (const char* name : kBenchmarks)
-        if (!times.count(name)) return {};
+    for (const char* counter : kCounters)
+        if (!(times[counter] > 0)) return {};
     return times;
 }
 
@@ -111,10 +107,10 @@ int main(int argc, char** argv) {
     const std::string out = folder + "/run.json";
 
     const std::string ours = BENCH_GAME_EXE, prebuilt = BENCH_GAME_PREBUILT_EXE;
-    std::map<std::string, std::vector<double>> ourCpu, prebuiltCpu, ourReal, prebuiltReal, ratios;
+    std::map<std::string, std::vector<double>> ours_us, prebuilt_us, ratios;
     int status = 0;
     for (int round = 0; round < rounds && status == 0; ++round) {
-        std::map<std::string, Times> a, b;
+        std::map<std::string, double> a, b;
         if (round % 2 == 0) {
             a = runSide(ours, out);
             b = runSide(prebuilt, out);
@@ -126,36 +122,30 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        for (const char* name : kBenchmarks) {
-            ourCpu[name].push_back(a[name].cpu);
-            prebuiltCpu[name].push_back(b[name].cpu);
-            ourReal[name].push_back(a[name].real);
-            prebuiltReal[name].push_back(b[name].real);
-            ratios[name].push_back(a[name].cpu / b[name].cpu);
+        for (const char* counter : kCounters) {
+            ours_us[counter].push_back(a[counter]);
+            prebuilt_us[counter].push_back(b[counter]);
+            ratios[counter].push_back(a[counter] / b[counter]);
         }
         std::printf(
-            "round %d (CPU us, ours / prebuilt): game frame %.2f / %.2f, bare step %.2f / "
-            "%.2f\n",
-            round + 1, a["BM_GameFrame"].cpu, b["BM_GameFrame"].cpu, a["BM_BareStep"].cpu,
-            b["BM_BareStep"].cpu);
+            "round %d (us, ours / prebuilt): game frame %.2f / %.2f, bare step %.2f / %.2f\n",
+            round + 1, a[kCounters[0]], b[kCounters[0]], a[kCounters[1]], b[kCounters[1]]);
     }
     std::remove(out.c_str());
     ::rmdir(folder.c_str());
     if (status != 0) return status;
 
     std::printf("\nBox2D built here (static, -ffp-contract=off) beside %s\n", PREBUILT_BOX2D);
-    const char* what[] = {"game frame", "bare step"};
     for (int k = 0; k < 2; ++k) {
-        const std::string name = kBenchmarks[k];
-        const std::vector<double>& r = ratios[name];
+        const std::string counter = kCounters[k];
+        const std::vector<double>& r = ratios[counter];
         const double ratio = median(r);
         std::printf(
-            "%s: CPU %.2f us beside %.2f us (real %.2f us beside %.2f us); exact rounding "
-            "/ prebuilt: %.3f (goal: at most %.2f) %s, median of %zu rounds, %.3f to "
-            "%.3f\n",
-            what[k], median(ourCpu[name]), median(prebuiltCpu[name]), median(ourReal[name]),
-            median(prebuiltReal[name]), ratio, kGoal, ratio <= kGoal ? "ok" : "ABOVE THE GOAL",
-            r.size(), *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+            "%s: %.2f us beside %.2f us; exact rounding / prebuilt: %.3f (goal: at most %.2f) "
+            "%s, median of %zu rounds, %.3f to %.3f\n",
+            kWhat[k], median(ours_us[counter]), median(prebuilt_us[counter]), ratio, kGoal,
+            ratio <= kGoal ? "ok" : "ABOVE THE GOAL", r.size(),
+            *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
     }
     return 0;
 }
